@@ -1,0 +1,162 @@
+#include "app/lap_timer.h"
+
+#include <cmath>
+
+#include "common/number_text.h"
+
+namespace zentavo {
+namespace {
+
+constexpr float kShortLapLimit = 3.0F;
+constexpr Micros kMicrosPerHundredth = 10'000;
+
+const char* const kFigurePrefixes[] = {"Best   :", "Best2  :", "Best3  :", "Worst  :", "Average:"};
+
+std::string optionalText(const std::optional<float>& value) {
+    return value ? plainNumberText(*value) : std::string();
+}
+
+}  // namespace
+
+LapTimer::LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings)
+    : view_(view), clock_(clock), settings_(settings) {}
+
+// Whole hundredths in integer arithmetic, then single precision: exact at any hour.
+float LapTimer::hundredthsSince(Micros from, Micros to) {
+    const Micros elapsed = to > from ? to - from : 0;
+    const auto hundredths = static_cast<float>(elapsed / kMicrosPerHundredth);
+    return hundredths / 100.0F;
+}
+
+void LapTimer::Trigger(MouseButton button) {
+    if (button != MouseButton::Right) {
+        return;
+    }
+    if (waiting_) {
+        startPress();
+    } else {
+        lapPress();
+    }
+}
+
+void LapTimer::startPress() {
+    lapStart_ = clock_.nowMicros();
+    raceStart_ = lapStart_;
+    waiting_ = false;
+    ++lapCount_;
+    if (listener_ != nullptr) {
+        listener_->OnStartPress();
+    }
+}
+
+void LapTimer::lapPress() {
+    pressTime_ = clock_.nowMicros();
+    lastLap_ = hundredthsSince(lapStart_, pressTime_);
+    if (settings_.noCount && !(lastLap_ > kShortLapLimit)) {
+        return;
+    }
+    lapStart_ = pressTime_;
+
+    const std::string lapText = plainNumberText(lastLap_);
+    view_.appendLapTime(lapText);
+    view_.appendSortedLapTime(lapText);
+    view_.selectNewestLapTime();
+    view_.appendLapNumber(std::to_string(lapCount_));
+    view_.selectNewestLapNumber();
+
+    updateBest();
+    if (worst_ < lastLap_) {
+        worst_ = lastLap_;
+    }
+    updateAverage();
+    writeFigures();
+
+    ++lapCount_;
+    if (listener_ != nullptr) {
+        listener_->OnLapClosed(lastLap_);
+        if (raceTimeReached()) {
+            listener_->OnRaceTimeReached();
+        }
+    }
+}
+
+void LapTimer::updateBest() {
+    if (!(best_ > lastLap_)) {
+        return;
+    }
+    prevBest_[1] = prevBest_[0];
+    prevBest_[0] = best_;
+    best_ = lastLap_;
+}
+
+void LapTimer::updateAverage() {
+    if (lapCount_ <= 0) {
+        return;
+    }
+    const float limit = numericPrefixValueSingle(settings_.averageLimit);
+    if (limit > lastLap_) {
+        const double folded =
+            (static_cast<double>(average_) * (lapCount_ - 1) + static_cast<double>(lastLap_)) /
+            lapCount_;
+        average_ = static_cast<float>(folded);
+    }
+}
+
+void LapTimer::writeFigures() {
+    const float averageShown = std::floor(average_ * 100.0F) / 100.0F;
+    const std::string values[] = {plainNumberText(best_), optionalText(prevBest_[0]),
+                                  optionalText(prevBest_[1]), plainNumberText(worst_),
+                                  plainNumberText(averageShown)};
+    for (int i = 0; i < 5; ++i) {
+        view_.setFigureCaption(i, kFigurePrefixes[i] + values[i]);
+    }
+}
+
+bool LapTimer::raceTimeReached() const {
+    return numericPrefixValueSingle(view_.raceClockText()) >= settings_.raceTime;
+}
+
+void LapTimer::Tick() {
+    if (waiting_) {
+        return;
+    }
+    view_.setLapClockText(plainNumberText(hundredthsSince(lapStart_, clock_.nowMicros())));
+    view_.setRaceClockText(plainNumberText(hundredthsSince(raceStart_, clock_.nowMicros())));
+}
+
+void LapTimer::resetFigures() {
+    best_ = kNoBest;
+    worst_ = 0;
+    average_ = 0;
+    lapCount_ = 0;
+}
+
+void LapTimer::Stop() {
+    view_.setTickInterval(0);
+    waiting_ = true;
+    view_.setTickInterval(kTickMilliseconds);
+    resetFigures();
+}
+
+void LapTimer::Clear() {
+    view_.clearLists();
+    view_.setTickInterval(0);
+    waiting_ = true;
+    resetFigures();
+    view_.setLapClockText("");
+    view_.setRaceClockText("");
+    view_.setTickInterval(kTickMilliseconds);
+}
+
+void LapTimer::Restart() { view_.setTickInterval(kTickMilliseconds); }
+
+void LapTimer::Load() {
+    lapCount_ = 0;
+    waiting_ = true;
+    view_.setTickInterval(kTickMilliseconds);
+    best_ = kNoBest;
+    worst_ = 0;
+    average_ = 0;
+}
+
+}  // namespace zentavo

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/day_clock.h"
+#include "settings/module1.h"
+
+namespace zentavo {
+
+enum class MouseButton { Left, Right, Middle, Other };
+
+// What the lap rules need of the main window: the three lap lists, the five figure labels,
+// the two clocks and the display tick.
+class LapTimerView {
+public:
+    virtual ~LapTimerView() = default;
+    virtual void appendLapTime(const std::string& text) = 0;        // List1
+    virtual void appendSortedLapTime(const std::string& text) = 0;  // List3
+    virtual void appendLapNumber(const std::string& text) = 0;      // List2
+    virtual void selectNewestLapTime() = 0;                         // List1
+    virtual void selectNewestLapNumber() = 0;                       // List2
+    virtual void clearLists() = 0;                                  // List1, List2, List3
+    virtual void setFigureCaption(int index, const std::string& caption) = 0;  // Label1(0..4)
+    virtual void setLapClockText(const std::string& text) = 0;                 // Text1
+    virtual void setRaceClockText(const std::string& text) = 0;                // Text2
+    virtual std::string raceClockText() const = 0;                             // Text2
+    // The display tick runs while its interval is 10 ms and its switch is on; 0 stops it.
+    virtual void setTickInterval(int milliseconds) = 0;
+    virtual void setTickSwitch(bool on) = 0;
+};
+
+// The voice moments of a race.
+class LapTimerListener {
+public:
+    virtual ~LapTimerListener() = default;
+    virtual void OnStartPress() = 0;
+    virtual void OnLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
+    virtual void OnRaceTimeReached() = 0;
+};
+
+class LapTimer {
+public:
+    static constexpr float kNoBest = 100.0F;
+    static constexpr int kTickMilliseconds = 10;
+
+    LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
+
+    void Trigger(MouseButton button);
+    void Tick();
+    void Stop();
+    void Clear();
+    void Restart();
+
+    // The window's load step: lapCount 0, waiting, tick at 10 ms, best 100, worst and average 0.
+    void Load();
+
+    std::int32_t lapCount() const { return lapCount_; }
+    void setListener(LapTimerListener* listener) { listener_ = listener; }
+    // The tick's pause switch, turned off while an announcement is prepared.
+    void setTickSwitch(bool on) { view_.setTickSwitch(on); }
+
+    bool waiting() const { return waiting_; }
+    float lastLap() const { return lastLap_; }
+    float best() const { return best_; }
+    std::optional<float> prevBest(int index) const { return prevBest_[index]; }
+    float worst() const { return worst_; }
+    float average() const { return average_; }
+
+private:
+    void startPress();
+    void lapPress();
+    void updateBest();
+    void updateAverage();
+    void writeFigures();
+    void resetFigures();
+    bool raceTimeReached() const;
+    static float hundredthsSince(Micros from, Micros to);
+
+    LapTimerView& view_;
+    const DayClock& clock_;
+    const Settings& settings_;
+    LapTimerListener* listener_ = nullptr;
+
+    bool waiting_ = true;
+    Micros lapStart_ = 0;
+    Micros raceStart_ = 0;
+    Micros pressTime_ = 0;
+    std::int32_t lapCount_ = 0;
+    float lastLap_ = 0;
+    float best_ = kNoBest;
+    std::optional<float> prevBest_[2];
+    float worst_ = 0;
+    float average_ = 0;
+};
+
+}  // namespace zentavo

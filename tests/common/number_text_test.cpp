@@ -1,0 +1,58 @@
+#include "common/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zentavo {
+namespace {
+
+TEST(PlainNumberText, SinglePrecision) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {12.5F, "12.5"},   {13.0F, "13"},       {12.34F, "12.34"},     {0.5F, "0.5"},
+        {0.0F, "0"},       {-0.5F, "-0.5"},     {-12.34F, "-12.34"},   {480.0F, "480"},
+        {7.5F, "7.5"},     {100.0F, "100"},     {0.05F, "0.05"},       {1234567.0F, "1234567"},
+        {12345678.0F, "12345680"},              {0.1F + 0.2F, "0.3"},  {99.99F, "99.99"},
+        {1e20F, "100000000000000000000"},       {1.5e-5F, "0.000015"}, {123.4F, "123.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(plainNumberText(c.value), c.text);
+    }
+}
+
+TEST(PlainNumberText, DoublePrecisionKeepsFifteenDigits) {
+    EXPECT_EQ(plainNumberText(25.0), "25");
+    EXPECT_EQ(plainNumberText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(plainNumberText(123456789.123456), "123456789.123456");
+    EXPECT_EQ(plainNumberText(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(plainNumberText(-2.5), "-2.5");
+}
+
+TEST(NumericPrefixValue, ReadsTheLeadingNumber) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"30", 30},        {" 25", 25},     {"25abc", 25},  {"\t 12.5 s", 12.5}, {"", 0},
+        {"abc", 0},        {"-3.5", -3.5},  {"+4", 4},      {".5", 0.5},         {"5.", 5},
+        {"1e3", 1000},     {"2e", 2},       {"-", 0},       {".", 0},            {" 480 ", 480},
+        {"Text1", 0},      {"12.34.5", 12.34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(numericPrefixValue(c.text), c.value);
+    }
+}
+
+TEST(NumericPrefixValue, OutOfRangeSaturatesInsteadOfOverflowing) {
+    EXPECT_EQ(numericPrefixValue("1e999"), std::numeric_limits<double>::max());
+    EXPECT_EQ(numericPrefixValueSingle("1e50"), std::numeric_limits<float>::max());
+    EXPECT_EQ(numericPrefixValueSingle("-1e50"), std::numeric_limits<float>::lowest());
+}
+
+}  // namespace
+}  // namespace zentavo

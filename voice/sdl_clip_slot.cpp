@@ -1,0 +1,1 @@
+// The SDL_mixer clip slots.
