@@ -1,0 +1,152 @@
+#include "clip_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <stdexcept>
+
+namespace zentavo::e2e {
+namespace {
+
+constexpr double kHopSeconds = 0.0025;
+constexpr double kLoudRms = 0.02;
+constexpr double kShortestClipSeconds = 0.012;
+constexpr double kEdgeSeconds = 0.003;
+// The strongest tone must carry this share of the energy the candidates found, or the stretch is
+// a mixture (two players at once) or noise.
+constexpr double kDominantShare = 0.6;
+
+double goertzelPower(const std::vector<float>& samples, std::size_t begin, std::size_t end,
+                     double frequency, int rate) {
+    const double omega = 2 * std::numbers::pi * frequency / rate;
+    const double coefficient = 2 * std::cos(omega);
+    const auto length = static_cast<double>(end - begin);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double hann =
+            0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - begin) / length);
+        const double current = hann * samples[i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    return previous * previous + beforePrevious * beforePrevious -
+           coefficient * previous * beforePrevious;
+}
+
+std::string strongestTone(const std::vector<float>& samples, std::size_t begin, std::size_t end,
+                          int rate, const std::vector<VoiceFile>& voice) {
+    std::string best = "?";
+    double bestPower = 0;
+    double totalPower = 0;
+    for (const auto& file : voice) {
+        if (file.kind != ClipKind::Tone) {
+            continue;
+        }
+        const double power = goertzelPower(samples, begin, end, file.frequency, rate);
+        totalPower += power;
+        if (power > bestPower) {
+            bestPower = power;
+            best = file.stem;
+        }
+    }
+    // Neighbouring candidates share the main lobe of a short stretch; only a far tone counts
+    // against the strongest one.
+    double farPower = 0;
+    const auto bestFile = std::find_if(
+        voice.begin(), voice.end(), [&best](const VoiceFile& file) { return file.stem == best; });
+    for (const auto& file : voice) {
+        if (file.kind == ClipKind::Tone && bestFile != voice.end() &&
+            std::abs(file.frequency - bestFile->frequency) > 150) {
+            farPower = std::max(farPower, goertzelPower(samples, begin, end, file.frequency, rate));
+        }
+    }
+    if (totalPower <= 0 || farPower > (1 - kDominantShare) * bestPower) {
+        return "?";
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<float> readRawMono(const std::filesystem::path& path, const RawFormat& format) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t sampleBytes = format.sample == RawFormat::Sample::S16 ? 2 : 4;
+    const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(format.channels);
+    std::vector<float> mono(bytes.size() / frameBytes);
+    for (std::size_t frame = 0; frame < mono.size(); ++frame) {
+        double sum = 0;
+        for (int channel = 0; channel < format.channels; ++channel) {
+            const char* sample =
+                bytes.data() + frame * frameBytes + static_cast<std::size_t>(channel) * sampleBytes;
+            if (format.sample == RawFormat::Sample::S16) {
+                std::int16_t value = 0;
+                std::memcpy(&value, sample, sizeof value);
+                sum += value / 32768.0;
+            } else {
+                float value = 0;
+                std::memcpy(&value, sample, sizeof value);
+                sum += value;
+            }
+        }
+        mono[frame] = static_cast<float>(sum / format.channels);
+    }
+    return mono;
+}
+
+std::vector<HeardClip> decodeClips(const std::vector<float>& mono, int rate,
+                                   const std::vector<VoiceFile>& voice) {
+    const auto hop = static_cast<std::size_t>(kHopSeconds * rate);
+    const auto edge = static_cast<std::size_t>(kEdgeSeconds * rate);
+    std::vector<HeardClip> clips;
+    const auto finishStretch = [&](std::size_t begin, std::size_t end) {
+        const double duration = static_cast<double>(end - begin) / rate;
+        if (duration < kShortestClipSeconds) {
+            return;
+        }
+        const std::size_t innerBegin = begin + edge;
+        const std::size_t innerEnd = end - edge;
+        clips.push_back({static_cast<double>(begin) / rate, duration,
+                         strongestTone(mono, innerBegin, innerEnd, rate, voice)});
+    };
+    bool inStretch = false;
+    std::size_t stretchBegin = 0;
+    for (std::size_t begin = 0; begin + hop <= mono.size(); begin += hop) {
+        double energy = 0;
+        for (std::size_t i = begin; i < begin + hop; ++i) {
+            energy += static_cast<double>(mono[i]) * mono[i];
+        }
+        const bool loud = std::sqrt(energy / static_cast<double>(hop)) >= kLoudRms;
+        if (loud && !inStretch) {
+            stretchBegin = begin;
+        } else if (!loud && inStretch) {
+            finishStretch(stretchBegin, begin);
+        }
+        inStretch = loud;
+    }
+    if (inStretch) {
+        finishStretch(stretchBegin, mono.size() - mono.size() % hop);
+    }
+    return clips;
+}
+
+std::string joinStems(const std::vector<HeardClip>& clips) {
+    std::string text;
+    for (const auto& clip : clips) {
+        if (!text.empty()) {
+            text.push_back(' ');
+        }
+        text += clip.stem;
+    }
+    return text;
+}
+
+}  // namespace zentavo::e2e

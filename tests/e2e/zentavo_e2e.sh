@@ -1,0 +1,434 @@
+#!/usr/bin/env bash
+# Runs the real program as a user would, under an X server of its own, and checks what the user
+# would see and hear: the saved reports, the settings file and the rendered audio.
+#
+#   zentavo_e2e.sh CASE ZENTAVO E2E_TOOL
+#
+# Every case gets its own temporary folder (kept on failure, with a screenshot) and its own
+# Xvfb, which picks a free display itself, so cases run in parallel with anything else.
+set -euo pipefail
+# A "." in $EPOCHREALTIME, and UTF-8 for the program's texts.
+export LC_ALL=C.UTF-8
+
+readonly test_case=$1
+readonly zentavo=$2
+readonly tool=$3
+
+readonly step_timeout=20  # seconds any one window or file may take to appear
+readonly tolerance=0.15   # seconds a listed lap time may differ from the interval of its presses
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zentavo-e2e-$test_case.XXXXXX")
+readonly work
+xvfb_pid=
+program_pid=
+main_window=
+failed=0
+
+log() { printf '[%s %s] %s\n' "$test_case" "$(date +%T.%N | cut -c1-12)" "$*" >&2; }
+
+fail() {
+    failed=1
+    log "FAIL: $*"
+    if [[ -n ${DISPLAY:-} ]]; then
+        import -display "$DISPLAY" -window root "$work/failure.png" 2>/dev/null || true
+        log "visible windows: $(describe_windows)"
+    fi
+    if [[ -s $work/program.log ]]; then
+        log "program output:"
+        sed 's/^/    /' "$work/program.log" >&2
+    fi
+    exit 1
+}
+
+cleanup() {
+    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
+        kill "$program_pid" 2>/dev/null || true
+    fi
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    chmod -R u+w "$work" 2>/dev/null || true
+    if ((failed)); then
+        log "kept $work for inspection"
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+trap 'failed=1' ERR
+
+# --- the X server -------------------------------------------------------------------------------
+
+start_display() {
+    exec {display_fd}>"$work/display"
+    Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec {display_fd}>&-
+    local waited=0
+    until [[ -s $work/display ]]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        ((waited++ < 100)) || fail "Xvfb gave no display number"
+        sleep 0.1
+    done
+    local display
+    display=$(head -n1 "$work/display")
+    export DISPLAY=":$display"
+    log "X server on $DISPLAY"
+}
+
+# --- the program --------------------------------------------------------------------------------
+
+# Writes zentavo.conf into FOLDER: the nine lines of the settings file, each ended by CR LF.
+write_settings() {
+    local folder=$1 wave_dir=$2 no_count=$3 call_lap_count=$4 target=$5 style=$6 race_time=$7
+    printf '%s\r\n' "$wave_dir" "$no_count" "$call_lap_count" " $target " " $style " \
+        " $race_time " "30" "Ossanby RC Circuit" "Marvask, 太郎" >"$folder/zentavo.conf"
+}
+
+# Makes the test voice in $work/voice (manifest in $work/voice.txt); arguments as e2e_tool voice.
+make_voice() {
+    "$tool" voice "$work/voice" "$work/voice.txt" "$@" || fail "cannot make the test voice"
+}
+
+# Starts the program in FOLDER with any extra VAR=value environment; as root, WITHOUT_OVERRIDE=1
+# drops the capabilities that would let it write into a read-only folder.
+start_program() {
+    local folder=$1
+    shift
+    local -a wrapper=()
+    if [[ ${WITHOUT_OVERRIDE:-0} == 1 && $(id -u) -eq 0 ]]; then
+        wrapper=(setpriv "--bounding-set=-dac_override,-dac_read_search,-fowner")
+    fi
+    mkdir -m 700 "$work/home"
+    (
+        cd "$folder"
+        exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+            XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
+            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" "$@" \
+            "${wrapper[@]}" "$zentavo"
+    ) >"$work/program.log" 2>&1 &
+    program_pid=$!
+    log "program started (pid $program_pid) in $folder"
+}
+
+program_alive() { kill -0 "$program_pid" 2>/dev/null; }
+
+# Quits with Ctrl+Q and checks that the program ends at once, by itself and cleanly.
+quit_program() {
+    focus "$main_window"
+    xdotool key ctrl+q
+    local waited=0
+    while program_alive; do
+        ((waited++ < 10 * step_timeout)) || fail "the program did not end after Ctrl+Q"
+        sleep 0.1
+    done
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=
+    ((status == 0)) || fail "the program ended with status $status"
+    log "program ended"
+}
+
+# --- windows ------------------------------------------------------------------------------------
+
+visible_windows() {
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true
+}
+
+describe_windows() {
+    local window
+    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
+        printf '%s "%s"; ' "$window" "$(xdotool getwindowname "$window" 2>/dev/null)"
+    done
+}
+
+# Waits for a visible window of the program whose name matches the extended regular expression
+# NAME and that is none of the windows given after it; prints its id.
+wait_window() {
+    local name=$1
+    shift
+    local waited=0 window
+    while true; do
+        program_alive || fail "the program ended while waiting for a window named /$name/"
+        for window in $(visible_windows); do
+            [[ " $* " == *" $window "* ]] && continue
+            if [[ $(xdotool getwindowname "$window" 2>/dev/null) =~ $name ]]; then
+                echo "$window"
+                return
+            fi
+        done
+        ((waited++ < 20 * step_timeout)) || fail "no window named /$name/ appeared"
+        sleep 0.05
+    done
+}
+
+wait_window_gone() {
+    local window=$1 waited=0
+    while visible_windows | grep -qx "$window"; do
+        program_alive || fail "the program ended while a window was closing"
+        ((waited++ < 20 * step_timeout)) || fail "window $window \"$(xdotool getwindowname \
+            "$window" 2>/dev/null)\" did not close"
+        sleep 0.05
+    done
+}
+
+focus() {
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || fail "cannot focus window $1"
+}
+
+# Presses KEYS on the window.
+keys_to() {
+    local window=$1
+    shift
+    focus "$window"
+    xdotool key "$@"
+}
+
+# The opening screen, the configuration dialog's OK and the main window, as at every start.
+# With WARNING_EXPECTED=1 the OK must bring up a warning, which is dismissed.
+start_up() {
+    local splash config warning
+    splash=$(wait_window '.*')
+    log "opening screen: $splash \"$(xdotool getwindowname "$splash")\""
+    keys_to "$splash" z
+    wait_window_gone "$splash"
+    config=$(wait_window '^Zentavo Config\. Set\.$')
+    log "configuration dialog: $config"
+    keys_to "$config" Return
+    if [[ ${WARNING_EXPECTED:-0} == 1 ]]; then
+        warning=$(wait_window '.*' "$config")
+        [[ $(xdotool getwindowname "$warning") =~ Wyxo ]] &&
+            fail "the configuration dialog closed without a warning that the settings were not saved"
+        log "warning: $warning \"$(xdotool getwindowname "$warning")\""
+        keys_to "$warning" Return
+        wait_window_gone "$warning"
+    fi
+    main_window=$(wait_window 'Wyxo Ver\.2\.2 Type B')
+    log "main window: $main_window \"$(xdotool getwindowname "$main_window")\""
+    local window
+    for window in $(visible_windows); do
+        [[ $window == "$main_window" ]] || fail "window $window \"$(xdotool getwindowname \
+            "$window")\" is still open beside the main window"
+    done
+}
+
+# --- the trigger --------------------------------------------------------------------------------
+
+# The point in the middle of the trigger button, which takes the right part of the main window.
+trigger_point() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$main_window" | grep -E '^(WIDTH|HEIGHT)=')"
+    echo "$((WIDTH * 78 / 100)) $((HEIGHT * 60 / 100))"
+}
+
+# A right-button click on the trigger; appends the moment of the press to $work/presses.
+press_trigger() {
+    local before after
+    before=$EPOCHREALTIME
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$main_window" $(trigger_point) click 3
+    after=$EPOCHREALTIME
+    awk -v before="$before" -v after="$after" 'BEGIN { printf "%.6f\n", (before + after) / 2 }' \
+        >>"$work/presses"
+}
+
+# The start press, then one lap press after each of the given intervals (seconds).
+run_race() {
+    press_trigger
+    local interval
+    for interval in "$@"; do
+        sleep "$interval"
+        press_trigger
+    done
+    log "race of $# laps run"
+}
+
+# --- saving -------------------------------------------------------------------------------------
+
+# File > Save, OK in the details dialog, FILE typed into the save dialog, the command BEFORE_RETURN
+# if given, and Return. Leaves the program with whatever follows the save dialog.
+save_report_as() {
+    local file=$1 before_return=${2:-} menu details dialog
+    focus "$main_window"
+    xdotool mousemove --window "$main_window" 15 10 click 1
+    menu=$(wait_window '.*' "$main_window")
+    xdotool key Down Down Return
+    wait_window_gone "$menu"
+    details=$(wait_window '^Zentavo File Save$' "$main_window")
+    keys_to "$details" Return
+    wait_window_gone "$details"
+    dialog=$(wait_window '.*' "$main_window")
+    log "save dialog: $dialog \"$(xdotool getwindowname "$dialog")\""
+    keys_to "$dialog" ctrl+a
+    xdotool type --delay 2 "$file"
+    if [[ -n $before_return ]]; then
+        "$before_return"
+    fi
+    xdotool key Return
+    wait_window_gone "$dialog"
+}
+
+# Saves the report and waits until it is there.
+save_report() {
+    local file=$1 waited=0
+    save_report_as "$file"
+    until [[ -s $file ]]; do
+        ((waited++ < 10 * step_timeout)) || fail "no report was saved as $file"
+        sleep 0.1
+    done
+    log "report saved as $file"
+}
+
+# --- checks -------------------------------------------------------------------------------------
+
+check_report() {
+    local report=$1
+    shift
+    "$tool" check-report "$report" --circuit "Ossanby RC Circuit" --driver "Marvask, 太郎" "$@" ||
+        fail "the report $report is not what the race gave: $(cat -A "$report" | head -n 40)"
+}
+
+check_speech() {
+    local report=$1
+    shift
+    [[ -s $work/out.raw ]] || fail "no audio was rendered"
+    "$tool" check-speech "$work/out.raw" "$work/voice.txt" "$report" "$@" ||
+        fail "the program did not say what the race gave"
+}
+
+# --- the cases ----------------------------------------------------------------------------------
+
+# Laps at chosen moments, one of them over ten seconds: the report lists each at its measured
+# time, and the program says the greeting, the start call and every lap by the clip rules.
+case_race() {
+    make_voice
+    mkdir "$work/run" "$work/reports"
+    write_settings "$work/run" "$work/voice" False True 15 2 480
+    cp "$work/run/zentavo.conf" "$work/settings.before"
+    start_program "$work/run"
+    start_up
+    sleep 0.5
+    run_race 1.35 2.1 1.2 10.3 1.75
+    sleep 1.5
+    save_report "$work/reports/race.txt"
+    quit_program
+    check_report "$work/reports/race.txt" --presses "$work/presses" --tolerance "$tolerance"
+    check_speech "$work/reports/race.txt" --style 2 --call-lap-count 1 --target 15 --race-time 480
+    cmp -s "$work/settings.before" "$work/run/zentavo.conf" ||
+        fail "OK in the configuration dialog rewrote the settings differently: $(cat -A \
+            "$work/run/zentavo.conf")"
+}
+
+# A lap sensor gone wild: 1,000 laps as fast as xdotool clicks. Every lap is listed and the
+# program still announces the last one.
+case_thousand() {
+    make_voice
+    mkdir "$work/run"
+    write_settings "$work/run" "$work/voice" False True 15 2 480
+    start_program "$work/run"
+    start_up
+    sleep 0.3
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$main_window" $(trigger_point)
+    xdotool click --repeat 1001 --delay 1 3
+    log "1001 clicks sent"
+    sleep 2
+    save_report "$work/race.txt"
+    quit_program
+    check_report "$work/race.txt" --laps 1000
+    check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
+}
+
+# No audio device at all: the program runs silently and saves its report.
+case_no_audio() {
+    make_voice
+    mkdir "$work/run"
+    write_settings "$work/run" "$work/voice" False True 15 2 480
+    start_program "$work/run" SDL_AUDIODRIVER=no-such-driver
+    start_up
+    run_race 0.6 0.9 0.7
+    sleep 0.5
+    save_report "$work/race.txt"
+    quit_program
+    check_report "$work/race.txt" --presses "$work/presses" --tolerance "$tolerance"
+}
+
+# A voice with holes: 075 is missing but has its second alternate, 013 is no WAV, the start
+# call 077 is an empty file. Announcements stop at a clip that does not open; the rest plays.
+case_broken_voice() {
+    make_voice 075=missing 013=garbage 077=empty 110=missing +075-2
+    mkdir "$work/run"
+    write_settings "$work/run" "$work/voice" False True 15 2 480
+    start_program "$work/run"
+    start_up
+    sleep 0.5
+    run_race 1.3 1.6 1.4 1.5
+    sleep 1.5
+    save_report "$work/race.txt"
+    quit_program
+    check_report "$work/race.txt" --presses "$work/presses" --tolerance "$tolerance"
+    check_speech "$work/race.txt" --style 2 --call-lap-count 1 --target 15 --race-time 480
+}
+
+# A working folder the settings cannot be written to: OK warns, the program goes on with the
+# settings in force (Silent, a race time of 3 s, so only the finish calls sound) and the settings
+# file stays as it was.
+case_read_only() {
+    make_voice
+    mkdir "$work/run" "$work/reports"
+    write_settings "$work/run" "$work/voice" False True 15 3 3
+    cp "$work/run/zentavo.conf" "$work/settings.before"
+    chmod 444 "$work/run/zentavo.conf"
+    chmod 555 "$work/run"
+    WITHOUT_OVERRIDE=1 start_program "$work/run"
+    WARNING_EXPECTED=1 start_up
+    run_race 1.4 2.4 1.3
+    sleep 1
+    save_report "$work/reports/race.txt"
+    quit_program
+    cmp -s "$work/settings.before" "$work/run/zentavo.conf" ||
+        fail "the settings file changed: $(cat -A "$work/run/zentavo.conf")"
+    check_report "$work/reports/race.txt" --presses "$work/presses" --tolerance "$tolerance"
+    check_speech "$work/reports/race.txt" --style 3 --call-lap-count 1 --target 15 --race-time 3
+}
+
+remove_second_folder() { rm -rf "$work/second"; }
+
+# A report saved into a folder removed while the save dialog was open: a warning, no crash, and
+# the report saved before elsewhere is intact; a later save still works.
+case_gone_folder() {
+    make_voice
+    mkdir "$work/run" "$work/first" "$work/second"
+    write_settings "$work/run" "$work/voice" False True 15 2 480
+    start_program "$work/run"
+    start_up
+    run_race 0.8 0.9
+    save_report "$work/first/race.txt"
+    cp "$work/first/race.txt" "$work/first.saved"
+    head -n 3 "$work/presses" >"$work/first.presses"
+
+    sleep 0.7
+    press_trigger
+    save_report_as "$work/second/race.txt" remove_second_folder
+    local warning
+    warning=$(wait_window '.*' "$main_window")
+    log "warning: $warning \"$(xdotool getwindowname "$warning")\""
+    keys_to "$warning" Return
+    wait_window_gone "$warning"
+    [[ ! -e $work/second ]] || fail "the removed folder came back: $(ls -la "$work/second")"
+
+    sleep 0.6
+    press_trigger
+    save_report "$work/first/later.txt"
+    quit_program
+    cmp -s "$work/first.saved" "$work/first/race.txt" || fail "the first report changed"
+    check_report "$work/first/race.txt" --presses "$work/first.presses" --tolerance "$tolerance"
+    check_report "$work/first/later.txt" --presses "$work/presses" --tolerance "$tolerance"
+}
+
+declare -F "case_$test_case" >/dev/null || fail "no case named $test_case"
+start_display
+"case_$test_case"
+log "passed"
