@@ -6,7 +6,7 @@
 #
 # Every case gets its own temporary folder (kept on failure, with a screenshot) and its own
 # Xvfb, which picks a free display itself, so cases run in parallel with anything else.
-set -euo pipefail
+set -eEuo pipefail
 # A "." in $EPOCHREALTIME, and UTF-8 for the program's texts.
 export LC_ALL=C.UTF-8
 
@@ -15,12 +15,14 @@ readonly zentavo=$2
 readonly tool=$3
 
 readonly step_timeout=20  # seconds any one window or file may take to appear
+readonly case_timeout=120 # seconds a whole case may take, below the test's own time-out
 readonly tolerance=0.15   # seconds a listed lap time may differ from the interval of its presses
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zentavo-e2e-$test_case.XXXXXX")
 readonly work
 xvfb_pid=
 program_pid=
+watchdog_pid=
 main_window=
 failed=0
 
@@ -41,6 +43,9 @@ fail() {
 }
 
 cleanup() {
+    if [[ -n $watchdog_pid ]]; then
+        kill "$watchdog_pid" 2>/dev/null || true
+    fi
     if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
         kill "$program_pid" 2>/dev/null || true
     fi
@@ -56,7 +61,8 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-trap 'failed=1' ERR
+trap 'failed=1; log "failed: $BASH_COMMAND (line $LINENO)"' ERR
+trap 'fail "stopped after $case_timeout s"' TERM INT
 
 # --- the X server -------------------------------------------------------------------------------
 
@@ -429,6 +435,16 @@ case_gone_folder() {
 }
 
 declare -F "case_$test_case" >/dev/null || fail "no case named $test_case"
+# Time-outs of the test runner may kill this script outright, leaving the X server behind; stop
+# in time to clean up instead.
+(
+    trap 'kill "$sleeper"; exit' TERM
+    sleep "$case_timeout" &
+    sleeper=$!
+    wait "$sleeper"
+    kill -TERM $$
+) &
+watchdog_pid=$!
 start_display
 "case_$test_case"
 log "passed"
