@@ -110,7 +110,7 @@ class SplashTest : public QObject {
     void iconIsThirtyTwoPixelsInVgaColours();
 
   private:
-    const Log& slotLog() const { return factory_->slots.at(0)->log; }
+    const Log& slotLog() const { return factory_->createdSlots.at(0)->log; }
     QWidget* element(const QString& name) const {
         return name.isEmpty() ? splash_.get() : splash_->findChild<QWidget*>(name);
     }
@@ -163,7 +163,7 @@ void SplashTest::loadSetsTheTextsAndPlaysNothing() {
              qPrintable(label->text()));
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QVERIFY(!label->autoFillBackground());
-    QCOMPARE(factory_->slots.size(), std::size_t{1});
+    QCOMPARE(factory_->createdSlots.size(), std::size_t{1});
     QVERIFY(slotLog().empty());
 }
 
@@ -323,7 +323,7 @@ void SplashTest::showsModallyUntilClosed() {
     });
     zentavo::showOpeningScreen(settings_, *factory_, splash_.get());
     QVERIFY(sawModalSplash);
-    QCOMPARE(factory_->slots.size(), std::size_t{2});
+    QCOMPARE(factory_->createdSlots.size(), std::size_t{2});
 }
 
 void SplashTest::iconIsThirtyTwoPixelsInVgaColours() {
