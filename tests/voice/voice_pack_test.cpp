@@ -169,6 +169,7 @@ constexpr double kSpeechLevel = 0.005;
 // Quiet allowed at either end, so that chained clips follow each other without gaps.
 constexpr double kMostQuietEnd = 0.03;
 constexpr double kLongestClip = 3.0;
+// -30 dBFS: levelled speech lies well above it, a clip of noise or near-silence below.
 constexpr double kQuietestRms = 0.03;
 
 std::pair<double, double> quietEnds(const PcmWave& wave) {
@@ -181,7 +182,7 @@ std::pair<double, double> quietEnds(const PcmWave& wave) {
 }
 
 TEST_P(VoicePack, HoldsEveryClipAsShortAudibleSpeechInOneFormat) {
-    std::optional<PcmWave> firstClip;
+    std::optional<int> packRate;
     for (const CatalogueClip& clip : completeVoiceClips()) {
         const fs::path file = clipFile(clip.number);
         SCOPED_TRACE(file.string() + " (" + std::string(clipRoleName(clip.role)) + ")");
@@ -198,10 +199,10 @@ TEST_P(VoicePack, HoldsEveryClipAsShortAudibleSpeechInOneFormat) {
 
         EXPECT_EQ(wave.channels, 1);
         EXPECT_EQ(wave.bitsPerSample, 16);
-        if (!firstClip) {
-            firstClip = wave;
+        if (!packRate) {
+            packRate = wave.sampleRate;
         }
-        EXPECT_EQ(wave.sampleRate, firstClip->sampleRate) << "clips of one pack share one rate";
+        EXPECT_EQ(wave.sampleRate, *packRate) << "clips of one pack share one rate";
 
         EXPECT_GT(wave.seconds(), 0.1);
         EXPECT_LT(wave.seconds(), kLongestClip);
