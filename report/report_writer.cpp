@@ -25,6 +25,13 @@ void appendLine(std::string& text, std::string_view first, std::string_view seco
     text.append(first).append(second).append(kReportLineEnd);
 }
 
+// A lap number that fills its zone still gets one space: the time moves on a whole zone.
+void appendLapLine(std::string& text, std::string_view lapNumber, std::string_view lapTime) {
+    const std::size_t used = columnsOf(lapNumber);
+    const std::size_t nextZone = (used / kReportPrintZone + 1) * kReportPrintZone;
+    text.append(lapNumber).append(nextZone - used, ' ').append(lapTime);
+}
+
 }  // namespace
 
 ReportDetails reportDetailsOf(const Settings& settings) {
@@ -32,19 +39,15 @@ ReportDetails reportDetailsOf(const Settings& settings) {
 }
 
 std::string reportLapLine(std::string_view lapNumber, std::string_view lapTime) {
-    // A lap number that fills its zone still gets one space: the time moves on a whole zone.
-    const std::size_t used = columnsOf(lapNumber);
-    const std::size_t nextZone = (used / kReportPrintZone + 1) * kReportPrintZone;
-    std::string line(lapNumber);
-    line.append(nextZone - used, ' ');
-    line.append(lapTime);
+    std::string line;
+    appendLapLine(line, lapNumber, lapTime);
     return line;
 }
 
 std::string reportText(const ReportDetails& details, std::span<const LapRow> laps) {
     std::string text;
     text.reserve(7 * 50 + details.circuitName.size() + details.driverName.size() +
-                 details.reportDate.size() + laps.size() * 24);
+                 details.reportDate.size() + laps.size() * (kReportPrintZone + 10));
     appendLine(text, kReportRule);
     appendLine(text, kReportTitle);
     appendLine(text, kReportCredit);
@@ -53,7 +56,8 @@ std::string reportText(const ReportDetails& details, std::span<const LapRow> lap
     appendLine(text, "Date   :", details.reportDate);
     appendLine(text, kReportRule);
     for (const LapRow& lap : laps) {
-        appendLine(text, reportLapLine(lap.lapNumber, lap.lapTime));
+        appendLapLine(text, lap.lapNumber, lap.lapTime);
+        text.append(kReportLineEnd);
     }
     return text;
 }
