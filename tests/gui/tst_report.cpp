@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -429,6 +430,8 @@ void ReportTest::openShowsTheFileLineForLineInOneReusedViewer() {
                                     "--Zentavo Ver.2.2 Lap Time Measurement SYSTEM---\n"
                                     "------------------------------Zentavo Project---\n"
                                     "1             12.34\n"));
+    // The window is wide enough for a whole report line.
+    QCOMPARE(shown->RichTextBox1->horizontalScrollBar()->maximum(), 0);
 
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(second)); });
     openReport(window_.get(), dialog_, viewer_);
@@ -514,7 +517,8 @@ void ReportTest::viewerBoxFillsTheWindowAtEverySize() {
     Form4 viewer;
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    QCOMPARE(viewer.size(), QSize(345, 306));
+    QCOMPARE(viewer.height(), 306);
+    QVERIFY(viewer.width() >= 345);
     QCOMPARE(viewer.RichTextBox1->geometry(), viewer.rect());
     for (const QSize size : {QSize(120, 80), QSize(800, 600), QSize(346, 31), QSize(999, 1)}) {
         viewer.resize(size);
