@@ -12,7 +12,6 @@
 #include "report/form3.h"
 #include "report/form4.h"
 #include "report/report_writer.h"
-#include "settings/module1.h"
 
 namespace zentavo {
 namespace {

@@ -109,6 +109,7 @@ class ReportTest : public QObject {
     void detailsDialogClosedStoresNothing();
 
     void saveWritesTheListsInLapOrderAndSelectsTheLastRows();
+    void saveAfterTheDetailsWereClosedUsesTheStoredDetails();
     void saveWithNoLapsAsksNoFileName();
     void saveCancelledInEitherDialogWritesNothing_data();
     void saveCancelledInEitherDialogWritesNothing();
@@ -251,6 +252,23 @@ void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
     QVERIFY(watch_->messages_.isEmpty());
 }
 
+void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
+    addLaps({{"1", "12.34"}});
+    const auto file = folder_->path() / "race.txt";
+    answerModal<Form3>([&](Form3* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
+        details->Text1->setText(QStringLiteral("typed, then closed"));
+        details->close();
+    });
+
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+
+    QCOMPARE(readWholeFile(file).value_or("(none)"),
+             kHeaderEnd +
+                 "Circuit:Tsukuba\r\nDriver :Aoi\r\nDate   :\r\n"
+                 "------------------------------------------------\r\n1             12.34\r\n");
+}
+
 void ReportTest::saveWithNoLapsAsksNoFileName() {
     answerModal<Form3>([](Form3* details) {
         details->Text2->setText(QStringLiteral("Ren"));
@@ -390,7 +408,6 @@ void ReportTest::allFilesFilterShowsNamesWithoutADot() {
     };
     QStringList textFilesShown;
     QStringList allFilesShown;
-    dialog_ = CommonDialog{};
     answerModal<QFileDialog>([&](QFileDialog* dialog) {
         dialog->setDirectory(qPath(folder_->path()));
         auto* model = dialog->findChild<QFileSystemModel*>();
