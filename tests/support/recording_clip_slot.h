@@ -72,12 +72,12 @@ class RecordingClipSlotFactory final : public ClipSlotFactory {
   public:
     std::unique_ptr<ClipSlot> createSlot() override {
         auto slot =
-            std::make_unique<RecordingClipSlot>(&log, "slot" + std::to_string(slots.size()));
+            std::make_unique<RecordingClipSlot>(&log, "slot" + std::to_string(createdSlots.size()));
         slot->existingFiles = existingFiles;
-        slots.push_back(slot.get());
+        createdSlots.push_back(slot.get());
         return slot;
     }
-    std::vector<RecordingClipSlot*> slots;  // owned by whoever asked for them
+    std::vector<RecordingClipSlot*> createdSlots;  // owned by whoever asked for them
     std::vector<std::string> log;
     std::set<std::string> existingFiles;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+
+namespace zentavo {
+
+// The report viewer "Zentavo Data Read": a modeless, sizable window whose one read-only text
+// box always covers the client area. It deletes itself when closed.
+class Form4 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form4(QWidget* parent = nullptr);
+
+    // Replaces what the box shows.
+    void showText(const QString& text);
+
+    QPlainTextEdit* RichTextBox1;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void Form_Resize();
+};
+
+}  // namespace zentavo

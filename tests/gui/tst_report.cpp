@@ -1,0 +1,548 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "common/atomic_file.h"
+#include "report/form3.h"
+#include "report/form4.h"
+#include "report/report_commands_qt.h"
+#include "report/temporary_folder.h"
+#include "settings/module1.h"
+
+using namespace zentavo;
+
+namespace {
+
+// Runs |answer| on the next modal window of type |Dialog| once it is up; polls, since the
+// command under test opens its dialogs one after another.
+template <typename Dialog>
+void answerModal(std::function<void(Dialog*)> answer, int triesLeft = 300) {
+    QTimer::singleShot(triesLeft == 300 ? 0 : 10, [answer, triesLeft] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            dialog != nullptr && dialog->isVisible()) {
+            answer(dialog);
+        } else if (triesLeft > 0) {
+            answerModal<Dialog>(answer, triesLeft - 1);
+        }
+    });
+}
+
+void pressOk(Form3* details) { QTest::mouseClick(details->Command1, Qt::LeftButton); }
+
+void chooseFile(QFileDialog* dialog, const QString& path) {
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept checks the name
+}
+
+QString qPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Writes down every message box that is shown, and closes any modal window still up after a
+// few seconds so that a missed dialog fails the test instead of hanging it.
+class ModalWatch : public QObject {
+  public:
+    ModalWatch() {
+        qApp->installEventFilter(this);
+        connect(&watchdog_, &QTimer::timeout, this, [this] {
+            if (QWidget* stray = QApplication::activeModalWidget()) {
+                strayModals_ << stray->windowTitle();
+                stray->close();
+            }
+        });
+        watchdog_.start(5000);
+    }
+    ~ModalWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList messages_;
+    QStringList strayModals_;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                messages_ << box->text();
+            }
+        }
+        return false;
+    }
+
+  private:
+    QTimer watchdog_;
+};
+
+const QString kAllFiles = QStringLiteral("すべてのファイル (*.*)");
+const QString kTextFiles = QStringLiteral("テキスト ファイル (*.txt)");
+
+const std::string kHeaderEnd =
+    "------------------------------------------------\r\n"
+    "--Zentavo Ver.2.2 Lap Time Measurement SYSTEM---\r\n"
+    "------------------------------Zentavo Project---\r\n";
+
+}  // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void detailsDialogLoadsTheSettingsAndTheDate();
+    void detailsDialogOkStoresTheThreeFields();
+    void detailsDialogClosedStoresNothing_data();
+    void detailsDialogClosedStoresNothing();
+
+    void saveWritesTheListsInLapOrderAndSelectsTheLastRows();
+    void saveAfterTheDetailsWereClosedUsesTheStoredDetails();
+    void saveWithNoLapsAsksNoFileName();
+    void saveCancelledInEitherDialogWritesNothing_data();
+    void saveCancelledInEitherDialogWritesNothing();
+    void saveReplacesAnExistingFile();
+    void saveIntoAnUnwritableFolderWarnsOnceAndKeepsTheOldFile();
+    void fileDialogRemembersTheLastFileAndOffersBothFilters();
+    void allFilesFilterShowsNamesWithoutADot();
+
+    void openShowsTheFileLineForLineInOneReusedViewer();
+    void openAfterTheViewerClosedMakesAFreshOne();
+    void openCancelledChangesNothing();
+    void openShowsAShiftJisFileAsText();
+    void openUnreadableFileWarnsAndShowsNoViewer();
+    void viewerBoxFillsTheWindowAtEverySize();
+
+  private:
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<QListWidget> List1_;
+    std::unique_ptr<QListWidget> List2_;
+    std::unique_ptr<testing::TemporaryFolder> folder_;
+    std::unique_ptr<ModalWatch> watch_;
+    Settings settings_;
+    CommonDialog dialog_;
+    QPointer<Form4> viewer_;
+
+    void addLaps(std::initializer_list<std::pair<const char*, const char*>> rows);
+    std::string reportHeader() const;
+};
+
+void ReportTest::init() {
+    window_ = std::make_unique<QWidget>();
+    List1_ = std::make_unique<QListWidget>(window_.get());
+    List2_ = std::make_unique<QListWidget>(window_.get());
+    folder_ = std::make_unique<testing::TemporaryFolder>();
+    watch_ = std::make_unique<ModalWatch>();
+    settings_ = Settings{};
+    settings_.circuitName = "Tsukuba";
+    settings_.driverName = "Aoi";
+    dialog_ = CommonDialog{};
+}
+
+void ReportTest::cleanup() {
+    QVERIFY2(watch_->strayModals_.isEmpty(), qPrintable(watch_->strayModals_.join(", ")));
+    delete viewer_.data();
+    watch_.reset();
+    List1_.reset();
+    List2_.reset();
+    window_.reset();
+    folder_.reset();
+}
+
+void ReportTest::addLaps(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    for (const auto& [lapNumber, lapTime] : rows) {
+        List2_->addItem(QString::fromUtf8(lapNumber));
+        List1_->addItem(QString::fromUtf8(lapTime));
+    }
+}
+
+std::string ReportTest::reportHeader() const {
+    return kHeaderEnd + "Circuit:" + settings_.circuitName + "\r\nDriver :" + settings_.driverName +
+           "\r\nDate   :" + settings_.reportDate +
+           "\r\n------------------------------------------------\r\n";
+}
+
+void ReportTest::detailsDialogLoadsTheSettingsAndTheDate() {
+    const Form3 details(settings_, window_.get(),
+                        [] { return QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9)); });
+    QCOMPARE(details.windowTitle(), QStringLiteral("Zentavo File Save"));
+    QCOMPARE(details.Text3->text(), QStringLiteral("2026/12/22  14:05:09"));
+    QCOMPARE(details.Text1->text(), QStringLiteral("Tsukuba"));
+    QCOMPARE(details.Text2->text(), QStringLiteral("Aoi"));
+    QCOMPARE(details.Label1->text(), QStringLiteral("Circuit Name"));
+    QCOMPARE(details.Label2->text(), QStringLiteral("Driver Name"));
+    QCOMPARE(details.Label3->text(), QStringLiteral("Date"));
+    QCOMPARE(details.Command1->text(), QStringLiteral("OK"));
+    QVERIFY(details.Command1->isDefault());
+}
+
+void ReportTest::detailsDialogOkStoresTheThreeFields() {
+    Form3 details(settings_, window_.get());
+    details.show();
+    details.Text1->setText(QStringLiteral("Suzuka, East"));
+    details.Text2->setText(QStringLiteral("山田 太郎"));
+    details.Text3->setText(QStringLiteral("race day"));
+    pressOk(&details);
+    QCOMPARE(details.result(), int(QDialog::Accepted));
+    QVERIFY(!details.isVisible());
+    QCOMPARE(settings_.circuitName, std::string("Suzuka, East"));
+    QCOMPARE(settings_.driverName, std::string("山田 太郎"));
+    QCOMPARE(settings_.reportDate, std::string("race day"));
+}
+
+void ReportTest::detailsDialogClosedStoresNothing_data() {
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void ReportTest::detailsDialogClosedStoresNothing() {
+    QFETCH(bool, byEscape);
+    const Settings before = settings_;
+    Form3 details(settings_, window_.get());
+    details.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&details));
+    details.Text1->setText(QStringLiteral("changed"));
+    if (byEscape) {
+        QTest::keyClick(details.Text1, Qt::Key_Escape);
+    } else {
+        details.close();
+    }
+    QVERIFY(!details.isVisible());
+    QCOMPARE(details.result(), int(QDialog::Rejected));
+    QVERIFY(settings_ == before);
+}
+
+void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
+    // Laps 2 and 4 deleted; the times are not in sorted order, and List1 is hidden as in the
+    // sorted view.
+    addLaps({{"1", "12.34"}, {"3", "9.87"}, {"5", "10.5"}});
+    List1_->hide();
+    List1_->setCurrentRow(0);
+    const auto file = folder_->path() / "race.txt";
+    answerModal<Form3>([&](Form3* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
+        details->Text1->setText(QStringLiteral("鈴鹿, 東"));
+        pressOk(details);
+    });
+
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+
+    QCOMPARE(settings_.circuitName, std::string("鈴鹿, 東"));
+    QVERIFY(!settings_.reportDate.empty());
+    QCOMPARE(
+        readWholeFile(file).value_or("(none)"),
+        reportHeader() + "1             12.34\r\n3             9.87\r\n5             10.5\r\n");
+    QCOMPARE(List1_->currentRow(), 2);
+    QCOMPARE(List2_->currentRow(), 2);
+    QVERIFY(List1_->item(2)->isSelected());
+    QVERIFY(List2_->item(2)->isSelected());
+    QVERIFY(watch_->messages_.isEmpty());
+}
+
+void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
+    addLaps({{"1", "12.34"}});
+    const auto file = folder_->path() / "race.txt";
+    answerModal<Form3>([&](Form3* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
+        details->Text1->setText(QStringLiteral("typed, then closed"));
+        details->close();
+    });
+
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+
+    QCOMPARE(readWholeFile(file).value_or("(none)"),
+             kHeaderEnd +
+                 "Circuit:Tsukuba\r\nDriver :Aoi\r\nDate   :\r\n"
+                 "------------------------------------------------\r\n1             12.34\r\n");
+}
+
+void ReportTest::saveWithNoLapsAsksNoFileName() {
+    answerModal<Form3>([](Form3* details) {
+        details->Text2->setText(QStringLiteral("Ren"));
+        pressOk(details);
+    });
+
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+
+    QCOMPARE(settings_.driverName, std::string("Ren"));
+    QVERIFY(!settings_.reportDate.empty());
+    QVERIFY(dialog_.fileName().isEmpty());
+    QVERIFY(std::filesystem::is_empty(folder_->path()));
+}
+
+void ReportTest::saveCancelledInEitherDialogWritesNothing_data() {
+    QTest::addColumn<bool>("closeDetails");
+    QTest::newRow("details closed, save dialog cancelled") << true;
+    QTest::newRow("details OK, save dialog cancelled") << false;
+}
+
+void ReportTest::saveCancelledInEitherDialogWritesNothing() {
+    QFETCH(bool, closeDetails);
+    addLaps({{"1", "12.34"}});
+    answerModal<Form3>([&](Form3* details) {
+        answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        details->Text1->setText(QStringLiteral("changed"));
+        if (closeDetails) {
+            details->close();
+        } else {
+            pressOk(details);
+        }
+    });
+
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+
+    QCOMPARE(settings_.circuitName, std::string(closeDetails ? "Tsukuba" : "changed"));
+    // Closed before ever being stored in this run, the date stays empty.
+    QCOMPARE(settings_.reportDate.empty(), closeDetails);
+    QVERIFY(std::filesystem::is_empty(folder_->path()));
+    QVERIFY(watch_->messages_.isEmpty());
+}
+
+void ReportTest::saveReplacesAnExistingFile() {
+    addLaps({{"1", "12.34"}});
+    const auto file = folder_->path() / "race.txt";
+    writeBytes(file, "an older report\r\n");
+    answerModal<Form3>([&](Form3* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            answerModal<QMessageBox>(
+                [](QMessageBox* question) { question->button(QMessageBox::Yes)->click(); });
+            chooseFile(dialog, qPath(file));
+        });
+        pressOk(details);
+    });
+
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+
+    QCOMPARE(watch_->messages_.size(), 1);  // the question before replacing
+    QCOMPARE(readWholeFile(file).value_or("(none)"), reportHeader() + "1             12.34\r\n");
+}
+
+void ReportTest::saveIntoAnUnwritableFolderWarnsOnceAndKeepsTheOldFile() {
+    addLaps({{"1", "12.34"}, {"2", "13.5"}});
+    const auto file = folder_->path() / "race.txt";
+    writeBytes(file, "an older report\r\n");
+    QVERIFY(folder_->makeUnwritable());
+    QString warning;
+    answerModal<Form3>([&](Form3* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            answerModal<QMessageBox>([&](QMessageBox* question) {
+                answerModal<QMessageBox>([&](QMessageBox* box) {
+                    warning = box->text();
+                    box->accept();
+                });
+                question->button(QMessageBox::Yes)->click();
+            });
+            chooseFile(dialog, qPath(file));
+        });
+        pressOk(details);
+    });
+
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    const auto afterwards = readWholeFile(file);
+    folder_->makeWritable();
+
+    QCOMPARE(watch_->messages_.size(), 2);  // the question before replacing, then one warning
+    QVERIFY2(warning.contains(qPath(file)), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("Permission denied")), qPrintable(warning));
+    QCOMPARE(afterwards.value_or("(none)"), std::string("an older report\r\n"));
+    QCOMPARE(List1_->currentRow(), 1);
+}
+
+void ReportTest::fileDialogRemembersTheLastFileAndOffersBothFilters() {
+    addLaps({{"1", "12.34"}});
+    const auto file = folder_->path() / "first.txt";
+    QStringList startNames;
+    auto check = [&](QFileDialog* dialog) {
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog->nameFilters(), QStringList({kAllFiles, kTextFiles}));
+        QCOMPARE(dialog->selectedNameFilter(), kTextFiles);
+        startNames << dialog->selectedFiles().value(0);
+    };
+    answerModal<Form3>([&](Form3* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            check(dialog);
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            chooseFile(dialog, qPath(file));
+        });
+        pressOk(details);
+    });
+    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    answerModal<QFileDialog>([&](QFileDialog* dialog) {
+        check(dialog);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        dialog->reject();
+    });
+    openReport(window_.get(), dialog_, viewer_);
+
+    QCOMPARE(startNames.size(), 2);
+    QVERIFY(startNames[0] != qPath(file));
+    QCOMPARE(startNames[1], qPath(file));
+    QCOMPARE(dialog_.fileName(), qPath(file));
+}
+
+void ReportTest::allFilesFilterShowsNamesWithoutADot() {
+    writeBytes(folder_->path() / "README", "no dot\n");
+    writeBytes(folder_->path() / "race.txt", "a report\n");
+    const auto shownNames = [](QFileDialog* dialog) {
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QStringList names;
+        const QModelIndex root = model->index(dialog->directory().absolutePath());
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            names << model->index(row, 0, root).data().toString();
+        }
+        names.sort();
+        return names;
+    };
+    QStringList textFilesShown;
+    QStringList allFilesShown;
+    answerModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(qPath(folder_->path()));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QTRY_COMPARE(model->rowCount(model->index(qPath(folder_->path()))), 1);
+        textFilesShown = shownNames(dialog);
+        auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        filters->setCurrentIndex(0);
+        emit filters->activated(0);
+        emit filters->textActivated(filters->itemText(0));
+        QTRY_COMPARE(model->rowCount(model->index(qPath(folder_->path()))), 2);
+        allFilesShown = shownNames(dialog);
+        dialog->reject();
+    });
+
+    openReport(window_.get(), dialog_, viewer_);
+
+    QCOMPARE(textFilesShown, QStringList({"race.txt"}));
+    QCOMPARE(allFilesShown, QStringList({"README", "race.txt"}));
+}
+
+void ReportTest::openShowsTheFileLineForLineInOneReusedViewer() {
+    const auto first = folder_->path() / "first.txt";
+    const auto second = folder_->path() / "second.txt";
+    writeBytes(first, kHeaderEnd + "1             12.34\r\n");
+    writeBytes(second, "Driver :山田\r\n\r\n2             9.87\r\n");
+    answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(first)); });
+    openReport(window_.get(), dialog_, viewer_);
+    QVERIFY(viewer_);
+    Form4* const shown = viewer_.data();
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->windowTitle(), QStringLiteral("Zentavo Data Read"));
+    QVERIFY(shown->isWindow());
+    QVERIFY(shown->RichTextBox1->isReadOnly());
+    QVERIFY(QFontInfo(shown->RichTextBox1->font()).fixedPitch());
+    QCOMPARE(shown->RichTextBox1->toPlainText(),
+             QString::fromStdString("------------------------------------------------\n"
+                                    "--Zentavo Ver.2.2 Lap Time Measurement SYSTEM---\n"
+                                    "------------------------------Zentavo Project---\n"
+                                    "1             12.34\n"));
+    // The window is wide enough for a whole report line.
+    QCOMPARE(shown->RichTextBox1->horizontalScrollBar()->maximum(), 0);
+
+    answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(second)); });
+    openReport(window_.get(), dialog_, viewer_);
+
+    QCOMPARE(viewer_.data(), shown);
+    QCOMPARE(window_->findChildren<Form4*>().size(), 1);
+    QCOMPARE(shown->RichTextBox1->toPlainText(),
+             QStringLiteral("Driver :山田\n\n2             9.87\n"));
+    QCOMPARE(shown->RichTextBox1->blockCount(), 4);
+}
+
+void ReportTest::openAfterTheViewerClosedMakesAFreshOne() {
+    const auto file = folder_->path() / "race.txt";
+    writeBytes(file, "lap\r\n");
+    answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
+    openReport(window_.get(), dialog_, viewer_);
+    QVERIFY(viewer_);
+    viewer_->close();
+    QTRY_VERIFY(viewer_.isNull());
+    QCOMPARE(window_->findChildren<Form4*>().size(), 0);
+
+    answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
+    openReport(window_.get(), dialog_, viewer_);
+
+    QVERIFY(viewer_);
+    QVERIFY(viewer_->isVisible());
+    QCOMPARE(viewer_->RichTextBox1->toPlainText(), QStringLiteral("lap\n"));
+    QCOMPARE(window_->findChildren<Form4*>().size(), 1);
+}
+
+void ReportTest::openCancelledChangesNothing() {
+    answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    openReport(window_.get(), dialog_, viewer_);
+    QVERIFY(viewer_.isNull());
+    QCOMPARE(window_->findChildren<Form4*>().size(), 0);
+
+    const auto file = folder_->path() / "race.txt";
+    writeBytes(file, "kept\r\n");
+    answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
+    openReport(window_.get(), dialog_, viewer_);
+    Form4* const shown = viewer_.data();
+    answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    openReport(window_.get(), dialog_, viewer_);
+
+    QCOMPARE(viewer_.data(), shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->RichTextBox1->toPlainText(), QStringLiteral("kept\n"));
+}
+
+void ReportTest::openShowsAShiftJisFileAsText() {
+    const auto file = folder_->path() / "old.txt";
+    writeBytes(file, "Circuit:\x8E\x52\x93\x63\r\nDriver :\xB6\xC0\xB6\xC5\r\n");  // 山田, ｶﾀｶﾅ
+    answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
+    openReport(window_.get(), dialog_, viewer_);
+    QVERIFY(viewer_);
+    QCOMPARE(viewer_->RichTextBox1->toPlainText(), QStringLiteral("Circuit:山田\nDriver :ｶﾀｶﾅ\n"));
+}
+
+void ReportTest::openUnreadableFileWarnsAndShowsNoViewer() {
+    const auto file = folder_->path() / "secret.txt";
+    writeBytes(file, "hidden\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    QVERIFY(folder_->makeUnwritable());
+    QString warning;
+    answerModal<QFileDialog>([&](QFileDialog* dialog) {
+        answerModal<QMessageBox>([&](QMessageBox* box) {
+            warning = box->text();
+            box->accept();
+        });
+        chooseFile(dialog, qPath(file));
+    });
+
+    openReport(window_.get(), dialog_, viewer_);
+    folder_->makeWritable();
+
+    QCOMPARE(watch_->messages_.size(), 1);
+    QVERIFY2(warning.contains(qPath(file)), qPrintable(warning));
+    QVERIFY(viewer_.isNull());
+    QCOMPARE(window_->findChildren<Form4*>().size(), 0);
+}
+
+void ReportTest::viewerBoxFillsTheWindowAtEverySize() {
+    Form4 viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(viewer.height(), 306);
+    QVERIFY(viewer.width() >= 345);
+    QCOMPARE(viewer.RichTextBox1->geometry(), viewer.rect());
+    for (const QSize size : {QSize(120, 80), QSize(800, 600), QSize(346, 31), QSize(999, 1)}) {
+        viewer.resize(size);
+        QTRY_COMPARE(viewer.RichTextBox1->geometry(), viewer.rect());
+    }
+    viewer.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
+}
+
+QTEST_MAIN(ReportTest)
+#include "tst_report.moc"

@@ -1,0 +1,79 @@
+#include "voice/clip_catalogue.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zentavo {
+namespace {
+
+using enum ClipRole;
+
+constexpr std::array kCompleteVoice = {
+    CatalogueClip{10, UnitsDigit},    CatalogueClip{11, UnitsDigit},
+    CatalogueClip{12, UnitsDigit},    CatalogueClip{13, UnitsDigit},
+    CatalogueClip{14, UnitsDigit},    CatalogueClip{15, UnitsDigit},
+    CatalogueClip{16, UnitsDigit},    CatalogueClip{17, UnitsDigit},
+    CatalogueClip{18, UnitsDigit},    CatalogueClip{19, UnitsDigit},
+    CatalogueClip{30, TensDigit},     CatalogueClip{31, TensDigit},
+    CatalogueClip{32, TensDigit},     CatalogueClip{33, TensDigit},
+    CatalogueClip{34, TensDigit},     CatalogueClip{35, TensDigit},
+    CatalogueClip{36, TensDigit},     CatalogueClip{37, TensDigit},
+    CatalogueClip{38, TensDigit},     CatalogueClip{48, HundredsDigit},
+    CatalogueClip{49, HundredsDigit}, CatalogueClip{50, HundredsDigit},
+    CatalogueClip{51, HundredsDigit}, CatalogueClip{52, HundredsDigit},
+    CatalogueClip{53, HundredsDigit}, CatalogueClip{54, HundredsDigit},
+    CatalogueClip{55, HundredsDigit}, CatalogueClip{56, HundredsDigit},
+    CatalogueClip{72, Closing},       CatalogueClip{73, DecimalPoint},
+    CatalogueClip{75, LapWord},       CatalogueClip{77, StartCall},
+    CatalogueClip{78, FinishCall},    CatalogueClip{90, Prefix},
+    CatalogueClip{91, Title},         CatalogueClip{92, Prefix},
+    CatalogueClip{93, Prefix},        CatalogueClip{94, Prefix},
+    CatalogueClip{95, Prefix},        CatalogueClip{96, Prefix},
+    CatalogueClip{97, Prefix},        CatalogueClip{98, Prefix},
+    CatalogueClip{99, Prefix},        CatalogueClip{105, StartCall},
+    CatalogueClip{106, FinishCall},   CatalogueClip{107, Remark},
+    CatalogueClip{108, Remark},       CatalogueClip{109, Remark},
+    CatalogueClip{110, Remark},       CatalogueClip{111, Remark},
+    CatalogueClip{112, Remark},       CatalogueClip{114, Remark},
+    CatalogueClip{115, Remark},
+};
+
+static_assert(std::ranges::is_sorted(kCompleteVoice, {}, &CatalogueClip::number));
+
+}  // namespace
+
+std::span<const CatalogueClip> completeVoiceClips() { return kCompleteVoice; }
+
+bool isCatalogueClip(int number) {
+    return std::ranges::binary_search(kCompleteVoice, number, {}, &CatalogueClip::number);
+}
+
+std::string_view clipRoleName(ClipRole role) {
+    switch (role) {
+        case UnitsDigit:
+            return "units digit";
+        case TensDigit:
+            return "tens digit";
+        case HundredsDigit:
+            return "hundreds digit";
+        case Closing:
+            return "closing word";
+        case DecimalPoint:
+            return "decimal point";
+        case LapWord:
+            return "lap word";
+        case StartCall:
+            return "start call";
+        case FinishCall:
+            return "finish call";
+        case Prefix:
+            return "prefix";
+        case Title:
+            return "title";
+        case Remark:
+            return "remark";
+    }
+    return "unknown";
+}
+
+}  // namespace zentavo
