@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "voice/clip_catalogue.h"
+
 namespace zentavo::e2e {
 namespace {
 
@@ -63,18 +65,9 @@ std::string garbageWav() {
 const std::vector<int>& catalogueClips() {
     static const std::vector<int> clips = [] {
         std::vector<int> numbers;
-        const auto addRange = [&numbers](int first, int last) {
-            for (int clip = first; clip <= last; ++clip) {
-                numbers.push_back(clip);
-            }
-        };
-        addRange(10, 19);
-        addRange(30, 38);
-        addRange(48, 56);
-        numbers.insert(numbers.end(), {72, 73, 75, 77, 78});
-        addRange(90, 99);
-        addRange(105, 112);
-        numbers.insert(numbers.end(), {114, 115});
+        for (const auto& clip : completeVoiceClips()) {
+            numbers.push_back(clip.number);
+        }
         return numbers;
     }();
     return clips;

@@ -23,7 +23,7 @@ struct VoiceFile {
     double frequency = 0;  // Hz, for tones
 };
 
-// Every clip a complete voice holds, by clip number.
+// Every clip a complete voice holds, by clip number, from the shared catalogue.
 const std::vector<int>& catalogueClips();
 
 // The stem of a clip number: "075" for 75.

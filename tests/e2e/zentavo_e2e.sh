@@ -18,7 +18,8 @@ readonly step_timeout=20  # seconds any one window or file may take to appear
 readonly case_timeout=120 # seconds a whole case may take, below the test's own time-out
 readonly tolerance=0.15   # seconds a listed lap time may differ from the interval of its presses
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zentavo-e2e-$test_case.XXXXXX")
+# The real path: the configuration dialog stores the folder it shows, links resolved.
+work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/zentavo-e2e-$test_case.XXXXXX")")
 readonly work
 xvfb_pid=
 program_pid=
