@@ -19,6 +19,8 @@ constexpr double kEdgeSeconds = 0.003;
 // The strongest tone must carry this share of the energy the candidates found, or the stretch is
 // a mixture (two players at once) or noise.
 constexpr double kDominantShare = 0.6;
+constexpr double kToneWindowSeconds = 0.01;
+constexpr int kSteadyWindows = 3;
 
 double goertzelPower(const std::vector<float>& samples, std::size_t begin, std::size_t end,
                      double frequency, int rate) {
@@ -38,37 +40,84 @@ double goertzelPower(const std::vector<float>& samples, std::size_t begin, std::
            coefficient * previous * beforePrevious;
 }
 
-std::string strongestTone(const std::vector<float>& samples, std::size_t begin, std::size_t end,
-                          int rate, const std::vector<VoiceFile>& voice) {
-    std::string best = "?";
-    double bestPower = 0;
-    double totalPower = 0;
+// The voice file whose tone is strongest in samples [begin, end).
+const VoiceFile* loudestTone(const std::vector<float>& samples, std::size_t begin, std::size_t end,
+                             int rate, const std::vector<VoiceFile>& voice) {
+    const VoiceFile* loudest = nullptr;
+    double loudestPower = 0;
     for (const auto& file : voice) {
         if (file.kind != ClipKind::Tone) {
             continue;
         }
         const double power = goertzelPower(samples, begin, end, file.frequency, rate);
-        totalPower += power;
-        if (power > bestPower) {
-            bestPower = power;
-            best = file.stem;
+        if (power > loudestPower) {
+            loudestPower = power;
+            loudest = &file;
         }
     }
-    // Neighbouring candidates share the main lobe of a short stretch; only a far tone counts
-    // against the strongest one.
-    double farPower = 0;
-    const auto bestFile = std::find_if(
-        voice.begin(), voice.end(), [&best](const VoiceFile& file) { return file.stem == best; });
-    for (const auto& file : voice) {
-        if (file.kind == ClipKind::Tone && bestFile != voice.end() &&
-            std::abs(file.frequency - bestFile->frequency) > 150) {
-            farPower = std::max(farPower, goertzelPower(samples, begin, end, file.frequency, rate));
-        }
-    }
-    if (totalPower <= 0 || farPower > (1 - kDominantShare) * bestPower) {
+    return loudest;
+}
+
+// The stem of the strongest tone, or "?" when a tone far from it is nearly as strong (two
+// players at once, or noise). Neighbouring candidates share the main lobe of a short stretch,
+// so only far ones count against it.
+std::string dominantTone(const std::vector<float>& samples, std::size_t begin, std::size_t end,
+                         int rate, const std::vector<VoiceFile>& voice) {
+    const VoiceFile* loudest = loudestTone(samples, begin, end, rate, voice);
+    if (loudest == nullptr) {
         return "?";
     }
-    return best;
+    const double loudestPower = goertzelPower(samples, begin, end, loudest->frequency, rate);
+    for (const auto& file : voice) {
+        if (file.kind == ClipKind::Tone && std::abs(file.frequency - loudest->frequency) > 150 &&
+            goertzelPower(samples, begin, end, file.frequency, rate) >
+                (1 - kDominantShare) * loudestPower) {
+            return "?";
+        }
+    }
+    return loudest->stem;
+}
+
+struct ToneRun {
+    std::size_t begin;
+    const VoiceFile* tone;
+    int windows;
+};
+
+// A clip cut off by the next one leaves no silence between the two, so a stretch of sound is
+// split where its strongest tone changes for longer than a few windows. Returns the start of
+// each part after the first.
+std::vector<std::size_t> toneChanges(const std::vector<float>& samples, std::size_t begin,
+                                     std::size_t end, int rate,
+                                     const std::vector<VoiceFile>& voice) {
+    const auto window = static_cast<std::size_t>(kToneWindowSeconds * rate);
+    const std::size_t step = window / 2;
+    std::vector<ToneRun> runs;
+    for (std::size_t start = begin; start + window <= end; start += step) {
+        const VoiceFile* tone = loudestTone(samples, start, start + window, rate, voice);
+        if (!runs.empty() && runs.back().tone == tone) {
+            ++runs.back().windows;
+        } else {
+            runs.push_back({start, tone, 1});
+        }
+    }
+    std::vector<ToneRun> steady;
+    for (const auto& run : runs) {
+        if (run.windows < kSteadyWindows && !steady.empty()) {
+            steady.back().windows += run.windows;
+        } else if (!steady.empty() && steady.back().tone == run.tone) {
+            steady.back().windows += run.windows;
+        } else if (!steady.empty() && steady.back().windows < kSteadyWindows) {
+            steady.back() = {steady.back().begin, run.tone, steady.back().windows + run.windows};
+        } else {
+            steady.push_back(run);
+        }
+    }
+    std::vector<std::size_t> changes;
+    for (std::size_t i = 1; i < steady.size(); ++i) {
+        changes.push_back(steady[i].begin + window / 2);
+    }
+    return changes;
 }
 
 }  // namespace
@@ -107,15 +156,21 @@ std::vector<HeardClip> decodeClips(const std::vector<float>& mono, int rate,
     const auto hop = static_cast<std::size_t>(kHopSeconds * rate);
     const auto edge = static_cast<std::size_t>(kEdgeSeconds * rate);
     std::vector<HeardClip> clips;
-    const auto finishStretch = [&](std::size_t begin, std::size_t end) {
+    const auto finishClip = [&](std::size_t begin, std::size_t end) {
         const double duration = static_cast<double>(end - begin) / rate;
         if (duration < kShortestClipSeconds) {
             return;
         }
-        const std::size_t innerBegin = begin + edge;
-        const std::size_t innerEnd = end - edge;
         clips.push_back({static_cast<double>(begin) / rate, duration,
-                         strongestTone(mono, innerBegin, innerEnd, rate, voice)});
+                         dominantTone(mono, begin + edge, end - edge, rate, voice)});
+    };
+    const auto finishStretch = [&](std::size_t begin, std::size_t end) {
+        std::size_t partBegin = begin;
+        for (const std::size_t change : toneChanges(mono, begin, end, rate, voice)) {
+            finishClip(partBegin, change);
+            partBegin = change;
+        }
+        finishClip(partBegin, end);
     };
     bool inStretch = false;
     std::size_t stretchBegin = 0;

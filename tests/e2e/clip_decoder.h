@@ -25,8 +25,9 @@ struct HeardClip {
     std::string stem;     // "075", "075-2"; "?" when no tone of the voice stands out
 };
 
-// Splits the audio at its silences and names each stretch by the strongest tone of |voice|.
-// Stretches shorter than a few milliseconds (clicks at cut-off clips) are left out.
+// Splits the audio at its silences and where its tone changes (a clip cut off by the next one),
+// and names each part by the strongest tone of |voice|. Parts shorter than a few milliseconds
+// (clicks at cut-off clips) are left out.
 std::vector<HeardClip> decodeClips(const std::vector<float>& mono, int rate,
                                    const std::vector<VoiceFile>& voice);
 

@@ -101,11 +101,17 @@ TEST(ClipDecoder, NamesClipsPlayedBackToBackCutOffAndMixed) {
     audio.silence(0.3);
     audio.mixed(toneSamples(fileOf(voice, "030")), toneSamples(fileOf(voice, "099")));
     audio.silence(0.3);
+    // Laps faster than their announcements: each cuts the clip before it off without a pause.
+    audio.clip(toneSamples(fileOf(voice, "056")), 0.4);
+    audio.clip(toneSamples(fileOf(voice, "049")), 0.4);
+    audio.clip(toneSamples(fileOf(voice, "048")));
+    audio.clip(toneSamples(fileOf(voice, "075")));
+    audio.silence(0.3);
 
     const auto raw = audio.write(scratchFile("decoder.raw"));
     const auto heard = decodeClips(readRawMono(raw, RawFormat{}), 44100, voice);
     std::filesystem::remove(raw);
-    EXPECT_EQ(joinStems(heard), "090 077 011 075-2 011 011 073 115 072 012 ?");
+    EXPECT_EQ(joinStems(heard), "090 077 011 075-2 011 011 073 115 072 012 ? 056 049 048 075");
     ASSERT_FALSE(heard.empty());
     EXPECT_NEAR(heard.front().start, 0.5, 0.005);
     EXPECT_NEAR(heard.front().duration, kToneSeconds, 0.01);

@@ -25,6 +25,7 @@ xvfb_pid=
 program_pid=
 watchdog_pid=
 main_window=
+menu_opened=
 failed=0
 
 log() { printf '[%s %s] %s\n' "$test_case" "$(date +%T.%N | cut -c1-12)" "$*" >&2; }
@@ -261,6 +262,7 @@ save_report_as() {
     focus "$main_window"
     xdotool mousemove --window "$main_window" 15 10 click 1
     menu=$(wait_window '.*' "$main_window")
+    menu_opened=$EPOCHREALTIME
     xdotool key Down Down Return
     wait_window_gone "$menu"
     details=$(wait_window '^Zentavo File Save$' "$main_window")
@@ -339,13 +341,24 @@ case_thousand() {
     sleep 0.3
     # shellcheck disable=SC2046
     xdotool mousemove --window "$main_window" $(trigger_point)
+    local started sent
+    started=$EPOCHREALTIME
     xdotool click --repeat 1001 --delay 1 3
+    sent=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { print to - from }')
     log "1001 clicks sent"
-    sleep 2
+    # The menu click of the save waits in line behind the clicks, so the save dialog comes up
+    # only once every lap is in; the last announcement goes on behind the dialogs.
     save_report "$work/race.txt"
+    local taken
+    taken=$(awk -v from="$started" -v to="$menu_opened" 'BEGIN { print to - from }')
+    sleep 1.5
     quit_program
     check_report "$work/race.txt" --laps 1000
     check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
+    # The menu opens once the program has taken in every click before it.
+    log "$(awk -v sent="$sent" -v taken="$taken" 'BEGIN {
+        printf "xdotool sent the 1001 clicks in %.2f s; the program had taken them in after %.2f s (%.1f ms a press)",
+            sent, taken, 1000 * taken / 1001 }')"
 }
 
 # No audio device at all: the program runs silently and saves its report.
