@@ -114,6 +114,7 @@ start_program() {
         cd "$folder"
         exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
             XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
+            DBUS_SESSION_BUS_ADDRESS=disabled: \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" "$@" \
             "${wrapper[@]}" "$zentavo"
     ) >"$work/program.log" 2>&1 &
