@@ -1,0 +1,202 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/module1.h"
+#include "support/recording_clip_slot.h"
+#include "voice/sequence_player.h"
+#include "voice/single_clip.h"
+
+namespace zentavo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::RecordingClipSlot;
+
+TEST(SingleClip, ClosesSetsUpOpensAndPlays) {
+    RecordingClipSlot slot;
+    playSingleClip(slot, "/w", "\\105");
+    EXPECT_THAT(slot.log,
+                ElementsAre("close", "Notify=0", "Wait=1", "Shareable=0", "DeviceType=WaveAudio",
+                            "FileName=/w/105.wav", "Open", "Prep", "Play"));
+}
+
+TEST(SingleClip, GreetingLeavesOutTheClose) {
+    RecordingClipSlot slot;
+    playSingleClip(slot, "/w", "\\090", CloseFirst::No);
+    EXPECT_THAT(slot.log, ElementsAre("Notify=0", "Wait=1", "Shareable=0", "DeviceType=WaveAudio",
+                                      "FileName=/w/090.wav", "Open", "Prep", "Play"));
+}
+
+TEST(SingleClip, CutsOffThePreviousClip) {
+    RecordingClipSlot slot;
+    slot.existingFiles = {"/w/107.wav", "/w/106.wav"};
+    playSingleClip(slot, "/w", "\\107");
+    slot.log.clear();
+    playSingleClip(slot, "/w", "\\106");
+    ASSERT_FALSE(slot.log.empty());
+    EXPECT_EQ(slot.log.front(), "close");
+    EXPECT_EQ(slot.openFile(), "/w/106.wav");
+}
+
+std::vector<std::string> clipFiles(const std::string& dir, const ClipSequence& sequence) {
+    std::vector<std::string> files;
+    for (const ClipName& clip : sequence) {
+        files.push_back(dir + "/" + clip.substr(1) + ".wav");
+    }
+    return files;
+}
+
+ClipSequence sequenceOf(int count) {
+    ClipSequence sequence;
+    for (int i = 0; i < count; ++i) {
+        sequence.push_back(clipName(10 + i));
+    }
+    return sequence;
+}
+
+class SequencePlayerTest : public ::testing::Test {
+  protected:
+    SequencePlayerTest() {
+        settings.waveDir = "/w";
+        SequencePlayer::Slots pointers{};
+        for (int i = 0; i < kSequenceSlots; ++i) {
+            slots.push_back(std::make_unique<RecordingClipSlot>(&log, "slot" + std::to_string(i)));
+            pointers[static_cast<std::size_t>(i)] = slots.back().get();
+        }
+        player = std::make_unique<SequencePlayer>(pointers, settings);
+    }
+
+    void addFiles(const std::vector<std::string>& files) {
+        for (auto& slot : slots) {
+            slot->existingFiles.insert(files.begin(), files.end());
+        }
+    }
+
+    RecordingClipSlot& slot(int index) { return *slots[static_cast<std::size_t>(index)]; }
+
+    Settings settings;
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<RecordingClipSlot>> slots;
+    std::unique_ptr<SequencePlayer> player;
+};
+
+TEST_F(SequencePlayerTest, OpensAndRewindsEveryClipThenStartsSlotZero) {
+    const ClipSequence sequence = {"\\011", "\\072"};
+    addFiles(clipFiles("/w", sequence));
+    player->playSequence(sequence, 1);
+    EXPECT_THAT(log,
+                ElementsAre("slot0:Close", "slot0:Notify=0", "slot0:Wait=0", "slot0:Shareable=0",
+                            "slot0:DeviceType=WaveAudio", "slot0:FileName=/w/011.wav", "slot0:Open",
+                            "slot0:Prev", "slot1:Close", "slot1:Notify=0", "slot1:Wait=0",
+                            "slot1:Shareable=0", "slot1:DeviceType=WaveAudio",
+                            "slot1:FileName=/w/072.wav", "slot1:Open", "slot1:Prev", "slot0:Play"));
+}
+
+TEST_F(SequencePlayerTest, ReadsTheWaveDirectoryAtEachOpen) {
+    player->playSequence({"\\011"}, 0);
+    settings.waveDir = "/other";
+    player->playSequence({"\\011"}, 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot0:FileName=/other/011.wav"), 1);
+}
+
+// Twelve clips: each completion plays the next slot; the completion of slot 11 reaches the
+// closed slot 12, which plays nothing and reports nothing.
+TEST_F(SequencePlayerTest, ChainsThroughTheCompletionsUntilAClosedSlot) {
+    const ClipSequence sequence = sequenceOf(12);
+    addFiles(clipFiles("/w", sequence));
+    player->closeAll();
+    player->playSequence(sequence, 11);
+    for (int i = 0; i < 12; ++i) {
+        log.clear();
+        slot(i).finish(i % 2 == 0 ? 1 : 4);  // the code is not examined
+        EXPECT_THAT(log, ElementsAre("slot" + std::to_string(i + 1) + ":Prev",
+                                     "slot" + std::to_string(i + 1) + ":Play"));
+    }
+    EXPECT_EQ(slot(11).openFile(), "/w/021.wav");
+    EXPECT_THAT(slot(12).openFile(), IsEmpty());
+}
+
+TEST_F(SequencePlayerTest, TheCompletionOfTheLastSlotStartsNothing) {
+    const ClipSequence sequence = sequenceOf(26);
+    addFiles(clipFiles("/w", sequence));
+    player->playSequence(sequence, 25);
+    EXPECT_EQ(slot(25).openFile(), "/w/035.wav");
+    log.clear();
+    slot(25).finish();
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(SequencePlayerTest, IgnoresEntriesPastTheListOrTheSlots) {
+    const ClipSequence sequence = sequenceOf(30);
+    addFiles(clipFiles("/w", sequence));
+    player->playSequence(sequence, 29);
+    EXPECT_EQ(slot(25).openFile(), "/w/035.wav");
+    log.clear();
+    player->playSequence({"\\011"}, 5);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:Close"), 0);
+    log.clear();
+    player->playSequence({}, 0);
+    player->MMContLP_Done(-1, 0);
+    player->MMContLP_Done(26, 0);
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(SequencePlayerTest, CloseAllCutsOffTheAnnouncement) {
+    const ClipSequence sequence = sequenceOf(8);
+    addFiles(clipFiles("/w", sequence));
+    player->playSequence(sequence, 7);
+    slot(0).finish();
+    log.clear();
+    player->closeAll();
+    std::vector<std::string> closes;
+    for (int i = 0; i < kSequenceSlots; ++i) {
+        closes.push_back("slot" + std::to_string(i) + ":Close");
+        EXPECT_THAT(slot(i).openFile(), IsEmpty()) << "slot " << i;
+    }
+    EXPECT_THAT(log, ElementsAreArray(closes));
+}
+
+TEST_F(SequencePlayerTest, TriesTheAlternateNamesOneByOneUntilOneOpens) {
+    addFiles({"/w/075-3.wav", "/w/072.wav"});
+    player->playSequence({"\\075", "\\072"}, 1);
+    const std::vector<std::string> slot0(log.begin(), log.begin() + 13);
+    EXPECT_THAT(
+        slot0,
+        ElementsAre("slot0:Close", "slot0:Notify=0", "slot0:Wait=0", "slot0:Shareable=0",
+                    "slot0:DeviceType=WaveAudio", "slot0:FileName=/w/075.wav", "slot0:Open",
+                    "slot0:FileName=/w/075-1.wav", "slot0:Open", "slot0:FileName=/w/075-2.wav",
+                    "slot0:Open", "slot0:FileName=/w/075-3.wav", "slot0:Open"));
+    EXPECT_EQ(log[13], "slot0:Prev");
+    EXPECT_EQ(slot(0).openFile(), "/w/075-3.wav");
+    EXPECT_EQ(slot(1).openFile(), "/w/072.wav");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:Open"), 1);
+}
+
+// A clip found under no name leaves its slot closed: the chain stops there.
+TEST_F(SequencePlayerTest, AClipFoundUnderNoNameEndsTheChainAtItsSlot) {
+    addFiles({"/w/011.wav", "/w/072.wav"});
+    player->playSequence({"\\011", "\\075", "\\072"}, 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:Open"), 8);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:FileName=/w/075-7.wav"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:FileName=/w/075-8.wav"), 0);
+    EXPECT_THAT(slot(1).openFile(), IsEmpty());
+    EXPECT_EQ(slot(2).openFile(), "/w/072.wav");
+}
+
+TEST_F(SequencePlayerTest, LeavesNoHandlerBehindWhenItGoes) {
+    player.reset();
+    log.clear();
+    slot(0).finish();
+    EXPECT_THAT(log, IsEmpty());
+}
+
+}  // namespace
+}  // namespace zentavo

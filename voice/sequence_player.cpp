@@ -1,0 +1,75 @@
+#include "voice/sequence_player.h"
+
+#include <algorithm>
+
+namespace zentavo {
+
+SequencePlayer::SequencePlayer(const Slots& slots, const Settings& settings)
+    : slots_(slots), settings_(settings) {
+    for (int index = 0; index < kSequenceSlots; ++index) {
+        slots_[static_cast<std::size_t>(index)]->setDoneHandler(
+            [this, index](int notifyCode) { MMContLP_Done(index, notifyCode); });
+    }
+}
+
+SequencePlayer::~SequencePlayer() {
+    for (ClipSlot* slot : slots_) {
+        slot->setDoneHandler(nullptr);
+    }
+}
+
+void SequencePlayer::closeAll() {
+    for (ClipSlot* slot : slots_) {
+        slot->command("Close");
+    }
+}
+
+void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
+    // Never past the list handed over nor past the last slot.
+    const int finalEntry =
+        std::min({last, static_cast<int>(sequence.size()) - 1, kSequenceSlots - 1});
+    if (finalEntry < 0) {
+        return;
+    }
+    for (int i = 0; i <= finalEntry; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        prepare(*slots_[index], sequence[index]);
+    }
+    slots_[0]->command("Play");
+}
+
+void SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
+    slot.command("Close");
+    slot.setNotify(false);
+    slot.setWait(false);
+    slot.setShareable(false);
+    slot.setDeviceType("WaveAudio");
+    slot.setFileName(clipPath(settings_.waveDir, clip));
+    slot.command("Open");
+    if (slot.status() > 0) {
+        openAlternate(slot, clip);
+    }
+    slot.command("Prev");
+}
+
+// A clip that does not open is looked for under its alternate names, one by one.
+void SequencePlayer::openAlternate(ClipSlot& slot, const ClipName& clip) {
+    for (int number = 1; number <= kAlternateNames; ++number) {
+        slot.setFileName(alternateClipPath(settings_.waveDir, clip, number));
+        slot.command("Open");
+        if (slot.status() <= 0) {
+            return;
+        }
+    }
+}
+
+void SequencePlayer::MMContLP_Done(int index, int /*notifyCode*/) {
+    if (index < 0 || index >= kSequenceSlots - 1) {
+        return;
+    }
+    ClipSlot& next = *slots_[static_cast<std::size_t>(index) + 1];
+    next.command("Prev");
+    next.command("Play");
+}
+
+}  // namespace zentavo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+
+#include "settings/module1.h"
+#include "voice/clip_names.h"
+#include "voice/clip_slot.h"
+
+namespace zentavo {
+
+// Plays a lap announcement on the 26 sequence slots, one clip per slot: every clip is opened
+// and rewound first, slot 0 is started, and each slot's completion starts the next one.
+class SequencePlayer {
+  public:
+    using Slots = std::array<ClipSlot*, kSequenceSlots>;
+    static constexpr int kAlternateNames = 7;
+
+    // The slots belong to the window; the player installs their completion handlers and
+    // removes them again when it goes. The wave directory is read at each open.
+    SequencePlayer(const Slots& slots, const Settings& settings);
+    ~SequencePlayer();
+    SequencePlayer(const SequencePlayer&) = delete;
+    SequencePlayer& operator=(const SequencePlayer&) = delete;
+
+    // Closes the 26 slots, which ends any announcement still sounding.
+    void closeAll();
+
+    // Prepares slots 0 to |last| with entries 0 to |last| and starts slot 0.
+    void playSequence(const ClipSequence& sequence, int last);
+
+    // The completion of slot |index| rewinds and plays the next slot; the code is not examined.
+    void MMContLP_Done(int index, int notifyCode);
+
+  private:
+    void prepare(ClipSlot& slot, const ClipName& clip);
+    void openAlternate(ClipSlot& slot, const ClipName& clip);
+
+    Slots slots_;
+    const Settings& settings_;
+};
+
+}  // namespace zentavo
