@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/audio_fixture.h"
+#include "settings/module1.h"
+#include "voice/clip_names.h"
+#include "voice/sdl_audio.h"
+#include "voice/sequence_player.h"
+#include "voice/single_clip.h"
+
+namespace zentavo {
+namespace {
+
+using std::chrono_literals::operator""ms;
+using ::testing::ElementsAreArray;
+
+constexpr int kClipFrames = 1500;
+
+std::int16_t levelOf(int clip) { return static_cast<std::int16_t>(1000 + 137 * clip); }
+
+// Forwards to a slot of the back end and counts the completions it hands on.
+class CountingSlot final : public ClipSlot {
+  public:
+    explicit CountingSlot(std::unique_ptr<ClipSlot> slot) : slot_(std::move(slot)) {}
+    void setNotify(bool notify) override { slot_->setNotify(notify); }
+    void setWait(bool wait) override { slot_->setWait(wait); }
+    void setShareable(bool shareable) override { slot_->setShareable(shareable); }
+    void setDeviceType(const std::string& type) override { slot_->setDeviceType(type); }
+    void setFileName(const std::string& fileName) override { slot_->setFileName(fileName); }
+    void command(std::string_view word) override { slot_->command(word); }
+    std::int16_t status() const override { return slot_->status(); }
+    void setDoneHandler(DoneHandler handler) override {
+        slot_->setDoneHandler([this, handler = std::move(handler)](int notifyCode) {
+            ++completions;
+            if (handler) {
+                handler(notifyCode);
+            }
+        });
+    }
+    int completions = 0;
+
+  private:
+    std::unique_ptr<ClipSlot> slot_;
+};
+
+// The lap announcements' player on the back end's slots, rendered by SDL's disk driver.
+class SequenceOnDiskTest : public ::testing::Test {
+  protected:
+    SequenceOnDiskTest() {
+        settings.waveDir = voices.path().string();
+        SequencePlayer::Slots pointers{};
+        for (std::size_t index = 0; index < slots.size(); ++index) {
+            slots[index] = std::make_unique<CountingSlot>(audio->createSlot());
+            pointers[index] = slots[index].get();
+        }
+        player.emplace(pointers, settings);
+    }
+
+    void writeClip(const std::string& fileName, std::int16_t level) const {
+        testing::writeFile(voices.path() / fileName, testing::constantWave(level, kClipFrames));
+    }
+
+    std::vector<std::int16_t> renderedLevels() {
+        player.reset();
+        for (auto& slot : slots) {
+            slot.reset();
+        }
+        audio.reset();
+        return testing::levelsOf(testing::segmentsOf(output.renderedLeft()));
+    }
+
+    testing::DiskAudioOutput output;
+    testing::TemporaryFolder voices;
+    testing::PostedQueue queue;
+    Settings settings;
+    std::optional<SdlAudio> audio{std::in_place, queue.poster()};
+    std::array<std::unique_ptr<CountingSlot>, kSequenceSlots> slots;
+    std::optional<SequencePlayer> player;
+};
+
+TEST_F(SequenceOnDiskTest, TwentySixClipsPlayInTurnAlternateNamesIncluded) {
+    ClipSequence sequence;
+    std::vector<std::int16_t> expected;
+    for (int entry = 0; entry < kSequenceSlots; ++entry) {
+        sequence.push_back(clipName(entry));
+        expected.push_back(levelOf(entry));
+        // Entry 7 exists only under its third alternate name.
+        writeClip(entry == 7 ? "007-3.wav" : clipName(entry).substr(1) + ".wav", levelOf(entry));
+    }
+
+    player->closeAll();
+    player->playSequence(sequence, kSequenceSlots - 1);
+    ASSERT_TRUE(queue.runUntil([&] { return slots.back()->completions == 1; }));
+    queue.runFor(50ms);
+
+    EXPECT_THAT(renderedLevels(), ElementsAreArray(expected));
+}
+
+TEST_F(SequenceOnDiskTest, FinishCallSoundsTogetherWithTheAnnouncement) {
+    writeClip("000.wav", levelOf(0));
+    writeClip("078.wav", levelOf(1));
+    auto single = audio->createSlot();
+
+    player->closeAll();
+    player->playSequence({clipName(0)}, 0);
+    playSingleClip(*single, settings.waveDir, clipName(78));
+    ASSERT_TRUE(queue.runUntil([&] { return slots.front()->completions == 1; }));
+    single.reset();
+
+    const auto levels = renderedLevels();
+    EXPECT_NE(std::find(levels.begin(), levels.end(), levelOf(0) + levelOf(1)), levels.end());
+}
+
+}  // namespace
+}  // namespace zentavo
