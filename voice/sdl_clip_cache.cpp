@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -29,16 +28,18 @@ std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes, std::size_t of
            static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
 }
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, off_t size) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                    std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) {
         return std::nullopt;
     }
+    // The file may have shrunk since it was looked at.
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
     return bytes;
 }
 
@@ -94,7 +95,7 @@ CachedClip ClipCache::open(const std::string& path) {
         found != entries_.end() && found->second.stamp == stamp) {
         return found->second.clip;
     }
-    CachedClip clip = load(path);
+    CachedClip clip = load(path, info.st_size);
     if (clip.status == clip_status::kUnreadable) {
         // Permissions can change without touching the stamp; try again next time.
         entries_.erase(path);
@@ -104,8 +105,8 @@ CachedClip ClipCache::open(const std::string& path) {
     return clip;
 }
 
-CachedClip ClipCache::load(const std::string& path) const {
-    const auto bytes = readWholeFile(path);
+CachedClip ClipCache::load(const std::string& path, off_t size) const {
+    const auto bytes = readWholeFile(path, size);
     if (!bytes) {
         return {clip_status::kUnreadable, nullptr};
     }

@@ -45,7 +45,7 @@ class ClipCache {
         CachedClip clip;
     };
 
-    CachedClip load(const std::string& path) const;
+    CachedClip load(const std::string& path, off_t size) const;
 
     bool decode_;
     std::unordered_map<std::string, Entry> entries_;

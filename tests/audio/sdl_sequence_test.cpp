@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/audio_fixture.h"
+#include "audio/counting_slot.h"
 #include "settings/module1.h"
 #include "voice/clip_names.h"
 #include "voice/sdl_audio.h"
@@ -27,31 +28,6 @@ constexpr int kClipFrames = 1500;
 
 std::int16_t levelOf(int clip) { return static_cast<std::int16_t>(1000 + 137 * clip); }
 
-// Forwards to a slot of the back end and counts the completions it hands on.
-class CountingSlot final : public ClipSlot {
-  public:
-    explicit CountingSlot(std::unique_ptr<ClipSlot> slot) : slot_(std::move(slot)) {}
-    void setNotify(bool notify) override { slot_->setNotify(notify); }
-    void setWait(bool wait) override { slot_->setWait(wait); }
-    void setShareable(bool shareable) override { slot_->setShareable(shareable); }
-    void setDeviceType(const std::string& type) override { slot_->setDeviceType(type); }
-    void setFileName(const std::string& fileName) override { slot_->setFileName(fileName); }
-    void command(std::string_view word) override { slot_->command(word); }
-    std::int16_t status() const override { return slot_->status(); }
-    void setDoneHandler(DoneHandler handler) override {
-        slot_->setDoneHandler([this, handler = std::move(handler)](int notifyCode) {
-            ++completions;
-            if (handler) {
-                handler(notifyCode);
-            }
-        });
-    }
-    int completions = 0;
-
-  private:
-    std::unique_ptr<ClipSlot> slot_;
-};
-
 // The lap announcements' player on the back end's slots, rendered by SDL's disk driver.
 class SequenceOnDiskTest : public ::testing::Test {
   protected:
@@ -59,7 +35,7 @@ class SequenceOnDiskTest : public ::testing::Test {
         settings.waveDir = voices.path().string();
         SequencePlayer::Slots pointers{};
         for (std::size_t index = 0; index < slots.size(); ++index) {
-            slots[index] = std::make_unique<CountingSlot>(audio->createSlot());
+            slots[index] = std::make_unique<testing::CountingSlot>(audio->createSlot());
             pointers[index] = slots[index].get();
         }
         player.emplace(pointers, settings);
@@ -83,7 +59,7 @@ class SequenceOnDiskTest : public ::testing::Test {
     testing::PostedQueue queue;
     Settings settings;
     std::optional<SdlAudio> audio{std::in_place, queue.poster()};
-    std::array<std::unique_ptr<CountingSlot>, kSequenceSlots> slots;
+    std::array<std::unique_ptr<testing::CountingSlot>, kSequenceSlots> slots;
     std::optional<SequencePlayer> player;
 };
 
