@@ -164,12 +164,17 @@ void AudioDevice::reportFinished(int channel) {
         // One report per playback.
         finished = std::exchange(*pending, {});
     }
-    if (finished.generation == 0 || !poster_) {
-        return;
+    if (finished.generation != 0) {
+        postCompletion(std::move(finished.playback), finished.generation);
     }
-    poster_([playback = std::move(finished.playback), generation = finished.generation] {
-        deliverCompletion(playback, generation);
-    });
+}
+
+void AudioDevice::postCompletion(std::weak_ptr<SlotPlayback> playback, std::uint64_t generation) {
+    if (poster_) {
+        poster_([playback = std::move(playback), generation] {
+            deliverCompletion(playback, generation);
+        });
+    }
 }
 
 SdlAudio::SdlAudio(Poster poster) : SdlAudio(std::move(poster), Options{}) {}

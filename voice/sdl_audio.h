@@ -14,7 +14,7 @@ inline constexpr std::int16_t kOpen = 0;
 inline constexpr std::int16_t kMissing = 1;     // no such file
 inline constexpr std::int16_t kUnreadable = 2;  // not a regular file, or it cannot be read
 inline constexpr std::int16_t kNotWave = 3;     // no RIFF/WAVE header (an empty file, a text)
-inline constexpr std::int16_t kDamaged = 4;     // a WAV that is truncated, undecodable or silent
+inline constexpr std::int16_t kDamaged = 4;     // a WAV that is truncated or undecodable
 }  // namespace clip_status
 
 // The code a clip slot hands its done handler when a playback reached the end of its clip.

@@ -45,6 +45,8 @@ class AudioDevice {
     // as |generation|; disarming drops the report, also one the mixer is making right now.
     void armCompletion(int channel, std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
     void disarmCompletion(int channel);
+    // Reports at once the end of a playback that the mixer never starts: a clip of no samples.
+    void postCompletion(std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
 
   private:
     struct Output {

@@ -119,7 +119,7 @@ CachedClip ClipCache::load(const std::string& path, off_t size) const {
     }
     if (decode_) {
         std::shared_ptr<Mix_Chunk> chunk(Mix_LoadWAV_RW(source, 1), Mix_FreeChunk);
-        if (!chunk || chunk->alen == 0) {
+        if (!chunk) {
             return {clip_status::kDamaged, nullptr};
         }
         return {clip_status::kOpen, std::move(chunk)};
@@ -128,12 +128,12 @@ CachedClip ClipCache::load(const std::string& path, off_t size) const {
     // whether the samples can be decoded.
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
-    Uint32 length = 0;
+    Uint32 length = 0;  // a clip of no samples is still a clip
     if (SDL_LoadWAV_RW(source, 1, &spec, &samples, &length) == nullptr) {
         return {clip_status::kDamaged, nullptr};
     }
     SDL_FreeWAV(samples);
-    return {length == 0 ? clip_status::kDamaged : clip_status::kOpen, nullptr};
+    return {clip_status::kOpen, nullptr};
 }
 
 }  // namespace zentavo

@@ -82,8 +82,13 @@ void SdlClipSlot::play() {
         return;
     }
     const std::uint64_t generation = ++playback_->generation;
-    device_->armCompletion(channel_, playback_, generation);
     playback_->playing = true;
+    // The mixer would never finish a clip of no samples, and the chain must go on past it.
+    if (clip_->alen == 0) {
+        device_->postCompletion(playback_, generation);
+        return;
+    }
+    device_->armCompletion(channel_, playback_, generation);
     if (Mix_PlayChannel(channel_, clip_.get(), 0) < 0) {
         device_->disarmCompletion(channel_);
         playback_->playing = false;

@@ -43,7 +43,7 @@ std::vector<FileCase> fileCases() {
         {"cut inside the header", wave.substr(0, 30), clip_status::kDamaged},
         {"cut inside the samples", wave.substr(0, 1000), clip_status::kDamaged},
         {"no data chunk", wave.substr(0, 36), clip_status::kDamaged},
-        {"no samples", testing::constantWave(1000, 0), clip_status::kDamaged},
+        {"no samples", testing::constantWave(1000, 0), clip_status::kOpen},
         {"an unknown encoding", wavWithFormatTag(0x1234), clip_status::kDamaged},
     };
 }

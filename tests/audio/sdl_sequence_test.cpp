@@ -81,6 +81,18 @@ TEST_F(SequenceOnDiskTest, TwentySixClipsPlayInTurnAlternateNamesIncluded) {
     EXPECT_THAT(renderedLevels(), ElementsAreArray(expected));
 }
 
+TEST_F(SequenceOnDiskTest, ClipOfNoSamplesIsPassedOver) {
+    writeClip("000.wav", levelOf(0));
+    testing::writeFile(voices.path() / "001.wav", testing::constantWave(levelOf(1), 0));
+    writeClip("002.wav", levelOf(2));
+
+    player->closeAll();
+    player->playSequence({clipName(0), clipName(1), clipName(2)}, 2);
+    ASSERT_TRUE(queue.runUntil([&] { return slots[2]->completions == 1; }));
+
+    EXPECT_THAT(renderedLevels(), ::testing::ElementsAre(levelOf(0), levelOf(2)));
+}
+
 TEST_F(SequenceOnDiskTest, FinishCallSoundsTogetherWithTheAnnouncement) {
     writeClip("000.wav", levelOf(0));
     writeClip("078.wav", levelOf(1));
