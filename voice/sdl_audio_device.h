@@ -72,7 +72,8 @@ class AudioDevice {
     ClipCache clips_;
     std::vector<bool> channelInUse_;
 
-    // Read by the mixer's thread, and by "close" inside the mixer's halt call.
+    // Armed on the user-interface thread, taken by the mixer's finished-callback, which runs on
+    // the mixer's thread or inside a halt call.
     std::mutex completionsMutex_;
     std::vector<PendingCompletion> completions_;
 };

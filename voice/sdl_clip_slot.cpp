@@ -48,7 +48,7 @@ void SdlClipSlot::close() {
     clip_.reset();
     isOpen_ = false;
     atStart_ = false;
-    status_ = clip_status::kOpen;
+    status_ = clip_status::kOpen;  // a close always succeeds
 }
 
 void SdlClipSlot::open() {
