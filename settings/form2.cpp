@@ -154,6 +154,10 @@ void Form2::layOutControls() {
     for (QLineEdit* box : {Text1, Text2, Text3}) {
         box->setFixedWidth(kNumberBoxWidth);
     }
+    constexpr int kNameCharacters = 22;  // a usual circuit name shows whole
+    for (QLineEdit* box : {Text4, Text5}) {
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * kNameCharacters);
+    }
 
     auto* left = new QVBoxLayout;
     left->addWidget(Label3);
@@ -191,8 +195,8 @@ void Form2::layOutControls() {
     right->addStretch(1);
 
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 2);
-    columns->addLayout(right, 3);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {Command2, Command3, Command4}) {
@@ -202,7 +206,7 @@ void Form2::layOutControls() {
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(columns, 1);
     whole->addLayout(buttons);
-    resize(380, 330);  // a little above the original 341 x 298 for wider fonts
+    resize(400, 330);  // a little above the original 341 x 298 for wider fonts
 }
 
 // The mounted volumes that hold directories, the root first.
