@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -130,15 +131,21 @@ void Form2::createControls() {
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Form2::showDir1VolumeInDrive1);
     // Directories are listed in the background: as the entries along the open directory's path
-    // arrive and are sorted, the open directory moves down and is brought back into view.
+    // arrive and are sorted, the open directory moves and is brought back into view, until the
+    // user takes the tree in hand.
     connect(directories_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent) {
                 if (isOnPathTo(parent, Dir1->currentIndex())) {
-                    Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
+                    keepOpenDirectoryInView();
                 }
             });
     connect(directories_, &QAbstractItemModel::layoutChanged, this,
-            [this] { Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter); });
+            &Form2::keepOpenDirectoryInView);
+    auto stopFollowing = [this] { followOpenDirectory_ = false; };
+    connect(Dir1, &QTreeView::expanded, this, stopFollowing);
+    connect(Dir1, &QTreeView::collapsed, this, stopFollowing);
+    connect(Dir1, &QTreeView::pressed, this, stopFollowing);
+    connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stopFollowing);
 
     QWidget* previous = Drive1;
     for (QWidget* next : std::initializer_list<QWidget*>{
@@ -241,13 +248,21 @@ bool Form2::setDir1Path(const QString& path) {
     if (!index.isValid()) {
         return false;
     }
+    followOpenDirectory_ = false;
     for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent()) {
         Dir1->expand(ancestor);
     }
     Dir1->expand(index);
     Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    followOpenDirectory_ = true;
+    keepOpenDirectoryInView();
     return true;
+}
+
+void Form2::keepOpenDirectoryInView() {
+    if (followOpenDirectory_) {
+        Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void Form2::Form_Load() {

@@ -71,6 +71,7 @@ class Form2 : public QDialog {
     void layOutControls();
     void fillDrive1();
     void showDir1VolumeInDrive1();
+    void keepOpenDirectoryInView();
     void Form_Load();
     void showFields(const ConfigFields& fields);
     ConfigFields shownFields() const;
@@ -80,6 +81,7 @@ class Form2 : public QDialog {
     const std::filesystem::path settingsFile_;
     QFileSystemModel* directories_;
     QButtonGroup* styles_;
+    bool followOpenDirectory_ = false;
 };
 
 }  // namespace zentavo
