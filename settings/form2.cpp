@@ -213,7 +213,7 @@ void Form2::layOutControls() {
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(columns, 1);
     whole->addLayout(buttons);
-    resize(400, 330);  // a little above the original 341 x 298 for wider fonts
+    resize(400, 330);  // room for the wider Linux fonts
 }
 
 // The mounted volumes that hold directories, the root first.

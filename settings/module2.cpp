@@ -53,10 +53,7 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
 // The text items of the lines read: leading spaces dropped, in UTF-8. The encoding is decided
 // for the file as a whole.
 std::vector<std::string> textItems(const std::vector<std::string_view>& rawLines) {
-    bool utf8 = true;
-    for (const std::string_view line : rawLines) {
-        utf8 = utf8 && isValidUtf8(line);
-    }
+    const bool utf8 = std::all_of(rawLines.begin(), rawLines.end(), isValidUtf8);
     std::vector<std::string> items;
     items.reserve(rawLines.size());
     for (const std::string_view line : rawLines) {
@@ -67,7 +64,7 @@ std::vector<std::string> textItems(const std::vector<std::string_view>& rawLines
     return items;
 }
 
-// A number too large for its field fails the read, as the original reader's overflow did.
+// A number too large for its field is no value of it: the read fails and falls back.
 std::optional<float> singleItem(const std::string& text) {
     const double value = numericPrefixValue(text);
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
