@@ -125,6 +125,11 @@ void Form1::buildLists(QWidget* client) {
     List2->setGeometry(twips(0, 480, 735, 2580));
     List1->setGeometry(twips(720, 480, 1095, 2580));
     List3->setGeometry(twips(720, 480, 1095, 2580));
+    // Every entry is one short line; uniform rows spare a full relayout of a long race's lists
+    // at every lap.
+    for (QListWidget* list : {List1, List2, List3}) {
+        list->setUniformItemSizes(true);
+    }
     // Sorted item by item as texts: 9.87 comes after 10.5.
     List3->setSortingEnabled(true);
     setTextColour(List3, QPalette::Text, QColor(0, 0, 255));
