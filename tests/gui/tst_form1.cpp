@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -109,6 +110,9 @@ class TestForm1 : public QObject {
         QCOMPARE(w.Label1[4]->geometry(), QRect(128, 96, 113, 17));
         QCOMPARE(w.Command1->geometry(), QRect(256, 0, 201, 204));
         QVERIFY(w.centralWidget()->width() >= 462 && w.centralWidget()->height() >= 207);
+        const QRect screen = w.screen()->geometry();
+        QCOMPARE(w.pos(),
+                 QPoint((screen.width() - w.width()) / 2, (screen.height() - w.height()) / 2));
         QCOMPARE(w.Command1->text(), QStringLiteral("Right Mouse Click"));
         QCOMPARE(w.Command1->cursor().shape(), Qt::SizeAllCursor);
         QCOMPARE(captions(w), QStringList({"Best", "Best2", "Best3", "Worst", "Average"}));
