@@ -17,6 +17,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "settings/form2.h"
+#include "splash/form_icon.h"
+#include "splash/frmsplash.h"
+#include "voice/single_clip.h"
+
 namespace zentavo {
 namespace {
 
@@ -88,11 +93,38 @@ void removeRow(QListWidget* list, int row) {
     const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
 }
 
+std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> createSequenceSlots(
+    ClipSlotFactory& factory) {
+    std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots;
+    for (auto& slot : sequenceSlots) {
+        slot = factory.createSlot();
+    }
+    return sequenceSlots;
+}
+
+SequencePlayer::Slots slotPointers(
+    const std::array<std::unique_ptr<ClipSlot>, kSequenceSlots>& sequenceSlots) {
+    SequencePlayer::Slots pointers{};
+    for (std::size_t i = 0; i < sequenceSlots.size(); ++i) {
+        pointers[i] = sequenceSlots[i].get();
+    }
+    return pointers;
+}
+
 }  // namespace
 
-Form1::Form1(Settings& settings, const DayClock& clock, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), lapTimer_(*this, clock, settings) {
+Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+             QWidget* parent)
+    : QMainWindow(parent),
+      settings_(settings),
+      slotFactory_(slotFactory),
+      lapTimer_(*this, clock, settings),
+      MMContLP(createSequenceSlots(slotFactory)),
+      MMControl1(slotFactory.createSlot()),
+      sequencePlayer_(slotPointers(MMContLP), settings),
+      announcer_(lapTimer_, sequencePlayer_, *MMControl1, settings, remarks_) {
     setWindowTitle(kTitle);
+    setWindowIcon(zentavoIcon());
     auto* client = new QWidget(this);
     client->setMinimumSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
@@ -105,6 +137,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, QWidget* parent)
     buildMenus();
     connectHandlers();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    lapTimer_.setListener(&announcer_);
 }
 
 void Form1::buildClocks(QWidget* client) {
@@ -198,9 +231,28 @@ void Form1::connectHandlers() {
 
 void Form1::Form_Load() {
     hideSortedList();
+    // The settings are not read yet: the opening screen sees an empty wave directory.
+    showOpeningScreen();
+    // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
+    showConfigurationDialog();
     centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
     lapTimer_.Load();
+    playGreeting();
+}
+
+void Form1::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
+
+void Form1::showConfigurationDialog() {
+    Form2 dialog(settings_, this);
+    dialog.exec();
+}
+
+// Nothing has been opened on the single-clip slot yet, so the greeting skips the "close".
+void Form1::playGreeting() {
+    if (settings_.voiceStyle != kSilent) {
+        playSingleClip(*MMControl1, settings_.waveDir, clipName(90), CloseFirst::No);
+    }
 }
 
 void Form1::hideSortedList() { List3->hide(); }
@@ -241,9 +293,9 @@ void Form1::List2_DblClick() {
     }
 }
 
-void Form1::M_open_Click() {}
+void Form1::M_open_Click() { openReport(this, CommonDialog1, viewer_); }
 
-void Form1::M_save_Click() {}
+void Form1::M_save_Click() { saveReport(this, CommonDialog1, *List1, *List2, settings_); }
 
 void Form1::M_quit_Click() { QCoreApplication::quit(); }
 
@@ -278,9 +330,9 @@ void Form1::M_edit_del_Click() {
     selectRow(List2, -1);
 }
 
-void Form1::M_set_conf_Click() {}
+void Form1::M_set_conf_Click() { showConfigurationDialog(); }
 
-void Form1::M_set_kidou_Click() {}
+void Form1::M_set_kidou_Click() { showOpeningScreen(); }
 
 void Form1::appendLapTime(const std::string& text) { List1->addItem(QString::fromStdString(text)); }
 

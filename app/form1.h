@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
+#include "report/report_commands_qt.h"
 #include "settings/module1.h"
+#include "voice/announcer.h"
+#include "voice/clip_slot.h"
+#include "voice/remark_generator.h"
+#include "voice/sequence_player.h"
 
 class QAction;
 class QLabel;
@@ -18,17 +25,22 @@ class QTimer;
 
 namespace zentavo {
 
+class Form4;
+
 // The main window: the lap lists, the clocks, the figures, the trigger button and the menu.
-// It holds the lap timer and forwards its events to it; the rules live in the LapTimer.
+// It holds the lap timer, the announcer with its 27 clip slots and the report file dialog, and
+// forwards events to them; the rules live in those core classes.
 class Form1 : public QMainWindow, public LapTimerView {
     Q_OBJECT
 
   public:
-    Form1(Settings& settings, const DayClock& clock, QWidget* parent = nullptr);
+    Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+          QWidget* parent = nullptr);
 
     LapTimer& lapTimer() { return lapTimer_; }
 
-    // The window's own part of the load step; main() shows the window afterwards.
+    // The start-up sequence: the opening screen and the configuration dialog, each modal, the
+    // window's own load steps and the greeting. main() shows the window afterwards.
     void Form_Load();
 
     QLineEdit* Text1;               // live lap clock
@@ -71,6 +83,10 @@ class Form1 : public QMainWindow, public LapTimerView {
     void M_set_kidou_Click();
 
   protected:
+    // The two modal windows of the start-up, also offered by the Set menu.
+    virtual void showOpeningScreen();
+    virtual void showConfigurationDialog();
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -99,9 +115,19 @@ class Form1 : public QMainWindow, public LapTimerView {
     void hideSortedList();
     void centreOnScreen();
     void applyTick();
+    void playGreeting();
 
     Settings& settings_;
+    ClipSlotFactory& slotFactory_;
     LapTimer lapTimer_;
+    // The sequence slots of an announcement and the single-clip slot.
+    std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> MMContLP;
+    std::unique_ptr<ClipSlot> MMControl1;
+    SequencePlayer sequencePlayer_;
+    RemarkGenerator remarks_;
+    Announcer announcer_;
+    CommonDialog CommonDialog1;
+    QPointer<Form4> viewer_;
     int tickInterval_ = 0;
     bool tickSwitch_ = true;
 };

@@ -13,6 +13,8 @@
 #include "app/form1.h"
 #include "common/day_clock.h"
 #include "settings/module1.h"
+#include "support/quiet_form1.h"
+#include "support/recording_clip_slot.h"
 
 using zentavo::Form1;
 using zentavo::Micros;
@@ -50,6 +52,7 @@ class TestForm1 : public QObject {
   private:
     zentavo::Settings settings_;
     zentavo::ManualDayClock clock_;
+    zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<Form1> window_;
 
     void press(Qt::MouseButton button = Qt::RightButton) {
@@ -91,7 +94,7 @@ class TestForm1 : public QObject {
         settings_.raceTime = 600;
         settings_.averageLimit = "100";
         clock_.set(40'000 * kSecond);
-        window_ = std::make_unique<Form1>(settings_, clock_);
+        window_ = std::make_unique<zentavo::testing::QuietForm1>(settings_, clock_, slotFactory_);
         window_->Form_Load();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
