@@ -1,6 +1,6 @@
 #include "app/lap_timer.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "common/number_text.h"
 
@@ -14,6 +14,25 @@ const char* const kFigurePrefixes[] = {"Best   :", "Best2  :", "Best3  :", "Wors
 
 std::string optionalText(const std::optional<float>& value) {
     return value ? plainNumberText(*value) : std::string();
+}
+
+// The average cut to hundredths. Cutting its number text rather than flooring average × 100
+// in single precision keeps an average of exactly 16.05 at 16.05: the nearest single to 16.05
+// lies just below it, and the floored product would show 16.04.
+std::string truncatedToHundredthsText(float value) {
+    std::string text = plainNumberText(value);
+    const auto point = text.find('.');
+    if (point == std::string::npos) {
+        return text;
+    }
+    text.resize(std::min(text.size(), point + 3));
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
 }
 
 }  // namespace
@@ -103,10 +122,9 @@ void LapTimer::updateAverage() {
 }
 
 void LapTimer::writeFigures() {
-    const float averageShown = std::floor(average_ * 100.0F) / 100.0F;
     const std::string values[] = {plainNumberText(best_), optionalText(prevBest_[0]),
                                   optionalText(prevBest_[1]), plainNumberText(worst_),
-                                  plainNumberText(averageShown)};
+                                  truncatedToHundredthsText(average_)};
     for (int i = 0; i < 5; ++i) {
         view_.setFigureCaption(i, kFigurePrefixes[i] + values[i]);
     }

@@ -1,6 +1,24 @@
 #include <QApplication>
+#include <functional>
+#include <utility>
+
+#include "app/form1.h"
+#include "common/day_clock.h"
+#include "settings/module1.h"
+#include "splash/form_icon.h"
+#include "voice/sdl_audio.h"
 
 int main(int argc, char** argv) {
     const QApplication application(argc, argv);
+    QApplication::setWindowIcon(zentavo::zentavoIcon());
+    // Completion events of the clip slots come from the mixer's thread; they are handled on
+    // the user-interface thread, between handlers.
+    zentavo::SdlAudio audio([](std::function<void()> completion) {
+        QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
+    });
+    const zentavo::SteadyDayClock clock;
+    zentavo::Form1 window(zentavo::Module1(), clock, audio);
+    window.Form_Load();
+    window.show();
     return QApplication::exec();
 }

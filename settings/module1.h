@@ -21,11 +21,12 @@ struct Settings {
     bool callLapCount = false;  // the announcement says the lap number
     float targetLapTime = 0;    // seconds
     VoiceStyle voiceStyle = 0;
-    float raceTime = 0;         // seconds; edited in minutes
-    std::string averageLimit;   // seconds, as text: a lap this long or longer stays out of the average
+    float raceTime = 0;  // seconds; edited in minutes
+    std::string
+        averageLimit;  // seconds, as text: a lap this long or longer stays out of the average
     std::string circuitName;
     std::string driverName;
-    std::string reportDate;     // set by the report details dialog only; never stored
+    std::string reportDate;  // set by the report details dialog only; never stored
 
     bool operator==(const Settings&) const = default;
 };

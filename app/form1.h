@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/lap_timer.h"
+#include "common/day_clock.h"
+#include "report/report_commands_qt.h"
+#include "settings/module1.h"
+#include "voice/announcer.h"
+#include "voice/clip_slot.h"
+#include "voice/remark_generator.h"
+#include "voice/sequence_player.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace zentavo {
+
+class Form4;
+
+// The main window: the lap lists, the clocks, the figures, the trigger button and the menu.
+// It holds the lap timer, the announcer with its 27 clip slots and the report file dialog, and
+// forwards events to them; the rules live in those core classes.
+class Form1 : public QMainWindow, public LapTimerView {
+    Q_OBJECT
+
+  public:
+    Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+          QWidget* parent = nullptr);
+
+    LapTimer& lapTimer() { return lapTimer_; }
+
+    // The start-up sequence: the opening screen and the configuration dialog, each modal, the
+    // window's own load steps and the greeting. main() shows the window afterwards.
+    void Form_Load();
+
+    QLineEdit* Text1;               // live lap clock
+    QLineEdit* Text2;               // live race clock, read by the finish test
+    QListWidget* List1;             // lap times in lap order
+    QListWidget* List2;             // lap numbers
+    QListWidget* List3;             // the same lap times, sorted as texts
+    std::array<QLabel*, 5> Label1;  // Best, Best2, Best3, Worst, Average
+    QPushButton* Command1;          // the lap trigger
+    QTimer* Timer1;                 // the display tick
+
+    QMenu* M_file;
+    QMenu* M_edit;
+    QMenu* M_set;
+    QAction* M_open;
+    QAction* M_save;
+    QAction* M_quit;
+    QAction* M_restart;
+    QAction* M_stop;
+    QAction* M_clrtime;
+    QAction* M_edit_sort;
+    QAction* M_edit_del;
+    QAction* M_set_conf;
+    QAction* M_set_kidou;
+
+  public slots:
+    void Command1_MouseDown(Qt::MouseButton button);
+    void Timer1_Timer();
+    void List1_DblClick();
+    void List2_DblClick();
+    void M_open_Click();
+    void M_save_Click();
+    void M_quit_Click();
+    void M_restart_Click();
+    void M_stop_Click();
+    void M_clrtime_Click();
+    void M_edit_sort_Click();
+    void M_edit_del_Click();
+    void M_set_conf_Click();
+    void M_set_kidou_Click();
+
+  protected:
+    // The two modal windows of the start-up, also offered by the Set menu.
+    virtual void showOpeningScreen();
+    virtual void showConfigurationDialog();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // What the lap timer writes and reads.
+    void appendLapTime(const std::string& text) override;
+    void appendSortedLapTime(const std::string& text) override;
+    void appendLapNumber(const std::string& text) override;
+    void selectNewestLapTime() override;
+    void selectNewestLapNumber() override;
+    void clearLists() override;
+    void setFigureCaption(int index, const std::string& caption) override;
+    void setLapClockText(const std::string& text) override;
+    void setRaceClockText(const std::string& text) override;
+    std::string raceClockText() const override;
+    void setTickInterval(int milliseconds) override;
+    void setTickSwitch(bool on) override;
+
+    void buildClocks(QWidget* client);
+    void buildLists(QWidget* client);
+    void buildFigures(QWidget* client);
+    void buildTrigger(QWidget* client);
+    void buildTimer();
+    void buildMenus();
+    void connectHandlers();
+    void hideSortedList();
+    void centreOnScreen();
+    void applyTick();
+    void playGreeting();
+
+    Settings& settings_;
+    ClipSlotFactory& slotFactory_;
+    LapTimer lapTimer_;
+    // The sequence slots of an announcement and the single-clip slot.
+    std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> MMContLP;
+    std::unique_ptr<ClipSlot> MMControl1;
+    SequencePlayer sequencePlayer_;
+    RemarkGenerator remarks_;
+    Announcer announcer_;
+    CommonDialog CommonDialog1;
+    QPointer<Form4> viewer_;
+    int tickInterval_ = 0;
+    bool tickSwitch_ = true;
+};
+
+}  // namespace zentavo

@@ -1,0 +1,171 @@
+// One lap press on the trigger button, through the event filter, the lap timer, the main
+// window's lists and labels and the announcer, early in a race and deep into a long one; and
+// the same press up to the first clip of its announcement playing on the SDL back end, with
+// the decoded clips cached (warm) and not (cold).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <memory>
+
+#include "app/form1.h"
+#include "common/day_clock.h"
+#include "settings/module1.h"
+#include "support/quiet_form1.h"
+#include "voice/clip_slot.h"
+#include "voice/sdl_audio.h"
+
+namespace {
+
+using zentavo::Micros;
+
+constexpr Micros kLap = 12'340'000;
+
+// Slots that take every command and play nothing, so that only the window and the rules count.
+class SilentSlot final : public zentavo::ClipSlot {
+  public:
+    void setNotify(bool) override {}
+    void setWait(bool) override {}
+    void setShareable(bool) override {}
+    void setDeviceType(const std::string&) override {}
+    void setFileName(const std::string&) override {}
+    void command(std::string_view) override {}
+    std::int16_t status() const override { return 0; }
+    void setDoneHandler(DoneHandler) override {}
+};
+
+class SilentSlots final : public zentavo::ClipSlotFactory {
+  public:
+    std::unique_ptr<zentavo::ClipSlot> createSlot() override {
+        return std::make_unique<SilentSlot>();
+    }
+};
+
+void rightPress(QPushButton* trigger) {
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(trigger, &press);
+}
+
+void removeRow(QListWidget* list, int row) {
+    const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
+}
+
+// The first row of the sorted list whose text is not less than |text|.
+int sortedRow(const QListWidget* sorted, const QString& text) {
+    int low = 0;
+    int high = sorted->count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (sorted->item(middle)->text() < text) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+// Takes the newest lap back out of the three lists, so every timed press meets the same
+// number of laps.
+void takeBackNewestLap(zentavo::Form1& window) {
+    const int newest = window.List1->count() - 1;
+    const QString text = window.List1->item(newest)->text();
+    removeRow(window.List1, newest);
+    removeRow(window.List2, newest);
+    removeRow(window.List3, sortedRow(window.List3, text));
+}
+
+zentavo::Settings raceSettings() {
+    zentavo::Settings settings;
+    settings.averageLimit = "100";
+    settings.raceTime = 3600;
+    settings.voiceStyle = zentavo::kSimple;
+    settings.callLapCount = true;
+    settings.targetLapTime = 15;
+    settings.waveDir = ZENTAVO_VOICE_DIR;
+    return settings;
+}
+
+void BM_LapPress(benchmark::State& state) {
+    zentavo::Settings settings = raceSettings();
+    zentavo::ManualDayClock clock;
+    SilentSlots slotFactory;
+    zentavo::testing::QuietForm1 window(settings, clock, slotFactory);
+    window.Form_Load();
+    window.show();
+
+    rightPress(window.Command1);
+    for (int64_t lap = 0; lap < state.range(0); ++lap) {
+        clock.advance(kLap + (lap % 97) * 10'000);
+        rightPress(window.Command1);
+    }
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        clock.advance(kLap);
+        rightPress(window.Command1);
+
+        state.PauseTiming();
+        takeBackNewestLap(window);
+        state.ResumeTiming();
+    }
+    state.counters["laps"] = static_cast<double>(window.List1->count());
+}
+BENCHMARK(BM_LapPress)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// A press at lap 10 whose announcement is prepared on real SDL_mixer slots from the bundled
+// voice, up to its first clip playing. Arg 1: the clips are decoded afresh for every press.
+void BM_LapPressToFirstClip(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    zentavo::Settings settings = raceSettings();
+    zentavo::ManualDayClock clock;
+    zentavo::SdlAudio audio([](std::function<void()> completion) {
+        QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
+    });
+    zentavo::testing::QuietForm1 window(settings, clock, audio);
+    window.Form_Load();
+    window.show();
+
+    rightPress(window.Command1);
+    for (int lap = 0; lap < 10; ++lap) {
+        clock.advance(kLap);
+        rightPress(window.Command1);
+    }
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            audio.dropCachedClips();
+            state.ResumeTiming();
+        }
+        clock.advance(kLap);
+        rightPress(window.Command1);
+
+        state.PauseTiming();
+        takeBackNewestLap(window);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
+}
+BENCHMARK(BM_LapPressToFirstClip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    const QApplication application(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

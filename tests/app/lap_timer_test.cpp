@@ -1,0 +1,534 @@
+#include "app/lap_timer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/day_clock.h"
+#include "common/number_text.h"
+#include "settings/module1.h"
+
+namespace zentavo {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr Micros kSecond = 1'000'000;
+constexpr Micros kHundredth = 10'000;
+
+// A window that keeps what the lap rules write and logs every operation in order, so that a
+// test can check both the end state and the order of the steps.
+class FakeView final : public LapTimerView {
+  public:
+    explicit FakeView(std::vector<std::string>& log) : log_(log) {}
+
+    void appendLapTime(const std::string& text) override {
+        list1.push_back(text);
+        log_.push_back("List1 " + text);
+    }
+    void appendSortedLapTime(const std::string& text) override {
+        list3.push_back(text);
+        log_.push_back("List3 " + text);
+    }
+    void appendLapNumber(const std::string& text) override {
+        list2.push_back(text);
+        log_.push_back("List2 " + text);
+    }
+    void selectNewestLapTime() override {
+        selected1 = static_cast<int>(list1.size()) - 1;
+        log_.push_back("select List1");
+    }
+    void selectNewestLapNumber() override {
+        selected2 = static_cast<int>(list2.size()) - 1;
+        log_.push_back("select List2");
+    }
+    void clearLists() override {
+        list1.clear();
+        list2.clear();
+        list3.clear();
+        selected1 = selected2 = -1;
+        log_.push_back("clear lists");
+    }
+    void setFigureCaption(int index, const std::string& caption) override {
+        captions.at(static_cast<std::size_t>(index)) = caption;
+        log_.push_back("Label1(" + std::to_string(index) + ") " + caption);
+    }
+    void setLapClockText(const std::string& text) override {
+        text1 = text;
+        log_.push_back("Text1 " + text);
+    }
+    void setRaceClockText(const std::string& text) override {
+        text2 = text;
+        log_.push_back("Text2 " + text);
+    }
+    std::string raceClockText() const override { return text2; }
+    void setTickInterval(int milliseconds) override {
+        tickIntervals.push_back(milliseconds);
+        log_.push_back("interval " + std::to_string(milliseconds));
+    }
+    void setTickSwitch(bool on) override {
+        tickSwitch = on;
+        log_.push_back(on ? "switch on" : "switch off");
+    }
+
+    std::vector<std::string> list1, list2, list3;
+    int selected1 = -1;
+    int selected2 = -1;
+    std::array<std::string, 5> captions{"Best", "Best2", "Best3", "Worst", "Average"};
+    std::string text1, text2;
+    std::vector<int> tickIntervals;
+    bool tickSwitch = true;
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+// Logs the voice moments into the same log as the view, with lapCount as the listener sees it.
+class RecordingListener final : public LapTimerListener {
+  public:
+    RecordingListener(std::vector<std::string>& log, const LapTimer& timer)
+        : log_(log), timer_(timer) {}
+    void OnStartPress() override { log_.push_back("OnStartPress"); }
+    void OnLapClosed(float lapTime) override {
+        log_.push_back("OnLapClosed " + plainNumberText(lapTime) +
+                       " lapCount=" + std::to_string(timer_.lapCount()));
+    }
+    void OnRaceTimeReached() override { log_.push_back("OnRaceTimeReached"); }
+
+  private:
+    std::vector<std::string>& log_;
+    const LapTimer& timer_;
+};
+
+// One lap timer over the fakes, loaded as the window's load step leaves it.
+struct Rig {
+    Rig() {
+        settings.raceTime = 600;
+        timer.setListener(&listener);
+        timer.Load();
+        log.clear();
+        view.tickIntervals.clear();
+    }
+
+    void press() { timer.Trigger(MouseButton::Right); }
+    void pressAfter(Micros elapsed) {
+        clock.advance(elapsed);
+        press();
+    }
+    // Starts a race and closes one lap of each duration.
+    void race(const std::vector<Micros>& laps) {
+        press();
+        for (const Micros lap : laps) {
+            pressAfter(lap);
+        }
+    }
+
+    std::vector<std::string> log;
+    Settings settings;
+    ManualDayClock clock;
+    FakeView view{log};
+    LapTimer timer{view, clock, settings};
+    RecordingListener listener{log, timer};
+};
+
+// Cases that need a fresh program (prevBest lasts for the whole run) build their own Rig.
+class LapTimerTest : public ::testing::Test, protected Rig {};
+
+TEST_F(LapTimerTest, StartPressStartsTheRaceAndListsNothing) {
+    clock.set(5 * kSecond);
+    press();
+
+    EXPECT_FALSE(timer.waiting());
+    EXPECT_EQ(timer.lapCount(), 1);
+    EXPECT_THAT(log, ElementsAre("OnStartPress"));
+    EXPECT_THAT(view.captions, ElementsAre("Best", "Best2", "Best3", "Worst", "Average"));
+}
+
+TEST_F(LapTimerTest, LapPressWritesItsStepsInOrderThenReportsTheLap) {
+    settings.averageLimit = "100";
+    settings.raceTime = 0;  // the finish test holds at once
+    press();
+    log.clear();
+
+    pressAfter(12 * kSecond + 349'000);
+
+    EXPECT_THAT(
+        log, ElementsAre("List1 12.34", "List3 12.34", "select List1", "List2 1", "select List2",
+                         "Label1(0) Best   :12.34", "Label1(1) Best2  :100",
+                         "Label1(2) Best3  :", "Label1(3) Worst  :12.34", "Label1(4) Average:12.34",
+                         "OnLapClosed 12.34 lapCount=2", "OnRaceTimeReached"));
+}
+
+struct ShortLapCase {
+    bool noCount;
+    Micros lap;
+    const char* listed;  // nullptr: the press is rejected
+};
+
+TEST_F(LapTimerTest, ShortLapRejectionAppliesToLapsOfThreeSecondsOrLess) {
+    const ShortLapCase cases[] = {
+        {true, 3 * kSecond, nullptr},
+        {true, 3 * kSecond + 9'999, nullptr},  // still 3.00 once floored
+        {true, 3 * kSecond + kHundredth, "3.01"},
+        {true, 0, nullptr},
+        {false, 3 * kSecond, "3"},
+        {false, 0, "0"},
+        {false, kHundredth - 1, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.noCount) + " " + std::to_string(c.lap));
+        settings.noCount = c.noCount;
+        timer.Clear();
+        press();  // a lap right after the start press is measured from it
+        log.clear();
+
+        pressAfter(c.lap);
+
+        if (c.listed == nullptr) {
+            EXPECT_THAT(log, IsEmpty());
+            EXPECT_EQ(timer.lapCount(), 1);
+        } else {
+            EXPECT_THAT(view.list1, ElementsAre(c.listed));
+            EXPECT_EQ(timer.lapCount(), 2);
+        }
+    }
+}
+
+TEST_F(LapTimerTest, QuickPressesAreMeasuredFromTheLastAcceptedLap) {
+    settings.noCount = true;
+    race({10 * kSecond});
+    log.clear();
+
+    pressAfter(2 * kSecond);
+    pressAfter(kSecond);  // 3.00 s after the accepted lap
+    EXPECT_THAT(log, IsEmpty());
+
+    pressAfter(kSecond / 2);
+    EXPECT_THAT(view.list1, ElementsAre("10", "3.5"));
+    EXPECT_THAT(view.list2, ElementsAre("1", "2"));
+}
+
+TEST_F(LapTimerTest, PressWithinTheSameHundredthIsALapOfZeroAndTheNewBest) {
+    race({5 * kSecond, 4'000});
+    EXPECT_THAT(view.list1, ElementsAre("5", "0"));
+    EXPECT_EQ(view.captions[0], "Best   :0");
+    EXPECT_EQ(view.captions[1], "Best2  :5");
+}
+
+struct FiguresCase {
+    const char* name;
+    std::vector<Micros> laps;
+    std::array<const char*, 4> captions;  // Best, Best2, Best3, Worst
+};
+
+TEST_F(LapTimerTest, BestShiftsDownOnlyOnAStrictlyShorterLap) {
+    const FiguresCase cases[] = {
+        {"first lap", {12'340'000}, {"Best   :12.34", "Best2  :100", "Best3  :", "Worst  :12.34"}},
+        {"second best",
+         {12'340'000, 11 * kSecond},
+         {"Best   :11", "Best2  :12.34", "Best3  :100", "Worst  :12.34"}},
+        {"three bests",
+         {15 * kSecond, 14 * kSecond, 13 * kSecond},
+         {"Best   :13", "Best2  :14", "Best3  :15", "Worst  :15"}},
+        {"equal time",
+         {12'340'000, 12'340'000},
+         {"Best   :12.34", "Best2  :100", "Best3  :", "Worst  :12.34"}},
+        {"slower lap",
+         {10 * kSecond, 30 * kSecond, 20 * kSecond},
+         {"Best   :10", "Best2  :100", "Best3  :", "Worst  :30"}},
+        {"100 s or longer",
+         {100 * kSecond, 120 * kSecond},
+         {"Best   :100", "Best2  :", "Best3  :", "Worst  :120"}},
+        {"just under 100 s",
+         {99'990'000},
+         {"Best   :99.99", "Best2  :100", "Best3  :", "Worst  :99.99"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig fresh;
+        fresh.race(c.laps);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(fresh.view.captions[i], c.captions[i]);
+        }
+    }
+}
+
+TEST_F(LapTimerTest, PreviousBestsOutliveStopAndClear) {
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "Clear" : "Stop");
+        Rig fresh;
+        fresh.race({15 * kSecond, 14 * kSecond});  // Best 14, Best2 15, Best3 100
+        clear ? fresh.timer.Clear() : fresh.timer.Stop();
+        EXPECT_FALSE(fresh.timer.prevBest(0) == std::nullopt);
+
+        fresh.race({20 * kSecond});
+
+        EXPECT_EQ(fresh.view.captions[0], "Best   :20");
+        EXPECT_EQ(fresh.view.captions[1], "Best2  :100");
+        EXPECT_EQ(fresh.view.captions[2], "Best3  :15");
+        EXPECT_EQ(fresh.view.captions[3], "Worst  :20");
+    }
+}
+
+struct AverageCase {
+    const char* limit;
+    std::vector<Micros> laps;
+    std::vector<const char*> averages;  // the caption's value after each lap
+};
+
+TEST_F(LapTimerTest, AverageFoldsInLapsUnderTheLimit) {
+    const AverageCase cases[] = {
+        {"30", {20 * kSecond, 40 * kSecond, 20 * kSecond}, {"20", "20", "20"}},
+        {"30", {40 * kSecond, 20 * kSecond}, {"0", "10"}},
+        {"30", {30 * kSecond, 20 * kSecond}, {"0", "10"}},  // a lap at the limit stays out
+        {"abc", {10 * kSecond, 20 * kSecond}, {"0", "0"}},
+        {"", {10 * kSecond}, {"0"}},
+        {" 25 s", {20 * kSecond, 30 * kSecond, 20 * kSecond}, {"20", "20", "20"}},
+        {"1e999", {10 * kSecond, 20 * kSecond}, {"10", "15"}},
+        // 12.3466… is cut, not rounded.
+        {"100", {12'340'000, 12'350'000, 12'350'000}, {"12.34", "12.34", "12.34"}},
+        {"100", {10 * kSecond, 10'010'000}, {"10", "10"}},
+        // Averages that are exactly a hundredth keep it although their single lies below it.
+        {"100", {16'050'000}, {"16.05"}},
+        {"100", {10'110'000, 10'110'000}, {"10.11", "10.11"}},
+        {"100", {530'000}, {"0.53"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        settings.averageLimit = c.limit;
+        timer.Clear();
+        press();
+        std::vector<std::string> shown;
+        for (const Micros lap : c.laps) {
+            pressAfter(lap);
+            shown.push_back(view.captions[4]);
+        }
+        std::vector<std::string> expected;
+        for (const char* average : c.averages) {
+            expected.push_back(std::string("Average:") + average);
+        }
+        EXPECT_THAT(shown, ElementsAreArray(expected));
+    }
+}
+
+TEST_F(LapTimerTest, AverageLimitIsReadAgainAtEveryLap) {
+    settings.averageLimit = "15";
+    race({10 * kSecond});
+    settings.averageLimit = "50";
+    pressAfter(20 * kSecond);
+    EXPECT_EQ(view.captions[4], "Average:15");
+}
+
+struct FinishCase {
+    float raceTime;
+    const char* raceClock;
+    bool reached;
+};
+
+TEST_F(LapTimerTest, FinishTestReadsTheRaceClockText) {
+    const FinishCase cases[] = {
+        {60, "", false},    {0, "", true},      {60, "59.99", false}, {60, "60", true},
+        {60, "61.5", true}, {60, "abc", false}, {60, "75x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.raceClock) + " against " + std::to_string(c.raceTime));
+        settings.raceTime = c.raceTime;
+        timer.Clear();
+        press();
+        view.text2 = c.raceClock;
+        log.clear();
+
+        pressAfter(10 * kSecond);
+
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back() == "OnRaceTimeReached", c.reached);
+    }
+}
+
+TEST_F(LapTimerTest, EveryLapAfterTheRaceTimeEndsWithTheFinishReport) {
+    settings.raceTime = 20;
+    race({15 * kSecond});
+    timer.Tick();  // race clock 15
+    pressAfter(10 * kSecond);
+    timer.Tick();  // race clock 25
+    log.clear();
+
+    pressAfter(10 * kSecond);
+    pressAfter(10 * kSecond);
+
+    std::vector<std::string> moments;
+    for (const auto& entry : log) {
+        if (entry.starts_with("On")) {
+            moments.push_back(entry);
+        }
+    }
+    EXPECT_THAT(moments, ElementsAre("OnLapClosed 10 lapCount=4", "OnRaceTimeReached",
+                                     "OnLapClosed 10 lapCount=5", "OnRaceTimeReached"));
+}
+
+TEST_F(LapTimerTest, NextRaceBeforeItsFirstTickSeesTheOldRaceClock) {
+    settings.raceTime = 60;
+    race({70 * kSecond});
+    timer.Tick();
+    ASSERT_EQ(view.text2, "70");
+
+    timer.Stop();
+    race({10 * kSecond});
+    EXPECT_EQ(log.back(), "OnRaceTimeReached");
+
+    timer.Clear();
+    race({10 * kSecond});
+    EXPECT_EQ(log.back(), "OnLapClosed 10 lapCount=2");
+}
+
+TEST_F(LapTimerTest, TickRefreshesBothClocksOnlyWhileRunning) {
+    timer.Tick();
+    EXPECT_THAT(log, IsEmpty());
+
+    clock.set(1000 * kSecond);
+    race({12 * kSecond});
+    clock.advance(1'239'999);
+    timer.Tick();
+    EXPECT_EQ(view.text1, "1.23");
+    EXPECT_EQ(view.text2, "13.23");
+
+    timer.Stop();
+    clock.advance(50 * kSecond);
+    log.clear();
+    timer.Tick();
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_EQ(view.text2, "13.23");
+}
+
+struct StateCommandCase {
+    const char* name;
+    void (LapTimer::*command)();
+    std::vector<int> intervals;
+    bool listsKept;
+};
+
+TEST_F(LapTimerTest, StopClearAndRestartSetTheTickAndKeepWhatTheyShould) {
+    const StateCommandCase cases[] = {
+        {"Stop", &LapTimer::Stop, {0, 10}, true},
+        {"Clear", &LapTimer::Clear, {0, 10}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig fresh;
+        fresh.race({12 * kSecond, 11 * kSecond});
+        fresh.timer.Tick();
+        const auto captions = fresh.view.captions;
+        fresh.view.tickIntervals.clear();
+        fresh.log.clear();
+
+        (fresh.timer.*c.command)();
+
+        EXPECT_THAT(fresh.view.tickIntervals, ElementsAreArray(c.intervals));
+        EXPECT_TRUE(fresh.timer.waiting());
+        EXPECT_EQ(fresh.timer.lapCount(), 0);
+        EXPECT_EQ(fresh.timer.best(), LapTimer::kNoBest);
+        EXPECT_EQ(fresh.timer.worst(), 0);
+        EXPECT_EQ(fresh.timer.average(), 0);
+        EXPECT_EQ(fresh.view.captions, captions);
+        EXPECT_EQ(fresh.view.list1.size(), c.listsKept ? 2U : 0U);
+        EXPECT_EQ(fresh.view.list3.size(), c.listsKept ? 2U : 0U);
+        EXPECT_EQ(fresh.view.text2.empty(), !c.listsKept);
+        EXPECT_THAT(fresh.log, Not(Contains(StartsWith("On"))));
+    }
+}
+
+TEST_F(LapTimerTest, ClearEmptiesTheListsAndClocksWhileTheTickIsOff) {
+    race({12 * kSecond});
+    timer.Tick();
+    log.clear();
+    timer.Clear();
+    EXPECT_THAT(log, ElementsAre("clear lists", "interval 0", "Text1 ", "Text2 ", "interval 10"));
+}
+
+TEST_F(LapTimerTest, RestartOnlySetsTheTick) {
+    race({12 * kSecond});
+    log.clear();
+    timer.Restart();
+    EXPECT_THAT(log, ElementsAre("interval 10"));
+    EXPECT_FALSE(timer.waiting());
+    EXPECT_EQ(timer.lapCount(), 2);
+}
+
+TEST_F(LapTimerTest, StopThenNewRaceAppendsWithLapNumbersFromOne) {
+    race({12 * kSecond, 13 * kSecond});
+    timer.Stop();
+    race({14 * kSecond});
+    EXPECT_THAT(view.list1, ElementsAre("12", "13", "14"));
+    EXPECT_THAT(view.list2, ElementsAre("1", "2", "1"));
+    EXPECT_EQ(view.selected1, 2);
+    EXPECT_EQ(view.selected2, 2);
+}
+
+TEST_F(LapTimerTest, OtherButtonsChangeNothingInEitherState) {
+    for (const MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Other}) {
+        for (const bool running : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(button)) + (running ? " running" : ""));
+            Rig fresh;
+            if (running) {
+                fresh.race({12 * kSecond});
+            }
+            const auto lapCount = fresh.timer.lapCount();
+            fresh.log.clear();
+
+            fresh.clock.advance(20 * kSecond);
+            fresh.timer.Trigger(button);
+
+            EXPECT_THAT(fresh.log, IsEmpty());
+            EXPECT_EQ(fresh.timer.waiting(), !running);
+            EXPECT_EQ(fresh.timer.lapCount(), lapCount);
+            if (running) {
+                // The lap still runs from the last accepted press.
+                fresh.press();
+                EXPECT_EQ(fresh.view.list1.back(), "20");
+            }
+        }
+    }
+}
+
+TEST_F(LapTimerTest, LapTimesAreExactHundredthsAtAnyClockReading) {
+    const Micros readings[] = {
+        0,
+        12 * 3600 * kSecond,             // noon
+        86'399 * kSecond + 990'000,      // 23:59:59.99
+        3 * 86'400 * kSecond + 123'457,  // days of a monotonic clock
+        1'000'000'000'000'000,           // three decades
+    };
+    for (const Micros start : readings) {
+        SCOPED_TRACE(start);
+        Rig fresh;
+        fresh.settings.averageLimit = "100";
+        fresh.clock.set(start);
+        fresh.race({12'349'000, 59'999'999, 10'000});
+        EXPECT_THAT(fresh.view.list1, ElementsAre("12.34", "59.99", "0.01"));
+        fresh.clock.advance(3'605'010'000);
+        fresh.timer.Tick();
+        EXPECT_EQ(fresh.view.text1, "3605.01");
+        EXPECT_EQ(fresh.view.text2, "3677.36");
+    }
+}
+
+TEST_F(LapTimerTest, LoadReturnsToWaitingWithTheTickRunning) {
+    race({12 * kSecond});
+    log.clear();
+    timer.Load();
+    EXPECT_THAT(log, ElementsAre("interval 10"));
+    EXPECT_TRUE(timer.waiting());
+    EXPECT_EQ(timer.lapCount(), 0);
+    EXPECT_EQ(timer.best(), LapTimer::kNoBest);
+}
+
+}  // namespace
+}  // namespace zentavo

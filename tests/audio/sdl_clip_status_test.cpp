@@ -1,0 +1,177 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "audio/audio_fixture.h"
+#include "voice/sdl_audio.h"
+
+namespace zentavo {
+namespace {
+
+using std::chrono_literals::operator""ms;
+using ::testing::IsEmpty;
+using std::string_literals::operator""s;
+
+struct FileCase {
+    const char* name;
+    std::optional<std::string> bytes;  // none: the file is not created
+    std::int16_t status;
+};
+
+std::string wavWithFormatTag(std::uint16_t tag) {
+    std::string bytes = testing::constantWave(1000, 100);
+    bytes[20] = static_cast<char>(tag & 0xff);
+    bytes[21] = static_cast<char>(tag >> 8);
+    return bytes;
+}
+
+std::vector<FileCase> fileCases() {
+    const std::string wave = testing::constantWave(1000, 2000);
+    return {
+        {"a whole clip", wave, clip_status::kOpen},
+        {"no such file", std::nullopt, clip_status::kMissing},
+        {"an empty file", "", clip_status::kNotWave},
+        {"a text", "not a clip\r\n", clip_status::kNotWave},
+        {"another RIFF kind", "RIFF\x04\0\0\0AVI LIST"s, clip_status::kNotWave},
+        {"cut inside the header", wave.substr(0, 30), clip_status::kDamaged},
+        {"cut inside the samples", wave.substr(0, 1000), clip_status::kDamaged},
+        {"no data chunk", wave.substr(0, 36), clip_status::kDamaged},
+        {"no samples", testing::constantWave(1000, 0), clip_status::kOpen},
+        {"an unknown encoding", wavWithFormatTag(0x1234), clip_status::kDamaged},
+    };
+}
+
+// Opens each kind of file on a fresh slot, checks its status, and plays it.
+void expectStatusesAndSilence(SdlAudio& audio, testing::PostedQueue& queue) {
+    const testing::TemporaryFolder folder;
+    int completions = 0;
+    std::vector<std::unique_ptr<ClipSlot>> slots;
+    const auto openOnNewSlot = [&](const std::string& path) -> ClipSlot& {
+        slots.push_back(audio.createSlot());
+        ClipSlot& slot = *slots.back();
+        slot.setDoneHandler([&](int) { ++completions; });
+        slot.setFileName(path);
+        slot.command("Open");
+        return slot;
+    };
+    for (const auto& file : fileCases()) {
+        SCOPED_TRACE(file.name);
+        const auto path = folder.file(std::string(file.name) + ".wav");
+        if (file.bytes) {
+            testing::writeFile(path, *file.bytes);
+        }
+        ClipSlot& slot = openOnNewSlot(path);
+        EXPECT_EQ(slot.status(), file.status);
+        if (file.status != clip_status::kOpen) {
+            slot.command("Prev");
+            slot.command("Play");
+        }
+    }
+
+    const auto folderAsClip = folder.file("folder.wav");
+    std::filesystem::create_directory(folderAsClip);
+    EXPECT_EQ(openOnNewSlot(folderAsClip).status(), clip_status::kUnreadable);
+    // Reading a pipe would wait for a writer that never comes.
+    const auto pipe = folder.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(openOnNewSlot(pipe).status(), clip_status::kUnreadable);
+    EXPECT_EQ(openOnNewSlot(folder.file("no-folder/075.wav")).status(), clip_status::kMissing);
+    EXPECT_EQ(openOnNewSlot("").status(), clip_status::kMissing);
+    if (::geteuid() != 0) {  // the superuser reads anything
+        const auto locked = folder.file("locked.wav");
+        testing::writeFile(locked, testing::constantWave(1000, 100));
+        ::chmod(locked.c_str(), 0);
+        EXPECT_EQ(openOnNewSlot(locked).status(), clip_status::kUnreadable);
+    }
+
+    queue.runFor(100ms);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST(ClipStatus, EachKindOfFileUnderTheDiskDriver) {
+    const testing::DiskAudioOutput output;
+    testing::PostedQueue queue;
+    std::optional<SdlAudio> audio{std::in_place, queue.poster()};
+    ASSERT_TRUE(audio->hasDevice());
+
+    expectStatusesAndSilence(*audio, queue);
+
+    audio.reset();
+    EXPECT_THAT(testing::segmentsOf(output.renderedLeft()), IsEmpty());
+}
+
+TEST(ClipStatus, EachKindOfFileWithoutAnAudioDevice) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    testing::PostedQueue queue;
+    SdlAudio audio(queue.poster());
+    ASSERT_FALSE(audio.hasDevice());
+
+    expectStatusesAndSilence(audio, queue);
+}
+
+TEST(NoAudioDevice, SlotsAnswerEveryCommandQuietly) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const testing::TemporaryFolder folder;
+    const auto clip = folder.file("075.wav");
+    testing::writeFile(clip, testing::constantWave(1000, 200));
+    testing::PostedQueue queue;
+    std::optional<SdlAudio> audio{std::in_place, queue.poster()};
+    auto slot = audio->createSlot();
+    int completions = 0;
+    slot->setDoneHandler([&](int) { ++completions; });
+
+    for (const char* word : {"Play", "Prev", "close", "Open", "Prep", "Play", "Play", "Prev",
+                             "Play", "Close", "Close", "Garbage", ""}) {
+        slot->setFileName(clip);
+        slot->command(word);
+    }
+    audio.reset();  // a slot may outlive its engine
+    slot->command("Open");
+    slot->command("Play");
+    queue.runFor(100ms);
+
+    EXPECT_EQ(slot->status(), clip_status::kOpen);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST(DummyAudioDriver, PlaysToTheEndAndReportsIt) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const testing::TemporaryFolder folder;
+    const auto clip = folder.file("075.wav");
+    testing::writeFile(clip, testing::constantWave(1000, 200));
+    testing::PostedQueue queue;
+    SdlAudio audio(queue.poster());
+    auto slot = audio.createSlot();
+    int completions = 0;
+    slot->setDoneHandler([&](int) { ++completions; });
+
+    slot->setFileName(clip);
+    slot->command("Open");
+    slot->command("Play");
+
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_TRUE(queue.runUntil([&] { return completions == 1; }));
+}
+
+TEST(SecondEngine, RunsSilentWhileTheFirstHoldsTheDevice) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::PostedQueue queue;
+    std::optional<SdlAudio> first{std::in_place, queue.poster()};
+    const SdlAudio second(queue.poster());
+    EXPECT_TRUE(first->hasDevice());
+    EXPECT_FALSE(second.hasDevice());
+
+    first.reset();
+    const SdlAudio third(queue.poster());
+    EXPECT_TRUE(third.hasDevice());
+}
+
+}  // namespace
+}  // namespace zentavo

@@ -1,0 +1,341 @@
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/form1.h"
+#include "common/day_clock.h"
+#include "settings/module1.h"
+#include "support/quiet_form1.h"
+#include "support/recording_clip_slot.h"
+
+using zentavo::Form1;
+using zentavo::Micros;
+
+namespace {
+
+constexpr Micros kSecond = 1'000'000;
+
+QStringList texts(const QListWidget* list) {
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row) {
+        result << list->item(row)->text();
+    }
+    return result;
+}
+
+int selectedRow(const QListWidget* list) {
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+QStringList captions(const Form1& window) {
+    QStringList result;
+    for (const QLabel* label : window.Label1) {
+        result << label->text();
+    }
+    return result;
+}
+
+}  // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+  private:
+    zentavo::Settings settings_;
+    zentavo::ManualDayClock clock_;
+    zentavo::testing::RecordingClipSlotFactory slotFactory_;
+    std::unique_ptr<Form1> window_;
+
+    void press(Qt::MouseButton button = Qt::RightButton) {
+        QTest::mouseClick(window_->Command1, button);
+    }
+    void pressAfter(Micros elapsed) {
+        clock_.advance(elapsed);
+        press();
+    }
+    // The start press, then one lap of each duration.
+    void race(std::initializer_list<Micros> laps) {
+        press();
+        for (const Micros lap : laps) {
+            pressAfter(lap);
+        }
+    }
+    // As the window system delivers it: a click, then the second press as a double-click.
+    void doubleClick(QWidget* widget, Qt::MouseButton button, QPoint at = {}) {
+        QTest::mouseClick(widget, button, {}, at);
+        QTest::mouseDClick(widget, button, {}, at);
+    }
+    void doubleClickRow(QListWidget* list, int row) {
+        doubleClick(list->viewport(), Qt::LeftButton,
+                    list->visualItemRect(list->item(row)).center());
+    }
+
+    // Runs the event loop as main() does; a program that does not end within 5 s fails.
+    static int runUntilQuit() {
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(5000);
+        return QApplication::exec();
+    }
+
+  private slots:
+    void init() {
+        settings_ = {};
+        settings_.raceTime = 600;
+        settings_.averageLimit = "100";
+        clock_.set(40'000 * kSecond);
+        window_ = std::make_unique<zentavo::testing::QuietForm1>(settings_, clock_, slotFactory_);
+        window_->Form_Load();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    void windowIsBuiltAsDesigned() {
+        const Form1& w = *window_;
+        QCOMPARE(w.windowTitle(),
+                 QString::fromUtf8("Zentavo\u3000Wyxo Ver.2.2 Type B ----Zentavo Project----"));
+        QCOMPARE(w.Text1->geometry(), QRect(0, 0, 121, 25));
+        QCOMPARE(w.Text2->geometry(), QRect(128, 0, 121, 25));
+        QCOMPARE(w.List2->geometry(), QRect(0, 32, 49, 172));
+        QCOMPARE(w.List1->geometry(), QRect(48, 32, 73, 172));
+        QCOMPARE(w.List3->geometry(), w.List1->geometry());
+        QCOMPARE(w.Label1[4]->geometry(), QRect(128, 96, 113, 17));
+        QCOMPARE(w.Command1->geometry(), QRect(256, 0, 201, 204));
+        QVERIFY(w.centralWidget()->width() >= 462 && w.centralWidget()->height() >= 207);
+        const QRect screen = w.screen()->geometry();
+        QCOMPARE(w.pos(),
+                 QPoint((screen.width() - w.width()) / 2, (screen.height() - w.height()) / 2));
+        QCOMPARE(w.Command1->text(), QStringLiteral("Right Mouse Click"));
+        QCOMPARE(w.Command1->cursor().shape(), Qt::SizeAllCursor);
+        QCOMPARE(captions(w), QStringList({"Best", "Best2", "Best3", "Worst", "Average"}));
+        QCOMPARE(w.Label1[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(w.Label1[4]->palette().color(QPalette::WindowText), QColor(192, 64, 0));
+        QCOMPARE(w.List3->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QVERIFY(QFontInfo(w.Label1[1]->font()).fixedPitch());
+        QVERIFY(w.Text1->isReadOnly() && w.Text2->isReadOnly());
+        QVERIFY(w.List3->isHidden());
+        QVERIFY(w.List1->isVisible());
+        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(w.Timer1->interval(), 10);
+        QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
+        QVERIFY(w.Text1->text().isEmpty() && w.Text2->text().isEmpty());
+    }
+
+    void rightPressesListLaps() {
+        race({12'349'000, 11 * kSecond});
+        QCOMPARE(texts(window_->List1), QStringList({"12.34", "11"}));
+        QCOMPARE(texts(window_->List2), QStringList({"1", "2"}));
+        QCOMPARE(selectedRow(window_->List1), 1);
+        QCOMPARE(selectedRow(window_->List2), 1);
+        QCOMPARE(selectedRow(window_->List3), -1);
+        QCOMPARE(captions(*window_), QStringList({"Best   :11", "Best2  :12.34", "Best3  :100",
+                                                  "Worst  :12.34", "Average:11.67"}));
+    }
+
+    void otherButtonsChangeNothing() {
+        for (const bool running : {false, true}) {
+            if (running) {
+                race({10 * kSecond});
+            }
+            const int lapCount = window_->lapTimer().lapCount();
+            clock_.advance(5 * kSecond);
+            press(Qt::LeftButton);
+            press(Qt::MiddleButton);
+            doubleClick(window_->Command1, Qt::LeftButton);
+            QCOMPARE(window_->lapTimer().lapCount(), lapCount);
+            QCOMPARE(window_->lapTimer().waiting(), !running);
+            QCOMPARE(window_->List1->count(), running ? 1 : 0);
+        }
+    }
+
+    // A fast sensor's second click comes as a double-click; both clicks are presses.
+    void doubleClickOnTheTriggerIsTwoPresses() {
+        press();
+        clock_.advance(5 * kSecond);
+        doubleClick(window_->Command1, Qt::RightButton);
+        QCOMPARE(texts(window_->List1), QStringList({"5", "0"}));
+    }
+
+    void sortedListTakesEveryLapInTextOrder() {
+        race({10'500'000, 9'870'000});
+        QCOMPARE(texts(window_->List3), QStringList({"10.5", "9.87"}));
+
+        window_->M_edit_sort->trigger();
+        QVERIFY(window_->List3->isVisible());
+        QVERIFY(window_->List1->isHidden());
+        pressAfter(12 * kSecond);
+        QCOMPARE(texts(window_->List3), QStringList({"10.5", "12", "9.87"}));
+        QCOMPARE(texts(window_->List1), QStringList({"10.5", "9.87", "12"}));
+        QCOMPARE(texts(window_->List2), QStringList({"1", "2", "3"}));
+
+        window_->M_edit_sort->trigger();
+        QVERIFY(window_->List3->isHidden());
+        QVERIFY(window_->List1->isVisible());
+    }
+
+    void sortWithEmptyListsDoesNothing() {
+        window_->M_edit_sort->trigger();
+        QVERIFY(window_->List3->isHidden());
+        QVERIFY(window_->List1->isVisible());
+    }
+
+    void clearKeepsTheViewAndTheCaptions() {
+        race({10 * kSecond});
+        window_->Timer1_Timer();
+        window_->M_edit_sort->trigger();
+        const QStringList shown = captions(*window_);
+
+        window_->M_clrtime->trigger();
+
+        QCOMPARE(window_->List1->count() + window_->List2->count() + window_->List3->count(), 0);
+        QVERIFY(window_->Text1->text().isEmpty() && window_->Text2->text().isEmpty());
+        QCOMPARE(captions(*window_), shown);
+        QVERIFY(window_->List3->isVisible());
+        QVERIFY(window_->lapTimer().waiting());
+        QVERIFY(window_->Timer1->isActive());
+
+        race({8 * kSecond});
+        QCOMPARE(texts(window_->List3), QStringList({"8"}));
+        QCOMPARE(texts(window_->List1), QStringList({"8"}));
+    }
+
+    void delRemovesTheNewestLapOnce() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        window_->M_edit_del->trigger();
+        QCOMPARE(texts(window_->List1), QStringList({"10", "11"}));
+        QCOMPARE(texts(window_->List2), QStringList({"1", "2"}));
+        QCOMPARE(texts(window_->List3), QStringList({"10", "11", "12"}));
+        QCOMPARE(selectedRow(window_->List1), -1);
+        QCOMPARE(selectedRow(window_->List2), -1);
+        QCOMPARE(captions(*window_)[3], QStringLiteral("Worst  :12"));
+
+        window_->M_edit_del->trigger();
+        QCOMPARE(window_->List1->count(), 2);
+        QCOMPARE(window_->List2->count(), 2);
+    }
+
+    void delWithNothingToRemoveDoesNothing() {
+        window_->M_edit_del->trigger();
+        QCOMPARE(window_->List1->count(), 0);
+
+        race({10 * kSecond, 11 * kSecond});
+        window_->List1->clearSelection();
+        window_->M_edit_del->trigger();
+        QCOMPARE(window_->List1->count(), 2);
+        QCOMPARE(window_->List2->count(), 2);
+    }
+
+    // Del follows List1's selection, hidden or not, and List2 follows it.
+    void delInTheSortedViewActsOnTheHiddenSelection() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        window_->M_edit_sort->trigger();
+        window_->List1->setCurrentRow(0);
+        window_->M_edit_del->trigger();
+        QCOMPARE(texts(window_->List1), QStringList({"11", "12"}));
+        QCOMPARE(texts(window_->List2), QStringList({"2", "3"}));
+        QCOMPARE(window_->List3->count(), 3);
+    }
+
+    void doubleClicksLinkTheSelections() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+
+        doubleClickRow(window_->List1, 0);
+        QCOMPARE(selectedRow(window_->List1), 0);
+        QCOMPARE(selectedRow(window_->List2), 0);
+
+        doubleClickRow(window_->List2, 1);
+        QCOMPARE(selectedRow(window_->List2), 1);
+        QCOMPARE(selectedRow(window_->List1), 1);
+
+        // A single click selects in the clicked list only.
+        QTest::mouseClick(window_->List2->viewport(), Qt::LeftButton, {},
+                          window_->List2->visualItemRect(window_->List2->item(2)).center());
+        QCOMPARE(selectedRow(window_->List2), 2);
+        QCOMPARE(selectedRow(window_->List1), 1);
+    }
+
+    void doubleClickOnListTwoWithListOneEmptyChangesNothing() {
+        window_->List2->addItem(QStringLiteral("7"));
+        window_->List2->setCurrentRow(0);
+        window_->List2_DblClick();
+        QCOMPARE(selectedRow(window_->List2), 0);
+        QCOMPARE(window_->List1->count(), 0);
+    }
+
+    void stopThenNewRaceAppendsWithLapNumbersFromOne() {
+        race({11 * kSecond, 10 * kSecond});
+        window_->Timer1_Timer();
+        window_->M_stop->trigger();
+        QCOMPARE(window_->Text2->text(), QStringLiteral("21"));
+        race({12 * kSecond});
+        QCOMPARE(texts(window_->List1), QStringList({"11", "10", "12"}));
+        QCOMPARE(texts(window_->List2), QStringList({"1", "2", "1"}));
+        QCOMPARE(captions(*window_).mid(0, 3),
+                 QStringList({"Best   :12", "Best2  :100", "Best3  :11"}));
+    }
+
+    void ticksRefreshTheClocksWhileRunning() {
+        window_->Timer1_Timer();
+        QVERIFY(window_->Text1->text().isEmpty());
+
+        press();
+        clock_.advance(1'509'999);
+        window_->Timer1_Timer();
+        QCOMPARE(window_->Text1->text(), QStringLiteral("1.5"));
+        QCOMPARE(window_->Text2->text(), QStringLiteral("1.5"));
+
+        pressAfter(kSecond / 2);
+        clock_.advance(250'000);
+        window_->Timer1_Timer();
+        QCOMPARE(window_->Text1->text(), QStringLiteral("0.25"));
+        QCOMPARE(window_->Text2->text(), QStringLiteral("2.25"));
+    }
+
+    void tickRunsOnlyWithItsSwitchOn() {
+        window_->lapTimer().setTickSwitch(false);
+        QVERIFY(!window_->Timer1->isActive());
+        window_->M_restart->trigger();
+        QVERIFY(!window_->Timer1->isActive());
+        window_->lapTimer().setTickSwitch(true);
+        QVERIFY(window_->Timer1->isActive());
+        QCOMPARE(window_->Timer1->interval(), 10);
+    }
+
+    void configurationHasItsShortcut() {
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QSignalSpy configuration(window_->M_set_conf, &QAction::triggered);
+        QTest::keyClick(window_.get(), Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(configuration.count(), 1);
+        QCOMPARE(window_->M_quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    }
+
+    void quitShortcutEndsTheProgram() {
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTimer::singleShot(0, window_.get(), [this] {
+            QTest::keyClick(window_.get(), Qt::Key_Q, Qt::ControlModifier);
+        });
+        QCOMPARE(runUntilQuit(), 0);
+    }
+
+    // Even with another window of the program still open, as the report viewer may be.
+    void closingTheWindowEndsTheProgram() {
+        QWidget viewer;
+        viewer.show();
+        QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+        QCOMPARE(runUntilQuit(), 0);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

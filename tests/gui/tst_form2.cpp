@@ -1,0 +1,285 @@
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "settings/form2.h"
+#include "settings/module2.h"
+
+using zentavo::Form2;
+using zentavo::Settings;
+
+namespace {
+
+QByteArray crLfLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8() + "\r\n";
+    }
+    return bytes;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestForm2 : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void loadWithoutFileShowsTheFallBackValues();
+    void loadShowsTheFileAndOpensTheWaveFolder();
+    void loadWithARemovedWaveFolderStillFillsTheOtherControls();
+    void applyStoresTheNumberBoxes_data();
+    void applyStoresTheNumberBoxes();
+    void applyCopiesEveryOtherControl();
+    void applyWithNoStyleSelectedStoresSilent();
+    void okWritesTheFileAndCloses();
+    void cancelAfterApplyKeepsTheAppliedValuesUntilTheNextLoad();
+    void escapeCancelsAndReturnInTheDirectoryTreePressesOk();
+    void okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses();
+    void driveListStartsWithTheRootAndOpensIt();
+
+  private:
+    QString settingsPath() const { return dir_->filePath(QStringLiteral("zentavo.conf")); }
+    std::filesystem::path settingsFile() const { return settingsPath().toStdString(); }
+    QString voicesPath() const { return dir_->filePath(QStringLiteral("voices")); }
+    void writeSettingsFile(const QByteArray& bytes);
+    // A complete file: wave folder voices/, "No Count" clear, voice style 7, 450 s.
+    QByteArray hillsideFile() const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    Settings settings_;
+};
+
+void TestForm2::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("voices")));
+    settings_ = Settings{};
+}
+
+void TestForm2::writeSettingsFile(const QByteArray& bytes) {
+    QFile file(settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray TestForm2::hillsideFile() const {
+    return crLfLines({voicesPath(), "False", "True", " 12.5 ", " 7 ", " 450 ", "25",
+                      "Hillside, \"North\" Track", "Ann Driver"});
+}
+
+void TestForm2::loadWithoutFileShowsTheFallBackValues() {
+    const Form2 dialog(settings_, nullptr, settingsFile());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Zentavo Config. Set."));
+    QVERIFY(dialog.isModal());
+    // An empty wave folder leaves the tree at the current directory and the fill goes on.
+    QCOMPARE(dialog.dir1Path(), QDir::currentPath());
+    QVERIFY(dialog.Check_fukan->isChecked());
+    QVERIFY(dialog.Check_syuukai->isChecked());
+    QCOMPARE(dialog.Text1->text(), QStringLiteral("15"));
+    QCOMPARE(dialog.Text2->text(), QStringLiteral("8"));
+    QCOMPARE(dialog.Text3->text(), QStringLiteral("30"));
+    QCOMPARE(dialog.Text4->text(), QStringLiteral("Ossanby RC Circuit"));
+    QCOMPARE(dialog.Text5->text(), QStringLiteral("Marvask"));
+    QVERIFY(dialog.Option3->isChecked());
+    QCOMPARE(dialog.Option3->text(), QStringLiteral("Simple"));
+}
+
+void TestForm2::loadShowsTheFileAndOpensTheWaveFolder() {
+    writeSettingsFile(hillsideFile());
+    const Form2 dialog(settings_, nullptr, settingsFile());
+    QCOMPARE(dialog.dir1Path(), voicesPath());
+    QVERIFY(!dialog.Check_fukan->isChecked());
+    QVERIFY(dialog.Check_syuukai->isChecked());
+    QCOMPARE(dialog.Text1->text(), QStringLiteral("12.5"));
+    QCOMPARE(dialog.Text2->text(), QStringLiteral("7.5"));
+    QCOMPARE(dialog.Text3->text(), QStringLiteral("25"));
+    QCOMPARE(dialog.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
+    QCOMPARE(dialog.Text5->text(), QStringLiteral("Ann Driver"));
+    for (const QRadioButton* option :
+         {dialog.Option1, dialog.Option2, dialog.Option3, dialog.Option4}) {
+        QVERIFY2(!option->isChecked(), qPrintable(option->text()));
+    }
+}
+
+void TestForm2::loadWithARemovedWaveFolderStillFillsTheOtherControls() {
+    writeSettingsFile(hillsideFile());
+    QVERIFY(QDir(voicesPath()).removeRecursively());
+    const Form2 dialog(settings_, nullptr, settingsFile());
+    QCOMPARE(dialog.dir1Path(), QDir::currentPath());
+    QVERIFY(!dialog.Check_fukan->isChecked());
+    QCOMPARE(dialog.Text2->text(), QStringLiteral("7.5"));
+    QCOMPARE(dialog.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
+    QCOMPARE(dialog.Text5->text(), QStringLiteral("Ann Driver"));
+}
+
+void TestForm2::applyStoresTheNumberBoxes_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("minutes");
+    QTest::addColumn<QString>("average");
+    QTest::addColumn<float>("storedTarget");
+    QTest::addColumn<float>("storedRaceTime");
+    QTest::addColumn<QString>("storedAverage");
+    QTest::newRow("minutes typed, seconds stored") << "15"
+                                                   << "7.5"
+                                                   << "30" << 15.0F << 450.0F << "30";
+    QTest::newRow("numbers before letters") << "12.34s"
+                                            << "8 min"
+                                            << "  25abc" << 12.34F << 480.0F << "25";
+    QTest::newRow("letters only") << "fast"
+                                  << "long"
+                                  << "letters" << 0.0F << 0.0F << "0";
+    QTest::newRow("empty boxes") << ""
+                                 << ""
+                                 << "" << 0.0F << 0.0F << "0";
+    QTest::newRow("negative numbers") << "-1"
+                                      << "-0.5"
+                                      << "-2.5" << -1.0F << -30.0F << "-2.5";
+}
+
+void TestForm2::applyStoresTheNumberBoxes() {
+    QFETCH(QString, target);
+    QFETCH(QString, minutes);
+    QFETCH(QString, average);
+    Form2 dialog(settings_, nullptr, settingsFile());
+    dialog.Text1->setText(target);
+    dialog.Text2->setText(minutes);
+    dialog.Text3->setText(average);
+    QTest::mouseClick(dialog.Command4, Qt::LeftButton);
+    QTEST(settings_.targetLapTime, "storedTarget");
+    QTEST(settings_.raceTime, "storedRaceTime");
+    QTEST(QString::fromStdString(settings_.averageLimit), "storedAverage");
+    QVERIFY(!QFile::exists(settingsPath()));  // Apply does not save
+}
+
+void TestForm2::applyCopiesEveryOtherControl() {
+    Form2 dialog(settings_, nullptr, settingsFile());
+    QVERIFY(dialog.setDir1Path(voicesPath()));
+    QTest::mouseClick(dialog.Check_fukan, Qt::LeftButton);
+    QTest::mouseClick(dialog.Option2, Qt::LeftButton);
+    dialog.Text4->clear();
+    QTest::keyClicks(dialog.Text4, QStringLiteral("East, \"Loop\""));
+    dialog.Text5->setText(QStringLiteral("  Bo"));
+    QTest::mouseClick(dialog.Command4, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(settings_.waveDir), voicesPath());
+    QVERIFY(!settings_.noCount);
+    QVERIFY(settings_.callLapCount);
+    QCOMPARE(settings_.voiceStyle, zentavo::kYuvessa);
+    QCOMPARE(QString::fromStdString(settings_.circuitName), QStringLiteral("East, \"Loop\""));
+    QCOMPARE(QString::fromStdString(settings_.driverName), QStringLiteral("  Bo"));
+}
+
+void TestForm2::applyWithNoStyleSelectedStoresSilent() {
+    writeSettingsFile(hillsideFile());
+    Form2 dialog(settings_, nullptr, settingsFile());
+    QCOMPARE(settings_.voiceStyle, 7);
+    QTest::mouseClick(dialog.Command4, Qt::LeftButton);
+    QCOMPARE(settings_.voiceStyle, zentavo::kSilent);
+}
+
+void TestForm2::okWritesTheFileAndCloses() {
+    writeSettingsFile(hillsideFile());
+    Form2 dialog(settings_, nullptr, settingsFile());
+    dialog.show();
+    QTest::mouseClick(dialog.Check_fukan, Qt::LeftButton);
+    QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QByteArray written = readBytes(settingsPath());
+    QCOMPARE(written.split('\n').value(1), QByteArray("True\r"));
+    QCOMPARE(written, QByteArray::fromStdString(zentavo::settingsFileText(settings_)));
+    QCOMPARE(settings_.voiceStyle, zentavo::kSilent);
+}
+
+void TestForm2::cancelAfterApplyKeepsTheAppliedValuesUntilTheNextLoad() {
+    writeSettingsFile(hillsideFile());
+    {
+        Form2 dialog(settings_, nullptr, settingsFile());
+        dialog.show();
+        dialog.Text4->setText(QStringLiteral("Applied Track"));
+        QTest::mouseClick(dialog.Command4, Qt::LeftButton);
+        QTest::mouseClick(dialog.Command3, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(QString::fromStdString(settings_.circuitName), QStringLiteral("Applied Track"));
+    QCOMPARE(readBytes(settingsPath()), hillsideFile());
+
+    const Form2 reopened(settings_, nullptr, settingsFile());
+    QCOMPARE(reopened.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
+    QCOMPARE(QString::fromStdString(settings_.circuitName),
+             QStringLiteral("Hillside, \"North\" Track"));
+}
+
+void TestForm2::escapeCancelsAndReturnInTheDirectoryTreePressesOk() {
+    {
+        Form2 dialog(settings_, nullptr, settingsFile());
+        dialog.show();
+        QTest::keyClick(dialog.Text4, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(settingsPath()));
+    }
+    Form2 dialog(settings_, nullptr, settingsFile());
+    dialog.show();
+    dialog.Dir1->setFocus();
+    QTest::keyClick(dialog.Dir1, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(QFile::exists(settingsPath()));
+}
+
+void TestForm2::okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses() {
+    const QString unwritable = dir_->filePath(QStringLiteral("missing/zentavo.conf"));
+    Form2 dialog(settings_, nullptr, unwritable.toStdString());
+    dialog.show();
+    dialog.Text5->setText(QStringLiteral("Kept In Memory"));
+
+    QStringList warnings;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&warnings] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            warnings << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer.start(10);
+    QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+    answerer.stop();
+
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.front().contains(unwritable), qPrintable(warnings.front()));
+    QVERIFY2(warnings.front().contains(QStringLiteral("No such file or directory")),
+             qPrintable(warnings.front()));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(QString::fromStdString(settings_.driverName), QStringLiteral("Kept In Memory"));
+}
+
+void TestForm2::driveListStartsWithTheRootAndOpensIt() {
+    Form2 dialog(settings_, nullptr, settingsFile());
+    QVERIFY(dialog.Drive1->count() >= 1);
+    QCOMPARE(dialog.Drive1->itemText(0), QDir::rootPath());
+    QVERIFY(dialog.setDir1Path(voicesPath()));
+    dialog.Drive1_Change(0);
+    QCOMPARE(dialog.dir1Path(), QDir::rootPath());
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"

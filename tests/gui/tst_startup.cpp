@@ -1,0 +1,189 @@
+// The start-up sequence of the main window: the opening screen, then the configuration dialog,
+// then the window's own steps and the greeting, with the real windows answered as a user would.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "common/day_clock.h"
+#include "settings/form2.h"
+#include "settings/module1.h"
+#include "splash/frmsplash.h"
+#include "support/recording_clip_slot.h"
+
+using zentavo::Form1;
+using zentavo::testing::RecordingClipSlotFactory;
+
+namespace {
+
+constexpr int kGreetingSlot = 26;  // after the 26 sequence slots
+
+void writeSettingsFile(const QString& folder, const std::string& waveDir, int voiceStyle) {
+    std::ofstream file((folder + "/zentavo.conf").toStdString(), std::ios::binary);
+    file << waveDir << "\r\nTrue\r\nTrue\r\n 15 \r\n " << voiceStyle
+         << " \r\n 480 \r\n30\r\nOssanby RC Circuit\r\nMarvask\r\n";
+}
+
+}  // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    QString previousFolder_;
+    zentavo::Settings settings_;
+    zentavo::ManualDayClock clock_;
+    RecordingClipSlotFactory slotFactory_;
+    std::unique_ptr<Form1> window_;
+    QStringList seen_;  // the modal windows in the order they were answered
+
+    // Answers each modal window as it comes up: a key on the opening screen, |configAnswer| in
+    // the configuration dialog. Stops once the dialog has been answered.
+    void answerStartUpWindows(std::function<void(zentavo::Form2*)> configAnswer) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, configAnswer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* splash = qobject_cast<zentavo::frmSplash*>(modal)) {
+                seen_ << "opening screen" + QString(window_->isVisible() ? " (window shown)" : "");
+                QTest::keyClick(splash, Qt::Key_A, Qt::NoModifier);
+            } else if (auto* dialog = qobject_cast<zentavo::Form2*>(modal)) {
+                seen_ << "configuration" + QString(window_->isVisible() ? " (window shown)" : "");
+                configAnswer(dialog);
+                poll->deleteLater();
+            }
+        });
+        poll->start(10);
+    }
+
+    const std::vector<std::string>& greetingSlotLog() const {
+        return slotFactory_.createdSlots.at(kGreetingSlot)->log;
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(folder_.isValid());
+        previousFolder_ = QDir::currentPath();
+        QDir::setCurrent(folder_.path());
+        QFile::remove("zentavo.conf");
+        settings_ = {};
+        seen_.clear();
+        slotFactory_.createdSlots.clear();
+        window_ = std::make_unique<Form1>(settings_, clock_, slotFactory_);
+    }
+    void cleanup() {
+        window_.reset();
+        QDir::setCurrent(previousFolder_);
+    }
+
+    void opensTheOpeningScreenThenTheDialogThenGreets() {
+        const std::string voiceFolder = (folder_.path() + "/voices").toStdString();
+        QVERIFY(QDir().mkpath(QString::fromStdString(voiceFolder)));
+        writeSettingsFile(folder_.path(), voiceFolder, 1);
+        answerStartUpWindows([](zentavo::Form2* dialog) {
+            QTest::mouseClick(dialog->Command2, Qt::LeftButton);  // OK
+        });
+        window_->Form_Load();
+        window_->show();
+
+        QCOMPARE(seen_, QStringList({"opening screen", "configuration"}));
+        QCOMPARE(settings_.waveDir, voiceFolder);
+        const std::vector<std::string> greeting = {"Notify=0",
+                                                   "Wait=1",
+                                                   "Shareable=0",
+                                                   "DeviceType=WaveAudio",
+                                                   "FileName=" + voiceFolder + "/090.wav",
+                                                   "Open",
+                                                   "Prep",
+                                                   "Play"};
+        QCOMPARE(greetingSlotLog(), greeting);
+        // The opening screen had a slot of its own, gone with it.
+        QCOMPARE(slotFactory_.createdSlots.size(), std::size_t{28});
+    }
+
+    void leavesTheWindowReadyForAStartPress() {
+        writeSettingsFile(folder_.path(), "", 2);
+        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
+        window_->Form_Load();
+        window_->show();
+
+        QVERIFY(window_->List3->isHidden());
+        QVERIFY(window_->List1->isVisible());
+        QCOMPARE(window_->List1->count(), 0);
+        QCOMPARE(window_->Text1->text(), QString());
+        QCOMPARE(window_->Text2->text(), QString());
+        QCOMPARE(window_->Label1[0]->text(), QString("Best"));
+        QCOMPARE(window_->Label1[4]->text(), QString("Average"));
+        QVERIFY(window_->lapTimer().waiting());
+        QCOMPARE(window_->lapTimer().lapCount(), 0);
+        QVERIFY(window_->Timer1->isActive());
+        QCOMPARE(window_->Timer1->interval(), 10);
+    }
+
+    void greetsInEveryStyleButSilent_data() {
+        QTest::addColumn<int>("voiceStyle");
+        QTest::addColumn<bool>("greets");
+        QTest::newRow("Ornivar") << 0 << true;
+        QTest::newRow("Yuvessa") << 1 << true;
+        QTest::newRow("Simple") << 2 << true;
+        QTest::newRow("Silent") << 3 << false;
+        QTest::newRow("a style from a newer file") << 7 << true;
+    }
+    void greetsInEveryStyleButSilent() {
+        QFETCH(int, voiceStyle);
+        QFETCH(bool, greets);
+        writeSettingsFile(folder_.path(), "/w", voiceStyle);
+        // Cancel keeps what the dialog's load has read.
+        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
+        window_->Form_Load();
+
+        QCOMPARE(settings_.voiceStyle, zentavo::VoiceStyle(voiceStyle));
+        QCOMPARE(!greetingSlotLog().empty(), greets);
+    }
+
+    // First start: no settings file and no folder chosen. The style falls back to Simple and
+    // the greeting looks for the clip with no folder in front.
+    void firstStartGreetsFromNoFolder() {
+        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
+        window_->Form_Load();
+
+        QCOMPARE(settings_.voiceStyle, zentavo::kSimple);
+        const auto& log = greetingSlotLog();
+        QVERIFY(std::find(log.begin(), log.end(), "FileName=/090.wav") != log.end());
+    }
+
+    // The display tick runs on while the configuration dialog is open from the menu.
+    void theClocksRunWhileTheDialogIsOpen() {
+        writeSettingsFile(folder_.path(), "", 3);
+        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
+        window_->Form_Load();
+        window_->show();
+        QTest::mouseClick(window_->Command1, Qt::RightButton);  // the start press
+
+        QString clockWhileOpen;
+        QTimer::singleShot(0, this, [this, &clockWhileOpen] {
+            clock_.advance(2'500'000);
+            QTimer::singleShot(100, this, [this, &clockWhileOpen] {
+                clockWhileOpen = window_->Text2->text();
+                if (auto* dialog =
+                        qobject_cast<zentavo::Form2*>(QApplication::activeModalWidget())) {
+                    dialog->reject();
+                }
+            });
+        });
+        window_->M_set_conf->trigger();
+        QCOMPARE(clockWhileOpen, QString("2.5"));
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/form1.h"
+
+namespace zentavo::testing {
+
+// The main window without the two modal windows of its start-up, for tests and benchmarks
+// of what happens after it.
+class QuietForm1 final : public Form1 {
+  public:
+    using Form1::Form1;
+
+  protected:
+    void showOpeningScreen() override {}
+    void showConfigurationDialog() override {}
+};
+
+}  // namespace zentavo::testing

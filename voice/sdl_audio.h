@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "voice/clip_slot.h"
+
+namespace zentavo {
+
+// The status a clip slot reports after "Open".
+namespace clip_status {
+inline constexpr std::int16_t kOpen = 0;
+inline constexpr std::int16_t kMissing = 1;     // no such file
+inline constexpr std::int16_t kUnreadable = 2;  // not a regular file, or it cannot be read
+inline constexpr std::int16_t kNotWave = 3;     // no RIFF/WAVE header (an empty file, a text)
+inline constexpr std::int16_t kDamaged = 4;     // a WAV that is truncated or undecodable
+}  // namespace clip_status
+
+// The code a clip slot hands its done handler when a playback reached the end of its clip.
+inline constexpr int kClipFinished = 1;
+
+class AudioDevice;
+
+// The audio engine: opens the audio device once and makes the clip slots, one mixer channel
+// each. Without an audio device it runs on silently: slots still answer every command and
+// report a status after "Open", but play nothing and report no completion.
+//
+// The engine and its slots are used from one thread, the user-interface thread. Completion
+// events come from the mixer's thread and reach the done handlers through |poster|, which must
+// run the function it is given later on the user-interface thread (never inside the call).
+// Keep one engine for the whole program and hand it to every window; slots may outlive it.
+class SdlAudio final : public ClipSlotFactory {
+  public:
+    using Poster = std::function<void(std::function<void()>)>;
+
+    struct Options {
+        int sampleRate = 44100;
+        int bufferFrames = 512;  // small, so that one clip follows the next without a gap
+    };
+
+    explicit SdlAudio(Poster poster);
+    SdlAudio(Poster poster, const Options& options);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    std::unique_ptr<ClipSlot> createSlot() override;
+
+    // Whether an audio device is open; the rest describes what it plays.
+    bool hasDevice() const;
+    int sampleRate() const;
+    int outputChannels() const;
+    int bufferFrames() const;
+
+    // Forgets the decoded clips; slots keep the clips they hold open.
+    void dropCachedClips();
+
+  private:
+    std::shared_ptr<AudioDevice> device_;
+};
+
+}  // namespace zentavo
