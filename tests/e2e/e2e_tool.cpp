@@ -12,6 +12,7 @@
 // --rate and --channels say otherwise. The presses FILE holds one time in seconds per line: the
 // start press, then one per lap. Exit status 0 when every check holds, 1 with the faults on stderr.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -136,9 +137,18 @@ int checkReport(const Arguments& arguments) {
     const auto race = parseReport(readFile(positional(arguments, 0)));
     auto faults = race.faults;
     if (arguments.options.contains("--presses")) {
-        const auto timing = compareWithPresses(race, readPresses(arguments.options.at("--presses")),
-                                               std::stod(arguments.option("--tolerance", "0.15")));
+        const auto presses = readPresses(arguments.options.at("--presses"));
+        const auto timing =
+            compareWithPresses(race, presses, std::stod(arguments.option("--tolerance", "0.15")));
         faults.insert(faults.end(), timing.begin(), timing.end());
+        double largest = 0;
+        for (std::size_t i = 0; i + 1 < presses.size() && i < race.laps.size(); ++i) {
+            double seconds = 0;
+            if (parseLapSeconds(race.laps[i].lapTime, seconds)) {
+                largest = std::max(largest, std::abs(seconds - (presses[i + 1] - presses[i])));
+            }
+        }
+        std::cout << "lap times at most " << largest << " s off the intervals of the presses\n";
     }
     if (arguments.options.contains("--laps")) {
         const auto laps = static_cast<std::size_t>(std::stoul(arguments.options.at("--laps")));
