@@ -43,8 +43,8 @@ LapTimer::LapTimer(LapTimerView& view, const DayClock& clock, const Settings& se
 // Whole hundredths in integer arithmetic, then single precision: exact at any hour.
 float LapTimer::hundredthsSince(Micros from, Micros to) {
     const Micros elapsed = to > from ? to - from : 0;
-    const auto hundredths = static_cast<float>(elapsed / kMicrosPerHundredth);
-    return hundredths / 100.0F;
+    const Micros wholeHundredths = elapsed / kMicrosPerHundredth;
+    return static_cast<float>(wholeHundredths) / 100.0F;
 }
 
 void LapTimer::Trigger(MouseButton button) {

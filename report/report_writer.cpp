@@ -46,7 +46,7 @@ std::string reportLapLine(std::string_view lapNumber, std::string_view lapTime) 
 
 std::string reportText(const ReportDetails& details, std::span<const LapRow> laps) {
     std::string text;
-    text.reserve(7 * 50 + details.circuitName.size() + details.driverName.size() +
+    text.reserve(std::size_t{7} * 50 + details.circuitName.size() + details.driverName.size() +
                  details.reportDate.size() + laps.size() * (kReportPrintZone + 10));
     appendLine(text, kReportRule);
     appendLine(text, kReportTitle);

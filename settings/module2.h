@@ -17,7 +17,7 @@ inline constexpr int kSettingsLineCount = 9;
 
 // Longest line the reader takes (without its line end). A longer line is not a settings line,
 // so the read fails there; this also bounds what a huge or binary file can make us read.
-inline constexpr std::size_t kSettingsLineCap = 64 * 1024;
+inline constexpr std::size_t kSettingsLineCap = std::size_t{64} * 1024;
 
 // Reads |file| into |settings|. Never fails outward: a missing or unreadable file, or one that
 // ends before its ninth line, leaves the fall-back values (and line 1 in waveDir when it was
