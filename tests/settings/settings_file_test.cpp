@@ -332,11 +332,32 @@ class FailedSave : public ::testing::Test {
     const std::string earlierText_ = settingsFileText(earlier());
 };
 
-TEST_F(FailedSave, InADirectoryThatCannotBeWritten) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any directory";
+// Folder permissions do not stop root, so root runs the save as the user "nobody".
+class OrdinaryUser {
+  public:
+    OrdinaryUser() : wasRoot_(::geteuid() == 0) {
+        if (wasRoot_) {
+            constexpr uid_t kNobody = 65534;
+            EXPECT_EQ(::seteuid(kNobody), 0);
+        }
     }
-    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    ~OrdinaryUser() {
+        if (wasRoot_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+
+  private:
+    bool wasRoot_;
+};
+
+TEST_F(FailedSave, InADirectoryThatCannotBeWritten) {
+    using fs::perms;
+    fs::permissions(dir_.path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                     perms::group_exec | perms::others_read | perms::others_exec);
+    const OrdinaryUser user;
     expectSaveFailsAndKeepsTheEarlierFile();
 }
 
