@@ -1,0 +1,444 @@
+#!/usr/bin/env bash
+# Measures the real program, as built by the default preset, under an X server of its own:
+# start-up to the main window, the CPU a running race takes, its resident memory, and how long
+# a lap press takes to reach the first rendered sample of its announcement.
+#
+#   bench/measure_program.sh [RUNS [PRESSES]]     (defaults: 5 runs, 5 timed presses per run)
+#
+# Every run starts the program afresh in a temporary folder of its own, with the bundled
+# Japanese voice, the voice style Simple and the lap number called. It prints each run's
+# figures and then their medians. Needs xvfb-run, xdotool, python3 and strace.
+set -euo pipefail
+# A "." in $EPOCHREALTIME, and UTF-8 for the program's texts.
+export LC_ALL=C.UTF-8
+
+script=$(realpath "${BASH_SOURCE[0]}")
+readonly script
+readonly source_dir=${script%/bench/*}
+readonly build_dir=$source_dir/build/default
+readonly zentavo=$build_dir/zentavo
+readonly voice_dir=$build_dir/voices/ja
+
+readonly runs=${1:-5}
+readonly presses=${2:-5}
+[[ $runs =~ ^[1-9][0-9]*$ && $presses =~ ^[1-9][0-9]*$ ]] || {
+    echo "usage: ${0##*/} [RUNS [PRESSES]]" >&2
+    exit 2
+}
+
+readonly step_timeout=20     # seconds any one window may take to appear
+readonly greeting_seconds=3  # the greeting clip has ended by then
+readonly waiting_cpu_seconds=10
+readonly race_cpu_seconds=30 # the running race whose CPU is measured
+readonly press_spacing=5     # seconds between timed presses: each announcement has ended
+# The format the program asks of the audio device: 44.1 kHz, 16-bit stereo, 512-frame buffers.
+readonly audio_rate=44100
+readonly buffer_frames=512
+
+for tool in xvfb-run xdotool python3 strace; do
+    command -v "$tool" >/dev/null || {
+        echo "${0##*/}: $tool is missing" >&2
+        exit 1
+    }
+done
+[[ -x $zentavo && -d $voice_dir ]] || {
+    echo "${0##*/}: build the default preset first:" \
+        "cmake --preset default && cmake --build --preset default" >&2
+    exit 1
+}
+
+# Everything below runs under a display of its own.
+if [[ -z ${ZENTAVO_MEASURE_DISPLAY:-} ]]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" env ZENTAVO_MEASURE_DISPLAY=1 "$script" "$@"
+fi
+
+work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/zentavo-measure.XXXXXX")")
+readonly work
+program_pid=
+poller_pid=
+watcher_pid=
+watcher_fd=
+
+# The program catches SIGTERM (SDL turns it into a quit event nobody reads), so it is killed.
+cleanup() {
+    local pid
+    for pid in "$poller_pid" "$watcher_pid"; do
+        if [[ -n $pid ]]; then
+            kill "$pid" 2>/dev/null || true
+        fi
+    done
+    if [[ -n $program_pid ]]; then
+        kill -KILL "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+log() { printf '[%s] %s\n' "$(date +%T)" "$*" >&2; }
+fail() {
+    log "FAIL: $*"
+    exit 1
+}
+
+# --- windows ------------------------------------------------------------------------------------
+
+# Writes a line "moment map|unmap window name" for every top-level window mapped or unmapped
+# on the display (there is no window manager, so the program's windows are the root's
+# children), after a first line "ready". The moment is the wall clock when the event arrived.
+window_watcher() {
+    python3 - <<'PYTHON'
+import ctypes, sys, time
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetWindowProperty.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+    ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_void_p)]
+x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+# A window may be gone by the time its title is asked for; that error is no reason to stop.
+error_handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore_errors = error_handler_type(lambda display, error: 0)
+x11.XSetErrorHandler.argtypes = [error_handler_type]
+x11.XSetErrorHandler(ignore_errors)
+net_wm_name = x11.XInternAtom(display, b"_NET_WM_NAME", 0)
+utf8_string = x11.XInternAtom(display, b"UTF8_STRING", 0)
+
+def title_of(window):
+    """The window's UTF-8 title, which Qt sets before it maps the window."""
+    kind, size_format, items, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    if x11.XGetWindowProperty(display, window, net_wm_name, 0, 1024, 0, utf8_string,
+                              ctypes.byref(kind), ctypes.byref(size_format), ctypes.byref(items),
+                              ctypes.byref(left), ctypes.byref(data)) != 0 or not data:
+        return ""
+    title = ctypes.string_at(data, items.value).decode("utf-8", "replace")
+    x11.XFree(data)
+    return title
+
+substructure_notify_mask = 1 << 19
+unmap_notify, map_notify = 18, 19
+x11.XSelectInput(display, x11.XDefaultRootWindow(display), substructure_notify_mask)
+x11.XFlush(display)
+print("ready", flush=True)
+event = (ctypes.c_long * 24)()  # an XEvent; the window of a map or unmap event is its sixth long
+while True:
+    x11.XNextEvent(display, event)
+    moment = time.time()
+    kind = event[0] & 0xFFFFFFFF
+    if kind not in (map_notify, unmap_notify):
+        continue
+    window = event[5] & 0xFFFFFFFFFFFFFFFF
+    print(f"{moment:.6f} {'map' if kind == map_notify else 'unmap'} {window} {title_of(window)}",
+          flush=True)
+PYTHON
+}
+
+start_watcher() {
+    exec {watcher_fd}< <(window_watcher)
+    watcher_pid=$!
+    local line
+    if ! read -r -t "$step_timeout" -u "$watcher_fd" line || [[ $line != ready ]]; then
+        fail "the window watcher did not start"
+    fi
+}
+
+program_alive() { kill -0 "$program_pid" 2>/dev/null; }
+
+# Reads the watcher's lines until a window whose name matches the extended regular expression
+# PATTERN is mapped (KIND map) or the window PATTERN is unmapped (KIND unmap); sets
+# event_moment and event_window.
+wait_window() {
+    local kind=$1 pattern=$2 moment event window name
+    while true; do
+        program_alive || fail "the program ended while waiting to $kind a window /$pattern/"
+        IFS=' ' read -r -t "$step_timeout" -u "$watcher_fd" moment event window name ||
+            fail "no window /$pattern/ had a ${kind} in $step_timeout s"
+        [[ $event == "$kind" ]] || continue
+        if [[ $kind == map && $name =~ $pattern ]] ||
+            [[ $kind == unmap && $window == "$pattern" ]]; then
+            event_moment=$moment
+            event_window=$window
+            return
+        fi
+    done
+}
+
+keys_to() {
+    local window=$1
+    shift
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || fail "cannot focus $window"
+    xdotool key "$@"
+}
+
+# Answers the opening screen with a key and the configuration dialog with Return as soon as
+# each is mapped; prints the start-up figures (ms from STARTED) and sets main_window.
+answer_start_up() {
+    local started=$1 event_moment event_window splash_shown splash_gone config_shown config_gone
+    wait_window map '^Zentavo$'
+    splash_shown=$event_moment
+    keys_to "$event_window" z
+    wait_window unmap "$event_window"
+    splash_gone=$event_moment
+    wait_window map '^Zentavo Config\. Set\.$'
+    config_shown=$event_moment
+    keys_to "$event_window" Return
+    wait_window unmap "$event_window"
+    config_gone=$event_moment
+    wait_window map '^Zentavo.'
+    main_window=$event_window
+    awk -v started="$started" -v splash_shown="$splash_shown" -v splash_gone="$splash_gone" \
+        -v config_shown="$config_shown" -v config_gone="$config_gone" -v main="$event_moment" '
+        function ms(from, to) { return (to - from) * 1000 }
+        BEGIN {
+            answers = ms(splash_shown, splash_gone) + ms(config_shown, config_gone)
+            printf "startup_ms %.1f\n", ms(started, main)
+            printf "startup_without_answers_ms %.1f\n", ms(started, main) - answers
+            printf "startup_answers_ms %.1f\n", answers
+            printf "startup_to_opening_screen_ms %.1f\n", ms(started, splash_shown)
+            printf "startup_dialog_to_main_ms %.1f\n", ms(config_gone, main)
+        }'
+}
+
+# --- the program --------------------------------------------------------------------------------
+
+# Starts the program in FOLDER with its audio rendered to FOLDER/out.raw; sets started to the
+# moment just before.
+start_program() {
+    local folder=$1
+    mkdir -m 700 "$folder/home"
+    printf '%s\r\n' "$voice_dir" True True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
+        "Marvask" >"$folder/zentavo.conf"
+    started=$EPOCHREALTIME
+    (
+        cd "$folder"
+        exec env HOME="$folder/home" XDG_RUNTIME_DIR="$folder/home" QT_QPA_PLATFORM=xcb \
+            QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
+            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$folder/out.raw" "$zentavo"
+    ) >"$folder/program.log" 2>&1 &
+    program_pid=$!
+}
+
+# Quits with Ctrl+Q, as a user would.
+quit_program() {
+    keys_to "$main_window" ctrl+q
+    local waited=0
+    while program_alive && ((waited++ < 50)); do
+        sleep 0.1
+    done
+    program_alive && fail "the program did not end after Ctrl+Q"
+    wait "$program_pid" || true
+    program_pid=
+}
+
+# The CPU all the program's threads (THREADS all) or all but the main one (THREADS others)
+# have used so far, in clock ticks (user + system).
+cpu_ticks() {
+    local threads=$1 task stat fields total=0
+    for task in "/proc/$program_pid/task/"*; do
+        [[ $threads == others && ${task##*/} == "$program_pid" ]] && continue
+        stat=$(<"$task/stat") || continue
+        # The fields after the command name, which is in parentheses and may hold blanks.
+        read -ra fields <<<"${stat##*) }"
+        total=$((total + fields[11] + fields[12]))
+    done
+    echo "$total"
+}
+
+# Prints "NAME percent" and "NAME_other_threads percent": the CPU the program used over SECONDS
+# seconds, in percent of one core. Threads that end meanwhile are not counted.
+measure_cpu() {
+    local name=$1 seconds=$2 from to all_before others_before all_after others_after
+    from=$EPOCHREALTIME
+    all_before=$(cpu_ticks all)
+    others_before=$(cpu_ticks others)
+    sleep "$seconds"
+    all_after=$(cpu_ticks all)
+    others_after=$(cpu_ticks others)
+    to=$EPOCHREALTIME
+    awk -v all=$((all_after - all_before)) -v others=$((others_after - others_before)) \
+        -v hz="$(getconf CLK_TCK)" -v from="$from" -v to="$to" -v name="$name" 'BEGIN {
+            printf "%s %.2f\n", name, 100 * all / hz / (to - from)
+            printf "%s_other_threads %.2f\n", name, 100 * others / hz / (to - from)
+        }'
+}
+
+# A field of /proc/<pid>/status in kB.
+status_kb() {
+    awk -v key="$1:" '$1 == key { print $2 }' "/proc/$program_pid/status"
+}
+
+# Presses the right button on the trigger button, which fills the right part of the main
+# window, and releases it; appends the moment the press was sent to the X server to FILE.
+# xdotool takes tens of milliseconds to start and connect, so the moment comes from its own
+# system calls: the press goes out in its last write but one (the last is its closing sync).
+press_trigger() {
+    local file=$1 trace=$work/xdotool.trace sent
+    strace -ttt -e trace=write,writev -o "$trace" xdotool mousedown 3
+    sent=$(awk '$2 ~ /^writev?\(/ { last_but_one = last; last = $1 } END { print last_but_one }' \
+        "$trace")
+    [[ -n $sent ]] || fail "cannot tell when xdotool sent the press"
+    xdotool mouseup 3
+    echo "$sent" >>"$file"
+}
+
+# --- the rendered audio -------------------------------------------------------------------------
+
+# Logs the moment (wall clock) of every growth of FILE into LOG, polling about every 0.2 ms.
+start_poller() {
+    python3 - "$1" "$2" <<'PYTHON' &
+import os, sys, time
+path, log = sys.argv[1], sys.argv[2]
+seen = -1
+with open(log, "w", buffering=1) as out:
+    while True:
+        try:
+            size = os.stat(path).st_size
+        except FileNotFoundError:
+            size = 0
+        if size != seen:
+            out.write(f"{time.time():.6f} {size}\n")
+            seen = size
+        time.sleep(0.0002)
+PYTHON
+    poller_pid=$!
+    # Timed presses begin once the poller has seen the file grow a few times.
+    local waited=0
+    until [[ -f $2 ]] && (($(wc -l <"$2") >= 4)); do
+        ((waited++ < 100)) || fail "the rendered audio does not grow"
+        sleep 0.05
+    done
+}
+
+stop_poller() {
+    kill "$poller_pid" 2>/dev/null || true
+    wait "$poller_pid" 2>/dev/null || true
+    poller_pid=
+}
+
+# Prints, for each press moment in PRESSES, the ms from the press to the first non-silent
+# sample of its announcement ("nan" when that cannot be told), given the rendered audio RAW
+# and the log of its growth GROWTH.
+#
+# SDL's disk driver mixes one buffer, writes it and sleeps one buffer's time rounded down to
+# whole milliseconds, so the file runs faster than real time and a position in it is no clock.
+# Its writes go through a 4096-byte stdio buffer, i.e. two 2048-byte audio buffers: the file
+# grows by 4096 bytes right after buffer 2j+2 has been mixed, and the growth holds buffers 2j
+# and 2j+1. So buffer 2j was mixed at growth j-1, and buffer 2j+1 half-way between growths j-1
+# and j. A sample's moment is its buffer's mixing plus its place in the buffer.
+press_latencies() {
+    python3 - "$1" "$2" "$3" "$audio_rate" "$buffer_frames" <<'PYTHON'
+import array, sys
+raw, growth_log, press_log = sys.argv[1], sys.argv[2], sys.argv[3]
+rate, buffer_frames = int(sys.argv[4]), int(sys.argv[5])
+chunk_bytes = 4096
+samples = array.array("h")
+with open(raw, "rb") as file:
+    samples.frombytes(file.read())
+left = samples[0::2]
+chunk_time = {}  # the moment each 4096-byte chunk of the file appeared
+with open(growth_log) as growths:
+    seen_before = int(growths.readline().split()[1]) // chunk_bytes  # there when polling began
+    for line in growths:
+        moment, size = line.split()
+        for chunk in range(seen_before, int(size) // chunk_bytes):
+            chunk_time.setdefault(chunk, float(moment))
+
+def mixed_at(buffer):
+    chunk = buffer // 2
+    if chunk - 1 not in chunk_time or chunk not in chunk_time:
+        return None
+    if buffer % 2 == 0:
+        return chunk_time[chunk - 1]
+    return (chunk_time[chunk - 1] + chunk_time[chunk]) / 2
+
+buffers = len(left) // buffer_frames
+quiet_frames = int(0.3 * rate)
+for line in open(press_log):
+    press = float(line)
+    first_buffer = next((b for b in range(buffers) if (mixed_at(b) or 0) >= press), None)
+    sounding = None
+    if first_buffer is not None:
+        start = first_buffer * buffer_frames
+        sounding = next((f for f in range(start, len(left)) if left[f] != 0), None)
+    # No announcement, or the one before was still sounding.
+    if sounding is None or mixed_at(sounding // buffer_frames) is None or any(
+            left[max(0, start - quiet_frames):start]):
+        print("nan")
+        continue
+    buffer = sounding // buffer_frames
+    moment = mixed_at(buffer) + (sounding - buffer * buffer_frames) / rate
+    print(f"{(moment - press) * 1000:.2f}")
+PYTHON
+}
+
+# --- one run ------------------------------------------------------------------------------------
+
+# Prints the run's figures as "name value" lines.
+measure_run() {
+    local folder=$1 started main_window
+    start_program "$folder"
+    answer_start_up "$started"
+
+    sleep "$greeting_seconds"
+    echo "rss_started_kb $(status_kb VmRSS)"
+    measure_cpu waiting_cpu_percent "$waiting_cpu_seconds"
+
+    local width height
+    eval "$(xdotool getwindowgeometry --shell "$main_window" |
+        sed -nE 's/^(WIDTH|HEIGHT)=([0-9]+)$/\L\1\E=\2/p')"
+    xdotool mousemove --window "$main_window" $((width * 78 / 100)) $((height * 60 / 100))
+    press_trigger "$folder/start_press"
+    measure_cpu race_cpu_percent "$race_cpu_seconds"
+
+    start_poller "$folder/out.raw" "$folder/growth"
+    local press
+    for ((press = 0; press < presses; ++press)); do
+        press_trigger "$folder/presses"
+        sleep "$press_spacing"
+    done
+    stop_poller
+    echo "rss_raced_kb $(status_kb VmRSS)"
+    echo "hwm_kb $(status_kb VmHWM)"
+    quit_program
+
+    local latencies
+    latencies=$(press_latencies "$folder/out.raw" "$folder/growth" "$folder/presses")
+    awk 'NR == 1 { print "press_to_sample_first_ms", $1 } NR > 1 { print "press_to_sample_ms", $1 }' \
+        <<<"$latencies"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+start_watcher
+results=$work/results
+for ((run = 1; run <= runs; ++run)); do
+    log "run $run of $runs"
+    mkdir "$work/run$run"
+    measure_run "$work/run$run" >"$work/run$run.figures"
+    sed "s/^/  run $run: /" "$work/run$run.figures" >&2
+    cat "$work/run$run.figures" >>"$results"
+done
+
+echo "medians over $runs runs ($presses timed presses each; press_to_sample_ms leaves out the first):"
+while read -r figure; do
+    values=$(awk -v name="$figure" '$1 == name && $2 != "nan" { print $2 }' "$results")
+    [[ -n $values ]] || continue
+    printf '  %-36s %10s   (min %s, max %s, n %s)\n' "$figure" "$(median <<<"$values")" \
+        "$(sort -g <<<"$values" | head -n1)" "$(sort -g <<<"$values" | tail -n1)" \
+        "$(wc -l <<<"$values")"
+done < <(awk '!seen[$1]++ { print $1 }' "$results")
