@@ -71,6 +71,9 @@ std::optional<AudioDevice::Output> AudioDevice::claimOutput(const SdlAudio::Opti
 }
 
 std::optional<AudioDevice::Output> AudioDevice::openOutput(const SdlAudio::Options& options) {
+    // SDL would turn SIGINT and SIGTERM into a quit event that nothing here reads, and the
+    // program could no longer be ended by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return std::nullopt;
     }
