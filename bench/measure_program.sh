@@ -59,7 +59,7 @@ poller_pid=
 watcher_pid=
 watcher_fd=
 
-# The program catches SIGTERM (SDL turns it into a quit event nobody reads), so it is killed.
+# Whatever is still running when the script ends is killed.
 cleanup() {
     local pid
     for pid in "$poller_pid" "$watcher_pid"; do
