@@ -7,7 +7,7 @@
 #
 # Every run starts the program afresh in a temporary folder of its own, with the bundled
 # Japanese voice, the voice style Simple and the lap number called. It prints each run's
-# figures and then their medians. Needs xvfb-run, xdotool, python3 and strace.
+# figures and then their medians. Installs what it needs (xvfb-run, xdotool, python3, strace).
 set -euo pipefail
 # A "." in $EPOCHREALTIME, and UTF-8 for the program's texts.
 export LC_ALL=C.UTF-8
@@ -35,6 +35,9 @@ readonly press_spacing=5     # seconds between timed presses: each announcement 
 readonly audio_rate=44100
 readonly buffer_frames=512
 
+if [[ -z ${ZENTAVO_MEASURE_DISPLAY:-} ]]; then
+    "$source_dir/scripts/setup" bench
+fi
 for tool in xvfb-run xdotool python3 strace; do
     command -v "$tool" >/dev/null || {
         echo "${0##*/}: $tool is missing" >&2
