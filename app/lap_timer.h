@@ -14,7 +14,7 @@ enum class MouseButton { Left, Right, Middle, Other };
 // What the lap rules need of the main window: the three lap lists, the five figure labels,
 // the two clocks and the display tick.
 class LapTimerView {
-public:
+  public:
     virtual ~LapTimerView() = default;
     virtual void appendLapTime(const std::string& text) = 0;        // List1
     virtual void appendSortedLapTime(const std::string& text) = 0;  // List3
@@ -33,7 +33,7 @@ public:
 
 // The voice moments of a race.
 class LapTimerListener {
-public:
+  public:
     virtual ~LapTimerListener() = default;
     virtual void OnStartPress() = 0;
     virtual void OnLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
@@ -41,7 +41,7 @@ public:
 };
 
 class LapTimer {
-public:
+  public:
     static constexpr float kNoBest = 100.0F;
     static constexpr int kTickMilliseconds = 10;
 
@@ -68,7 +68,7 @@ public:
     float worst() const { return worst_; }
     float average() const { return average_; }
 
-private:
+  private:
     void startPress();
     void lapPress();
     void updateBest();

@@ -10,13 +10,13 @@ namespace zentavo {
 using Micros = std::int64_t;
 
 class DayClock {
-public:
+  public:
     virtual ~DayClock() = default;
     virtual Micros nowMicros() const = 0;
 };
 
 class SteadyDayClock final : public DayClock {
-public:
+  public:
     Micros nowMicros() const override {
         return std::chrono::duration_cast<std::chrono::microseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
@@ -26,12 +26,12 @@ public:
 
 // A clock that tests and benchmarks move by hand.
 class ManualDayClock final : public DayClock {
-public:
+  public:
     Micros nowMicros() const override { return now_; }
     void set(Micros now) { now_ = now; }
     void advance(Micros by) { now_ += by; }
 
-private:
+  private:
     Micros now_ = 0;
 };
 

@@ -45,7 +45,8 @@ std::string positionalText(double value, int digits) {
     if (pointPos <= 0) {
         text = "0." + std::string(static_cast<std::size_t>(-pointPos), '0') + significand;
     } else if (static_cast<std::size_t>(pointPos) >= significand.size()) {
-        text = significand + std::string(static_cast<std::size_t>(pointPos) - significand.size(), '0');
+        text =
+            significand + std::string(static_cast<std::size_t>(pointPos) - significand.size(), '0');
     } else {
         text = significand.substr(0, static_cast<std::size_t>(pointPos)) + "." +
                significand.substr(static_cast<std::size_t>(pointPos));
@@ -117,7 +118,8 @@ double numericPrefixValue(std::string_view text) {
     const std::string run(rest.substr(0, length));
     const double value = std::strtod(run.c_str(), nullptr);
     if (!std::isfinite(value)) {
-        return value > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+        return value > 0 ? std::numeric_limits<double>::max()
+                         : std::numeric_limits<double>::lowest();
     }
     return value;
 }

@@ -24,7 +24,7 @@ IconvHandle openShiftJisDecoder() {
     for (const char* name : {"CP932", "SHIFT_JIS", "SJIS"}) {
         const iconv_t handle = iconv_open("UTF-8", name);
         if (handle != reinterpret_cast<iconv_t>(-1)) {  // NOLINT: iconv's error value
-            return IconvHandle(new iconv_t(handle));   // NOLINT(cppcoreguidelines-owning-memory)
+            return IconvHandle(new iconv_t(handle));    // NOLINT(cppcoreguidelines-owning-memory)
         }
     }
     return nullptr;

@@ -12,7 +12,7 @@ namespace zentavo {
 // position. It is driven by command words, matched without regard to case: "close", "Open",
 // "Prep", "Prev" (rewind) and "Play". A command to a slot holding no clip does nothing.
 class ClipSlot {
-public:
+  public:
     using DoneHandler = std::function<void(int notifyCode)>;
 
     virtual ~ClipSlot() = default;
@@ -37,7 +37,7 @@ public:
 
 // Makes the slots of a window (the main window's 27, the opening screen's one).
 class ClipSlotFactory {
-public:
+  public:
     virtual ~ClipSlotFactory() = default;
     virtual std::unique_ptr<ClipSlot> createSlot() = 0;
 };
