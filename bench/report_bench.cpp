@@ -24,7 +24,7 @@ std::vector<LapRow> manyLaps() {
     return laps;
 }
 
-const ReportDetails kDetails{"Tsukuba Circuit", "山田 太郎", "2026/12/22  14:05:09"};
+const ReportDetails kDetails{"Kestrow Circuit", "山田 太郎", "2026/12/22  14:05:09"};
 
 void BM_BuildReport(benchmark::State& state) {
     const std::vector<LapRow> laps = manyLaps();

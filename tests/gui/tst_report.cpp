@@ -146,7 +146,7 @@ void ReportTest::init() {
     folder_ = std::make_unique<testing::TemporaryFolder>();
     watch_ = std::make_unique<ModalWatch>();
     settings_ = Settings{};
-    settings_.circuitName = "Tsukuba";
+    settings_.circuitName = "Kestrow";
     settings_.driverName = "Aoi";
     dialog_ = CommonDialog{};
 }
@@ -179,7 +179,7 @@ void ReportTest::detailsDialogLoadsTheSettingsAndTheDate() {
                         [] { return QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9)); });
     QCOMPARE(details.windowTitle(), QStringLiteral("Zentavo File Save"));
     QCOMPARE(details.Text3->text(), QStringLiteral("2026/12/22  14:05:09"));
-    QCOMPARE(details.Text1->text(), QStringLiteral("Tsukuba"));
+    QCOMPARE(details.Text1->text(), QStringLiteral("Kestrow"));
     QCOMPARE(details.Text2->text(), QStringLiteral("Aoi"));
     QCOMPARE(details.Label1->text(), QStringLiteral("Circuit Name"));
     QCOMPARE(details.Label2->text(), QStringLiteral("Driver Name"));
@@ -191,13 +191,13 @@ void ReportTest::detailsDialogLoadsTheSettingsAndTheDate() {
 void ReportTest::detailsDialogOkStoresTheThreeFields() {
     Form3 details(settings_, window_.get());
     details.show();
-    details.Text1->setText(QStringLiteral("Suzuka, East"));
+    details.Text1->setText(QStringLiteral("Brellin, East"));
     details.Text2->setText(QStringLiteral("山田 太郎"));
     details.Text3->setText(QStringLiteral("race day"));
     pressOk(&details);
     QCOMPARE(details.result(), int(QDialog::Accepted));
     QVERIFY(!details.isVisible());
-    QCOMPARE(settings_.circuitName, std::string("Suzuka, East"));
+    QCOMPARE(settings_.circuitName, std::string("Brellin, East"));
     QCOMPARE(settings_.driverName, std::string("山田 太郎"));
     QCOMPARE(settings_.reportDate, std::string("race day"));
 }
@@ -234,13 +234,13 @@ void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
     const auto file = folder_->path() / "race.txt";
     answerModal<Form3>([&](Form3* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-        details->Text1->setText(QStringLiteral("鈴鹿, 東"));
+        details->Text1->setText(QStringLiteral("葦原台, 東"));
         pressOk(details);
     });
 
     saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
 
-    QCOMPARE(settings_.circuitName, std::string("鈴鹿, 東"));
+    QCOMPARE(settings_.circuitName, std::string("葦原台, 東"));
     QVERIFY(!settings_.reportDate.empty());
     QCOMPARE(
         readWholeFile(file).value_or("(none)"),
@@ -265,7 +265,7 @@ void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
 
     QCOMPARE(readWholeFile(file).value_or("(none)"),
              kHeaderEnd +
-                 "Circuit:Tsukuba\r\nDriver :Aoi\r\nDate   :\r\n"
+                 "Circuit:Kestrow\r\nDriver :Aoi\r\nDate   :\r\n"
                  "------------------------------------------------\r\n1             12.34\r\n");
 }
 
@@ -304,7 +304,7 @@ void ReportTest::saveCancelledInEitherDialogWritesNothing() {
 
     saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
 
-    QCOMPARE(settings_.circuitName, std::string(closeDetails ? "Tsukuba" : "changed"));
+    QCOMPARE(settings_.circuitName, std::string(closeDetails ? "Kestrow" : "changed"));
     // Closed before ever being stored in this run, the date stays empty.
     QCOMPARE(settings_.reportDate.empty(), closeDetails);
     QVERIFY(std::filesystem::is_empty(folder_->path()));

@@ -25,7 +25,7 @@ std::string header(const std::string& circuit, const std::string& driver, const 
            "Date   :" + date + "\r\n" + kRule;
 }
 
-const ReportDetails kDetails{"Tsukuba", "Aoi", "2026/12/22  14:05:09"};
+const ReportDetails kDetails{"Kestrow", "Aoi", "2026/12/22  14:05:09"};
 
 struct ReportCase {
     const char* name;
@@ -48,7 +48,7 @@ TEST(ReportText, HoldsTheHeaderThenOneLineByRowInListOrder) {
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(reportText(kDetails, c.laps),
-                  header("Tsukuba", "Aoi", "2026/12/22  14:05:09") + c.lapLines);
+                  header("Kestrow", "Aoi", "2026/12/22  14:05:09") + c.lapLines);
     }
 }
 
@@ -57,9 +57,9 @@ TEST(ReportText, EmptyDetailsLeaveTheLabelsAlone) {
 }
 
 TEST(ReportText, WritesNamesUnchangedAfterTheirLabels) {
-    const ReportDetails details{"Suzuka, East", "山田 太郎, ｶﾀｶﾅ", "2026/01/02  03:04:05"};
+    const ReportDetails details{"Brellin, East", "山田 太郎, ｶﾀｶﾅ", "2026/01/02  03:04:05"};
     const std::string text = reportText(details, {});
-    EXPECT_EQ(text, header("Suzuka, East", "山田 太郎, ｶﾀｶﾅ", "2026/01/02  03:04:05"));
+    EXPECT_EQ(text, header("Brellin, East", "山田 太郎, ｶﾀｶﾅ", "2026/01/02  03:04:05"));
     // UTF-8 bytes of 山, not a code page.
     EXPECT_NE(text.find("Driver :\xE5\xB1\xB1"), std::string::npos);
 }
@@ -136,7 +136,7 @@ TEST(ReportFile, WritesTheExactBytesAndReplacesAnEarlierFile) {
 
     EXPECT_EQ(writeReportFile(file, kDetails, laps), std::nullopt);
 
-    EXPECT_EQ(readWholeFile(file), header("Tsukuba", "Aoi", "2026/12/22  14:05:09") +
+    EXPECT_EQ(readWholeFile(file), header("Kestrow", "Aoi", "2026/12/22  14:05:09") +
                                        "1             12.34\r\n2             9.87\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
