@@ -20,6 +20,7 @@
 #include "settings/form2.h"
 #include "splash/form_icon.h"
 #include "splash/frmsplash.h"
+#include "voice/announcement.h"
 #include "voice/single_clip.h"
 
 namespace zentavo {
@@ -250,8 +251,8 @@ void Form1::showConfigurationDialog() {
 
 // Nothing has been opened on the single-clip slot yet, so the greeting skips the "close".
 void Form1::playGreeting() {
-    if (settings_.voiceStyle != kSilent) {
-        playSingleClip(*MMControl1, settings_.waveDir, clipName(90), CloseFirst::No);
+    if (const auto greeting = greetingClip(settings_.voiceStyle)) {
+        playSingleClip(*MMControl1, settings_.waveDir, *greeting, CloseFirst::No);
     }
 }
 

@@ -180,4 +180,11 @@ std::optional<ClipName> startClip(VoiceStyle style) {
 
 ClipName finishClip(VoiceStyle style) { return clipName(style == kOrnivar ? 106 : 78); }
 
+std::optional<ClipName> greetingClip(VoiceStyle style) {
+    if (style == kSilent) {
+        return std::nullopt;
+    }
+    return clipName(90);
+}
+
 }  // namespace zentavo

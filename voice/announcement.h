@@ -49,4 +49,7 @@ std::optional<ClipName> startClip(VoiceStyle style);
 // The finish call once the race time has run out: \106 in style 0, \078 in every other style.
 ClipName finishClip(VoiceStyle style);
 
+// The greeting at program start: \090 in every style but Silent.
+std::optional<ClipName> greetingClip(VoiceStyle style);
+
 }  // namespace zentavo

@@ -179,23 +179,25 @@ TEST(LapAnnouncement, OnlyStyleZeroReplacesASlowLap) {
     EXPECT_FALSE(remarkReplacesAnnouncement(kSimple, 15.01F, 15));
 }
 
-TEST(CallClips, StartAndFinishByStyle) {
+TEST(CallClips, StartFinishAndGreetingByStyle) {
     const struct {
         VoiceStyle style;
         const char* start;  // empty: none
         const char* finish;
+        const char* greeting;  // empty: none
     } cases[] = {
-        {kOrnivar, "\\105", "\\106"},
-        {kYuvessa, "\\077", "\\078"},
-        {kSimple, "\\077", "\\078"},
-        {kSilent, "", "\\078"},
-        {7, "", "\\078"},
-        {-1, "", "\\078"},
+        {kOrnivar, "\\105", "\\106", "\\090"},
+        {kYuvessa, "\\077", "\\078", "\\090"},
+        {kSimple, "\\077", "\\078", "\\090"},
+        {kSilent, "", "\\078", ""},
+        {7, "", "\\078", "\\090"},
+        {-1, "", "\\078", "\\090"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
         EXPECT_EQ(startClip(c.style).value_or(""), c.start);
         EXPECT_EQ(finishClip(c.style), c.finish);
+        EXPECT_EQ(greetingClip(c.style).value_or(""), c.greeting);
     }
 }
 
