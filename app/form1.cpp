@@ -120,6 +120,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
       settings_(settings),
       slotFactory_(slotFactory),
       lapTimer_(*this, clock, settings),
+      lapLists_(*this),
       MMContLP(createSequenceSlots(slotFactory)),
       MMControl1(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(MMContLP), settings),
@@ -282,17 +283,9 @@ void Form1::Command1_MouseDown(Qt::MouseButton button) { lapTimer_.Trigger(toMou
 
 void Form1::Timer1_Timer() { lapTimer_.Tick(); }
 
-void Form1::List1_DblClick() {
-    if (List1->count() > 0) {
-        selectRow(List2, selectedRow(List1));
-    }
-}
+void Form1::List1_DblClick() { lapLists_.List1_DblClick(); }
 
-void Form1::List2_DblClick() {
-    if (List1->count() > 0) {
-        selectRow(List1, selectedRow(List2));
-    }
-}
+void Form1::List2_DblClick() { lapLists_.List2_DblClick(); }
 
 void Form1::M_open_Click() { openReport(this, CommonDialog1, viewer_); }
 
@@ -306,30 +299,9 @@ void Form1::M_stop_Click() { lapTimer_.Stop(); }
 
 void Form1::M_clrtime_Click() { lapTimer_.Clear(); }
 
-void Form1::M_edit_sort_Click() {
-    if (List1->count() == 0) {
-        return;
-    }
-    const bool showSorted = List3->isHidden();
-    List3->setVisible(showSorted);
-    List1->setVisible(!showSorted);
-}
+void Form1::M_edit_sort_Click() { lapLists_.Sort(); }
 
-// Removes the lap selected in List1 and its number; the sorted list and the figures keep it.
-void Form1::M_edit_del_Click() {
-    List1_DblClick();
-    const int lapRow = selectedRow(List1);
-    if (lapRow < 0) {
-        return;
-    }
-    removeRow(List1, lapRow);
-    const int numberRow = selectedRow(List2);
-    if (numberRow >= 0) {
-        removeRow(List2, numberRow);
-    }
-    selectRow(List1, -1);
-    selectRow(List2, -1);
-}
+void Form1::M_edit_del_Click() { lapLists_.Del(); }
 
 void Form1::M_set_conf_Click() { showConfigurationDialog(); }
 
@@ -343,6 +315,27 @@ void Form1::appendSortedLapTime(const std::string& text) {
 
 void Form1::appendLapNumber(const std::string& text) {
     List2->addItem(QString::fromStdString(text));
+}
+
+int Form1::lapTimeCount() const { return List1->count(); }
+
+int Form1::selectedLapTimeRow() const { return selectedRow(List1); }
+
+int Form1::selectedLapNumberRow() const { return selectedRow(List2); }
+
+void Form1::selectLapTimeRow(int row) { selectRow(List1, row); }
+
+void Form1::selectLapNumberRow(int row) { selectRow(List2, row); }
+
+void Form1::removeLapTimeRow(int row) { removeRow(List1, row); }
+
+void Form1::removeLapNumberRow(int row) { removeRow(List2, row); }
+
+bool Form1::sortedViewShown() const { return !List3->isHidden(); }
+
+void Form1::showSortedView(bool sorted) {
+    List3->setVisible(sorted);
+    List1->setVisible(!sorted);
 }
 
 void Form1::selectNewestLapTime() { selectRow(List1, List1->count() - 1); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/lap_lists.h"
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
 #include "report/report_commands_qt.h"
@@ -30,7 +31,7 @@ class Form4;
 // The main window: the lap lists, the clocks, the figures, the trigger button and the menu.
 // It holds the lap timer, the announcer with its 27 clip slots and the report file dialog, and
 // forwards events to them; the rules live in those core classes.
-class Form1 : public QMainWindow, public LapTimerView {
+class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
     Q_OBJECT
 
   public:
@@ -102,6 +103,17 @@ class Form1 : public QMainWindow, public LapTimerView {
     void setLapClockText(const std::string& text) override;
     void setRaceClockText(const std::string& text) override;
     std::string raceClockText() const override;
+
+    // What the list commands read and change.
+    int lapTimeCount() const override;
+    int selectedLapTimeRow() const override;
+    int selectedLapNumberRow() const override;
+    void selectLapTimeRow(int row) override;
+    void selectLapNumberRow(int row) override;
+    void removeLapTimeRow(int row) override;
+    void removeLapNumberRow(int row) override;
+    bool sortedViewShown() const override;
+    void showSortedView(bool sorted) override;
     void setTickInterval(int milliseconds) override;
     void setTickSwitch(bool on) override;
 
@@ -120,6 +132,7 @@ class Form1 : public QMainWindow, public LapTimerView {
     Settings& settings_;
     ClipSlotFactory& slotFactory_;
     LapTimer lapTimer_;
+    LapLists lapLists_;
     // The sequence slots of an announcement and the single-clip slot.
     std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> MMContLP;
     std::unique_ptr<ClipSlot> MMControl1;

@@ -1,0 +1,39 @@
+#include "app/lap_lists.h"
+
+namespace zentavo {
+
+void LapLists::List1_DblClick() {
+    if (view_.lapTimeCount() > 0) {
+        view_.selectLapNumberRow(view_.selectedLapTimeRow());
+    }
+}
+
+void LapLists::List2_DblClick() {
+    if (view_.lapTimeCount() > 0) {
+        view_.selectLapTimeRow(view_.selectedLapNumberRow());
+    }
+}
+
+void LapLists::Sort() {
+    if (view_.lapTimeCount() > 0) {
+        view_.showSortedView(!view_.sortedViewShown());
+    }
+}
+
+void LapLists::Del() {
+    List1_DblClick();
+    const int lapRow = view_.selectedLapTimeRow();
+    if (lapRow < 0) {
+        return;
+    }
+    view_.removeLapTimeRow(lapRow);
+    const int numberRow = view_.selectedLapNumberRow();
+    if (numberRow >= 0) {
+        view_.removeLapNumberRow(numberRow);
+    }
+    // Afterwards neither list has a selection, so a second Del removes nothing.
+    view_.selectLapTimeRow(-1);
+    view_.selectLapNumberRow(-1);
+}
+
+}  // namespace zentavo
