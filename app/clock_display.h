@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QGlyphRun>
+#include <QPixmap>
+#include <QRawFont>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+namespace zentavo {
+
+// A read-only one-line display that looks like a read-only line edit and is cheap to keep
+// changing: its frame is drawn once into a picture and the glyphs of the figures are looked
+// up once, so a new text only repaints the text area, and at most as often as the screen
+// shows frames. text() always answers the text set last, painted or not.
+class ClockDisplay : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ClockDisplay(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    // A display only: nothing can be typed into it.
+    bool isReadOnly() const { return true; }
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void requestTextPaint();
+    void paintTextArea();
+    QRect textArea() const;
+    void drawFrame();
+    void lookUpGlyphs();
+    bool drawFromGlyphs(QPainter& painter, QPointF baseline) const;
+    int frameInterval() const;
+
+    QString text_;
+    QPixmap frame_;
+    QRawFont rawFont_;
+    // The glyph and advance of "0" to "9", "." and "-", the characters of a clock.
+    std::array<quint32, 12> glyphs_{};
+    std::array<qreal, 12> advances_{};
+    bool glyphsKnown_ = false;
+    QElapsedTimer sincePaint_;
+    QTimer nextFrame_;
+    bool paintRequested_ = false;
+};
+
+}  // namespace zentavo

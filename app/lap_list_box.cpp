@@ -1,0 +1,329 @@
+#include "app/lap_list_box.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <algorithm>
+
+namespace zentavo {
+namespace {
+
+std::string toStored(const QString& text) { return text.toStdString(); }
+
+QString toShown(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+LapListBox::LapListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    // The rows are not layouts of their own: one row height, measured from the style.
+    measureRows();
+    updateScrollRanges();
+}
+
+QString LapListBox::text(int row) const {
+    return row >= 0 && row < count() ? toShown(texts_[static_cast<std::size_t>(row)]) : QString();
+}
+
+void LapListBox::addItem(const QString& text) {
+    if (sorted_) {
+        // Before the first equal text, as a sorted list box inserts.
+        const auto place = std::lower_bound(texts_.begin(), texts_.end(), text,
+                                            [](const std::string& listed, const QString& added) {
+                                                return QString::compare(toShown(listed), added,
+                                                                        Qt::CaseSensitive) < 0;
+                                            });
+        insertItem(static_cast<int>(place - texts_.begin()), text);
+        return;
+    }
+    insertItem(count(), text);
+}
+
+void LapListBox::insertItem(int row, const QString& text) {
+    const int at = std::clamp(row, 0, count());
+    std::string stored = toStored(text);
+    noteTextWidth(stored);
+    texts_.insert(texts_.begin() + at, std::move(stored));
+    if (selected_ >= at) {
+        ++selected_;
+    }
+    if (current_ >= at) {
+        ++current_;
+    }
+    updateScrollRanges();
+    // Rows from |at| down move; only those in view are repainted.
+    viewport()->update(
+        QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+}
+
+void LapListBox::removeRow(int row) {
+    if (row < 0 || row >= count()) {
+        return;
+    }
+    texts_.erase(texts_.begin() + row);
+    if (selected_ == row) {
+        selected_ = -1;
+    } else if (selected_ > row) {
+        --selected_;
+    }
+    // The current row moves to the row that took its place, unselected.
+    if (current_ > row || current_ >= count()) {
+        --current_;
+    }
+    updateScrollRanges();
+    viewport()->update();
+}
+
+void LapListBox::clear() {
+    texts_.clear();
+    texts_.shrink_to_fit();
+    current_ = -1;
+    selected_ = -1;
+    contentWidth_ = 0;
+    updateScrollRanges();
+    viewport()->update();
+}
+
+void LapListBox::setCurrentRow(int row) {
+    const int previousCurrent = current_;
+    const int previousSelected = selected_;
+    if (row >= 0 && row < count()) {
+        current_ = row;
+        selected_ = row;
+        scrollToRow(row);
+    } else {
+        current_ = -1;
+        selected_ = -1;
+    }
+    updateRow(previousCurrent);
+    updateRow(previousSelected);
+    updateRow(current_);
+}
+
+void LapListBox::clearSelection() {
+    const int previous = selected_;
+    selected_ = -1;
+    updateRow(previous);
+}
+
+QRect LapListBox::visualRowRect(int row) const {
+    if (row < 0 || row >= count()) {
+        return {};
+    }
+    const int width = std::max(contentWidth_, viewport()->width());
+    return {-horizontalScrollBar()->value(), (row - firstRowInView()) * rowHeight_, width,
+            rowHeight_};
+}
+
+int LapListBox::rowAt(QPoint viewportPoint) const {
+    if (viewportPoint.y() < 0) {
+        return -1;
+    }
+    const int row = firstRowInView() + viewportPoint.y() / rowHeight_;
+    return row < count() ? row : -1;
+}
+
+QSize LapListBox::sizeHint() const { return {256, 192}; }
+
+// The options a list view gives its item delegate, so that the style draws the same row.
+QStyleOptionViewItem LapListBox::rowOption() const {
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.state &= ~QStyle::State_MouseOver;
+    if (!hasFocus()) {
+        option.state &= ~QStyle::State_Active;
+    }
+    option.state &= ~QStyle::State_HasFocus;
+    const int iconSize = style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, this);
+    option.decorationSize = QSize(iconSize, iconSize);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideRight;
+    option.showDecorationSelected =
+        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this) != 0;
+    option.locale = locale();
+    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    option.widget = this;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.palette.setCurrentColorGroup(isEnabled() ? QPalette::Normal : QPalette::Disabled);
+    return option;
+}
+
+// Every row is one line of the list's font: the style's height for a row of digits.
+void LapListBox::measureRows() {
+    QStyleOptionViewItem option = rowOption();
+    option.text = QStringLiteral("0");
+    const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    rowHeight_ = std::max(1, size.height());
+    contentWidth_ = 0;
+    for (const std::string& text : texts_) {
+        noteTextWidth(text);
+    }
+}
+
+void LapListBox::noteTextWidth(const std::string& text) {
+    QStyleOptionViewItem option = rowOption();
+    option.text = toShown(text);
+    const int width =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+    contentWidth_ = std::max(contentWidth_, width);
+}
+
+int LapListBox::firstRowInView() const { return verticalScrollBar()->value(); }
+
+int LapListBox::rowsFullyInView() const { return std::max(1, viewport()->height() / rowHeight_); }
+
+// The vertical bar steps a row at a time; at its end the last row is fully in view.
+void LapListBox::updateScrollRanges() {
+    QScrollBar* vertical = verticalScrollBar();
+    const int inView = rowsFullyInView();
+    vertical->setRange(0, std::max(0, count() - inView));
+    vertical->setPageStep(inView);
+    vertical->setSingleStep(1);
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+void LapListBox::scrollToRow(int row) {
+    const int first = firstRowInView();
+    const int inView = rowsFullyInView();
+    if (row < first) {
+        verticalScrollBar()->setValue(row);
+    } else if (row >= first + inView) {
+        verticalScrollBar()->setValue(row - inView + 1);
+    }
+}
+
+void LapListBox::updateRow(int row) {
+    const QRect rect = visualRowRect(row);
+    if (!rect.isEmpty() && rect.intersects(viewport()->rect())) {
+        viewport()->update(rect);
+    }
+}
+
+void LapListBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QStyleOptionViewItem common = rowOption();
+    const bool focused = hasFocus() && current_ >= 0;
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAt(QPoint(0, area.top())));
+    for (int row = first; row < count(); ++row) {
+        const QRect rect = visualRowRect(row);
+        if (rect.top() > area.bottom()) {
+            break;
+        }
+        QStyleOptionViewItem option = common;
+        option.rect = rect;
+        option.text = toShown(texts_[static_cast<std::size_t>(row)]);
+        option.state.setFlag(QStyle::State_Selected, row == selected_);
+        option.state.setFlag(QStyle::State_HasFocus, focused && row == current_);
+        option.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+        style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+    }
+}
+
+void LapListBox::selectByUser(int row, Qt::KeyboardModifiers modifiers) {
+    if (row < 0) {
+        clearSelection();
+        return;
+    }
+    // Ctrl with a click on the selected row takes the selection away, as in a list box.
+    if ((modifiers & Qt::ControlModifier) != 0 && row == selected_) {
+        const int previous = current_;
+        current_ = row;
+        clearSelection();
+        updateRow(previous);
+        return;
+    }
+    setCurrentRow(row);
+}
+
+// Only the left button selects: a right-click on a list is no selection.
+void LapListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    selectByUser(rowAt(event->position().toPoint()), event->modifiers());
+}
+
+void LapListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0) {
+        setCurrentRow(row);
+        emit rowDoubleClicked(row);
+    }
+}
+
+void LapListBox::keyPressEvent(QKeyEvent* event) {
+    if (count() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int from = std::max(current_, 0);
+    int to = -1;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            to = current_ < 0 ? 0 : from - 1;
+            break;
+        case Qt::Key_Down:
+            to = current_ < 0 ? 0 : from + 1;
+            break;
+        case Qt::Key_PageUp:
+            to = from - rowsFullyInView();
+            break;
+        case Qt::Key_PageDown:
+            to = from + rowsFullyInView();
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = count() - 1;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    setCurrentRow(std::clamp(to, 0, count() - 1));
+}
+
+void LapListBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRanges();
+}
+
+void LapListBox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureRows();
+        updateScrollRanges();
+    }
+}
+
+void LapListBox::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void LapListBox::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void LapListBox::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
+
+}  // namespace zentavo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <string>
+#include <vector>
+
+class QStyleOptionViewItem;
+
+namespace zentavo {
+
+// A single-selection list of one-line texts that looks and answers like a list box, built for
+// a race of any length: every row has the same height, so a row's place, the scroll range and
+// keeping the newest row in view are arithmetic, and appending or selecting costs the same at
+// lap 10,000 as at lap 10. Only the rows in view are painted.
+class LapListBox : public QAbstractScrollArea {
+    Q_OBJECT
+
+  public:
+    explicit LapListBox(QWidget* parent = nullptr);
+
+    int count() const { return static_cast<int>(texts_.size()); }
+    // The text of |row|; empty outside the list.
+    QString text(int row) const;
+
+    void addItem(const QString& text);
+    void insertItem(int row, const QString& text);
+    void removeRow(int row);
+    void clear();
+
+    // Kept in ascending text order, compared character by character: 9.87 comes after 10.5.
+    void setSortingEnabled(bool sorted) { sorted_ = sorted; }
+
+    // The current row takes the selection and is scrolled into view; a row outside the list
+    // clears both.
+    void setCurrentRow(int row);
+    int currentRow() const { return current_; }
+    int selectedRow() const { return selected_; }  // -1 when none is selected
+    bool isRowSelected(int row) const { return row >= 0 && row == selected_; }
+    void clearSelection();
+
+    // Where |row| is drawn, in viewport coordinates; empty outside the list.
+    QRect visualRowRect(int row) const;
+    int rowAt(QPoint viewportPoint) const;  // -1 where no row is
+    int rowHeight() const { return rowHeight_; }
+
+    QSize sizeHint() const override;
+
+  signals:
+    void rowDoubleClicked(int row);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    QStyleOptionViewItem rowOption() const;
+    void measureRows();
+    void noteTextWidth(const std::string& text);
+    void updateScrollRanges();
+    void scrollToRow(int row);
+    int firstRowInView() const;
+    int rowsFullyInView() const;
+    void updateRow(int row);
+    void selectByUser(int row, Qt::KeyboardModifiers modifiers);
+
+    // Short lap texts fit a std::string's own buffer: no allocation per row.
+    std::vector<std::string> texts_;
+    bool sorted_ = false;
+    int current_ = -1;
+    int selected_ = -1;
+    int rowHeight_ = 1;
+    int contentWidth_ = 0;
+};
+
+}  // namespace zentavo
