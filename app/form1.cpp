@@ -6,17 +6,17 @@
 #include <QFont>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <memory>
 
+#include "app/clock_display.h"
+#include "app/display_tick.h"
+#include "app/lap_list_box.h"
 #include "settings/form2.h"
 #include "splash/form_icon.h"
 #include "splash/frmsplash.h"
@@ -75,25 +75,6 @@ MouseButton toMouseButton(Qt::MouseButton button) {
     }
 }
 
-// The row of the selected entry, -1 when none is selected.
-int selectedRow(const QListWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void selectRow(QListWidget* list, int row) {
-    if (row >= 0 && row < list->count()) {
-        list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    } else {
-        list->clearSelection();
-        list->setCurrentRow(-1);
-    }
-}
-
-void removeRow(QListWidget* list, int row) {
-    const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
-}
-
 std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> createSequenceSlots(
     ClipSlotFactory& factory) {
     std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots;
@@ -143,28 +124,27 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
 }
 
 void Form1::buildClocks(QWidget* client) {
-    Text1 = new QLineEdit(client);
-    Text2 = new QLineEdit(client);
+    Text1 = new ClockDisplay(client);
+    Text2 = new ClockDisplay(client);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text2->setObjectName(QStringLiteral("Text2"));
     Text1->setGeometry(twips(0, 0, 1815, 375));
     Text2->setGeometry(twips(1920, 0, 1815, 375));
-    for (QLineEdit* clock : {Text1, Text2}) {
+    for (ClockDisplay* clock : {Text1, Text2}) {
         clock->setFont(clockFont());
-        clock->setReadOnly(true);
     }
 }
 
 void Form1::buildLists(QWidget* client) {
-    List2 = new QListWidget(client);
-    List1 = new QListWidget(client);
-    List3 = new QListWidget(client);
+    List2 = new LapListBox(client);
+    List1 = new LapListBox(client);
+    List3 = new LapListBox(client);
+    List1->setObjectName(QStringLiteral("List1"));
+    List2->setObjectName(QStringLiteral("List2"));
+    List3->setObjectName(QStringLiteral("List3"));
     List2->setGeometry(twips(0, 480, 735, 2580));
     List1->setGeometry(twips(720, 480, 1095, 2580));
     List3->setGeometry(twips(720, 480, 1095, 2580));
-    // Every entry is one short line; uniform rows spare a full relayout of a long race's lists
-    // at every lap.
-    for (QListWidget* list : {List1, List2, List3}) {
-        list->setUniformItemSizes(true);
-    }
     // Sorted item by item as texts: 9.87 comes after 10.5.
     List3->setSortingEnabled(true);
     setTextColour(List3, QPalette::Text, QColor(0, 0, 255));
@@ -189,7 +169,7 @@ void Form1::buildTrigger(QWidget* client) {
 }
 
 void Form1::buildTimer() {
-    Timer1 = new QTimer(this);
+    Timer1 = new DisplayTick(this);
     Timer1->setTimerType(Qt::PreciseTimer);
 }
 
@@ -216,9 +196,9 @@ void Form1::buildMenus() {
 }
 
 void Form1::connectHandlers() {
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &Form1::List1_DblClick);
-    connect(List2, &QListWidget::itemDoubleClicked, this, &Form1::List2_DblClick);
+    connect(Timer1, &DisplayTick::timeout, this, &Form1::Timer1_Timer);
+    connect(List1, &LapListBox::rowDoubleClicked, this, &Form1::List1_DblClick);
+    connect(List2, &LapListBox::rowDoubleClicked, this, &Form1::List2_DblClick);
     connect(M_open, &QAction::triggered, this, &Form1::M_open_Click);
     connect(M_save, &QAction::triggered, this, &Form1::M_save_Click);
     connect(M_quit, &QAction::triggered, this, &Form1::M_quit_Click);
@@ -279,7 +259,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void Form1::Command1_MouseDown(Qt::MouseButton button) { lapTimer_.Trigger(toMouseButton(button)); }
+// The start press ends the waiting, and with it the tick's idleness.
+void Form1::Command1_MouseDown(Qt::MouseButton button) {
+    lapTimer_.Trigger(toMouseButton(button));
+    applyTick();
+}
 
 void Form1::Timer1_Timer() { lapTimer_.Tick(); }
 
@@ -319,17 +303,17 @@ void Form1::appendLapNumber(const std::string& text) {
 
 int Form1::lapTimeCount() const { return List1->count(); }
 
-int Form1::selectedLapTimeRow() const { return selectedRow(List1); }
+int Form1::selectedLapTimeRow() const { return List1->selectedRow(); }
 
-int Form1::selectedLapNumberRow() const { return selectedRow(List2); }
+int Form1::selectedLapNumberRow() const { return List2->selectedRow(); }
 
-void Form1::selectLapTimeRow(int row) { selectRow(List1, row); }
+void Form1::selectLapTimeRow(int row) { List1->setCurrentRow(row); }
 
-void Form1::selectLapNumberRow(int row) { selectRow(List2, row); }
+void Form1::selectLapNumberRow(int row) { List2->setCurrentRow(row); }
 
-void Form1::removeLapTimeRow(int row) { removeRow(List1, row); }
+void Form1::removeLapTimeRow(int row) { List1->removeRow(row); }
 
-void Form1::removeLapNumberRow(int row) { removeRow(List2, row); }
+void Form1::removeLapNumberRow(int row) { List2->removeRow(row); }
 
 bool Form1::sortedViewShown() const { return !List3->isHidden(); }
 
@@ -338,9 +322,9 @@ void Form1::showSortedView(bool sorted) {
     List1->setVisible(!sorted);
 }
 
-void Form1::selectNewestLapTime() { selectRow(List1, List1->count() - 1); }
+void Form1::selectNewestLapTime() { List1->setCurrentRow(List1->count() - 1); }
 
-void Form1::selectNewestLapNumber() { selectRow(List2, List2->count() - 1); }
+void Form1::selectNewestLapNumber() { List2->setCurrentRow(List2->count() - 1); }
 
 void Form1::clearLists() {
     List1->clear();
@@ -374,8 +358,10 @@ void Form1::setTickSwitch(bool on) {
     applyTick();
 }
 
-// The tick runs only while it has an interval and its switch is on.
+// The tick runs only while it has an interval and its switch is on. While the race waits a
+// tick changes nothing, so it stays set but idle and the program sleeps.
 void Form1::applyTick() {
+    Timer1->setIdle(lapTimer_.waiting());
     if (tickInterval_ > 0 && tickSwitch_) {
         if (!Timer1->isActive() || Timer1->interval() != tickInterval_) {
             Timer1->start(tickInterval_);

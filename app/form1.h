@@ -18,15 +18,15 @@
 
 class QAction;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPushButton;
-class QTimer;
 
 namespace zentavo {
 
+class ClockDisplay;
+class DisplayTick;
 class Form4;
+class LapListBox;
 
 // The main window: the lap lists, the clocks, the figures, the trigger button and the menu.
 // It holds the lap timer, the announcer with its 27 clip slots and the report file dialog, and
@@ -44,14 +44,14 @@ class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
     // window's own load steps and the greeting. main() shows the window afterwards.
     void Form_Load();
 
-    QLineEdit* Text1;               // live lap clock
-    QLineEdit* Text2;               // live race clock, read by the finish test
-    QListWidget* List1;             // lap times in lap order
-    QListWidget* List2;             // lap numbers
-    QListWidget* List3;             // the same lap times, sorted as texts
+    ClockDisplay* Text1;            // live lap clock
+    ClockDisplay* Text2;            // live race clock, read by the finish test
+    LapListBox* List1;              // lap times in lap order
+    LapListBox* List2;              // lap numbers
+    LapListBox* List3;              // the same lap times, sorted as texts
     std::array<QLabel*, 5> Label1;  // Best, Best2, Best3, Worst, Average
     QPushButton* Command1;          // the lap trigger
-    QTimer* Timer1;                 // the display tick
+    DisplayTick* Timer1;            // the display tick
 
     QMenu* M_file;
     QMenu* M_edit;

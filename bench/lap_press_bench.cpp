@@ -1,16 +1,17 @@
 // One lap press on the trigger button, through the event filter, the lap timer, the main
-// window's lists and labels and the announcer, early in a race and deep into a long one; and
-// the same press up to the first clip of its announcement playing on the SDL back end, with
-// the decoded clips cached (warm) and not (cold).
+// window's lists and labels and the announcer, and the turn of the event loop that follows it
+// (the repaint of what the press changed), early in a race and deep into a long one; and the
+// same press on the SDL back end, where the announcer prepares the announcement from the
+// bundled voice and its first clip plays, with the decoded clips cached (warm) and not (cold).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <memory>
 
 #include "app/form1.h"
+#include "app/lap_list_box.h"
 #include "common/day_clock.h"
 #include "settings/module1.h"
 #include "support/quiet_form1.h"
@@ -50,33 +51,34 @@ void rightPress(QPushButton* trigger) {
     QCoreApplication::sendEvent(trigger, &press);
 }
 
-void removeRow(QListWidget* list, int row) {
-    const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
-}
-
-// The first row of the sorted list whose text is not less than |text|.
-int sortedRow(const QListWidget* sorted, const QString& text) {
-    int low = 0;
-    int high = sorted->count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (sorted->item(middle)->text() < text) {
-            low = middle + 1;
-        } else {
-            high = middle;
+// The row of the sorted list that holds |text|.
+int sortedRow(const zentavo::LapListBox* sorted, const QString& text) {
+    for (int row = 0; row < sorted->count(); ++row) {
+        if (sorted->text(row) == text) {
+            return row;
         }
     }
-    return low;
+    return -1;
 }
 
 // Takes the newest lap back out of the three lists, so every timed press meets the same
 // number of laps.
 void takeBackNewestLap(zentavo::Form1& window) {
     const int newest = window.List1->count() - 1;
-    const QString text = window.List1->item(newest)->text();
-    removeRow(window.List1, newest);
-    removeRow(window.List2, newest);
-    removeRow(window.List3, sortedRow(window.List3, text));
+    const QString text = window.List1->text(newest);
+    window.List1->removeRow(newest);
+    window.List2->removeRow(newest);
+    window.List3->removeRow(sortedRow(window.List3, text));
+}
+
+// A race of |laps| laps so far, and the event loop turned so that the window is painted.
+void raceLaps(zentavo::Form1& window, zentavo::ManualDayClock& clock, std::int64_t laps) {
+    rightPress(window.Command1);
+    for (std::int64_t lap = 0; lap < laps; ++lap) {
+        clock.advance(kLap + (lap % 97) * 10'000);
+        rightPress(window.Command1);
+    }
+    QCoreApplication::processEvents();
 }
 
 zentavo::Settings raceSettings() {
@@ -97,30 +99,27 @@ void BM_LapPress(benchmark::State& state) {
     zentavo::testing::QuietForm1 window(settings, clock, slotFactory);
     window.Form_Load();
     window.show();
-
-    rightPress(window.Command1);
-    for (int64_t lap = 0; lap < state.range(0); ++lap) {
-        clock.advance(kLap + (lap % 97) * 10'000);
-        rightPress(window.Command1);
-    }
-    QCoreApplication::processEvents();
+    raceLaps(window, clock, state.range(0));
 
     for (auto _ : state) {
         clock.advance(kLap);
         rightPress(window.Command1);
+        QCoreApplication::processEvents();
 
         state.PauseTiming();
         takeBackNewestLap(window);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["laps"] = static_cast<double>(window.List1->count());
 }
-BENCHMARK(BM_LapPress)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapPress)->Arg(30)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
-// A press at lap 10 whose announcement is prepared on real SDL_mixer slots from the bundled
-// voice, up to its first clip playing. Arg 1: the clips are decoded afresh for every press.
+// A press at lap N whose announcement is prepared on real SDL_mixer slots from the bundled
+// voice, up to its first clip playing, and the event loop's turn after it. cold:1: the clips
+// are decoded afresh for every press.
 void BM_LapPressToFirstClip(benchmark::State& state) {
-    const bool cold = state.range(0) != 0;
+    const bool cold = state.range(1) != 0;
     zentavo::Settings settings = raceSettings();
     zentavo::ManualDayClock clock;
     zentavo::SdlAudio audio([](std::function<void()> completion) {
@@ -129,12 +128,8 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
     zentavo::testing::QuietForm1 window(settings, clock, audio);
     window.Form_Load();
     window.show();
+    raceLaps(window, clock, state.range(0));
 
-    rightPress(window.Command1);
-    for (int lap = 0; lap < 10; ++lap) {
-        clock.advance(kLap);
-        rightPress(window.Command1);
-    }
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -143,6 +138,7 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
         }
         clock.advance(kLap);
         rightPress(window.Command1);
+        QCoreApplication::processEvents();
 
         state.PauseTiming();
         takeBackNewestLap(window);
@@ -151,7 +147,12 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
     }
     state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
 }
-BENCHMARK(BM_LapPressToFirstClip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapPressToFirstClip)
+    ->ArgNames({"laps", "cold"})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Args({10'000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <filesystem>
 #include <vector>
 
+#include "app/lap_list_box.h"
 #include "report/form3.h"
 #include "report/form4.h"
 #include "report/report_writer.h"
@@ -39,21 +39,17 @@ void showEveryFileForAllFiles(QFileDialog& dialog) {
                      });
 }
 
-QString selectedText(const QListWidget& list) {
-    const QListWidgetItem* item = list.currentItem();
-    return item != nullptr ? item->text() : QString();
-}
-
-// Selects each row of both lists in turn and reads the selected texts, so that afterwards the
-// last row of each is selected.
-std::vector<LapRow> walkLapRows(QListWidget& List1, QListWidget& List2) {
+// The rows of both lists side by side, read from their texts; afterwards the last row of each
+// is selected, where a walk selecting every row in turn would leave them.
+std::vector<LapRow> readLapRows(LapListBox& List1, LapListBox& List2) {
+    const int rows = List1.count();
     std::vector<LapRow> laps;
-    laps.reserve(static_cast<std::size_t>(List1.count()));
-    for (int row = 0; row < List1.count(); ++row) {
-        List1.setCurrentRow(row);
-        List2.setCurrentRow(row);
-        laps.push_back({selectedText(List2).toStdString(), selectedText(List1).toStdString()});
+    laps.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        laps.push_back({List2.text(row).toStdString(), List1.text(row).toStdString()});
     }
+    List1.setCurrentRow(rows - 1);
+    List2.setCurrentRow(rows - 1);
     return laps;
 }
 
@@ -99,7 +95,7 @@ std::optional<QString> CommonDialog::show(QWidget* parent, bool save) {
     return fileName_;
 }
 
-void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QListWidget& List2,
+void saveReport(QWidget* parent, CommonDialog& dialog, LapListBox& List1, LapListBox& List2,
                 Settings& settings) {
     {
         Form3 details(settings, parent);
@@ -112,7 +108,7 @@ void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QList
     if (!file) {
         return;
     }
-    const std::vector<LapRow> laps = walkLapRows(List1, List2);
+    const std::vector<LapRow> laps = readLapRows(List1, List2);
     if (const auto failure = writeReportFile(toPath(*file), reportDetailsOf(settings), laps)) {
         QMessageBox::warning(parent, QStringLiteral("Zentavo File Save"),
                              QStringLiteral("The report could not be saved to %1.\n\n%2")

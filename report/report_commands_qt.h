@@ -4,11 +4,11 @@
 #include <QString>
 #include <optional>
 
-class QListWidget;
 class QWidget;
 
 namespace zentavo {
 
+class LapListBox;
 struct Settings;
 class Form4;
 
@@ -30,9 +30,10 @@ class CommonDialog {
 };
 
 // File > Save: the details dialog, then (when List1 holds laps) the save dialog, then the
-// report written from the rows of List2 and List1. A report that cannot be written is reported
-// with one warning naming the file and the reason, and an earlier file of that name stays.
-void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QListWidget& List2,
+// report written from the rows of List2 and List1, which are left with their last rows
+// selected. A report that cannot be written is reported with one warning naming the file and
+// the reason, and an earlier file of that name stays.
+void saveReport(QWidget* parent, CommonDialog& dialog, LapListBox& List1, LapListBox& List2,
                 Settings& settings);
 
 // File > Open: the open dialog, then the chosen file in the viewer, which is made when

@@ -1,8 +1,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -10,7 +8,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/clock_display.h"
+#include "app/display_tick.h"
 #include "app/form1.h"
+#include "app/lap_list_box.h"
 #include "common/day_clock.h"
 #include "settings/module1.h"
 #include "support/quiet_form1.h"
@@ -23,18 +24,15 @@ namespace {
 
 constexpr Micros kSecond = 1'000'000;
 
-QStringList texts(const QListWidget* list) {
+QStringList texts(const zentavo::LapListBox* list) {
     QStringList result;
     for (int row = 0; row < list->count(); ++row) {
-        result << list->item(row)->text();
+        result << list->text(row);
     }
     return result;
 }
 
-int selectedRow(const QListWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
+int selectedRow(const zentavo::LapListBox* list) { return list->selectedRow(); }
 
 QStringList captions(const Form1& window) {
     QStringList result;
@@ -74,9 +72,8 @@ class TestForm1 : public QObject {
         QTest::mouseClick(widget, button, {}, at);
         QTest::mouseDClick(widget, button, {}, at);
     }
-    void doubleClickRow(QListWidget* list, int row) {
-        doubleClick(list->viewport(), Qt::LeftButton,
-                    list->visualItemRect(list->item(row)).center());
+    void doubleClickRow(zentavo::LapListBox* list, int row) {
+        doubleClick(list->viewport(), Qt::LeftButton, list->visualRowRect(row).center());
     }
 
     // Runs the event loop as main() does; a program that does not end within 5 s fails.
@@ -260,7 +257,7 @@ class TestForm1 : public QObject {
 
         // A single click selects in the clicked list only.
         QTest::mouseClick(window_->List2->viewport(), Qt::LeftButton, {},
-                          window_->List2->visualItemRect(window_->List2->item(2)).center());
+                          window_->List2->visualRowRect(2).center());
         QCOMPARE(selectedRow(window_->List2), 2);
         QCOMPARE(selectedRow(window_->List1), 1);
     }

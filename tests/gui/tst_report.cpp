@@ -4,7 +4,6 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/lap_list_box.h"
 #include "common/atomic_file.h"
 #include "report/form3.h"
 #include "report/form4.h"
@@ -127,8 +127,8 @@ class ReportTest : public QObject {
 
   private:
     std::unique_ptr<QWidget> window_;
-    std::unique_ptr<QListWidget> List1_;
-    std::unique_ptr<QListWidget> List2_;
+    std::unique_ptr<LapListBox> List1_;
+    std::unique_ptr<LapListBox> List2_;
     std::unique_ptr<testing::TemporaryFolder> folder_;
     std::unique_ptr<ModalWatch> watch_;
     Settings settings_;
@@ -141,8 +141,8 @@ class ReportTest : public QObject {
 
 void ReportTest::init() {
     window_ = std::make_unique<QWidget>();
-    List1_ = std::make_unique<QListWidget>(window_.get());
-    List2_ = std::make_unique<QListWidget>(window_.get());
+    List1_ = std::make_unique<LapListBox>(window_.get());
+    List2_ = std::make_unique<LapListBox>(window_.get());
     folder_ = std::make_unique<testing::TemporaryFolder>();
     watch_ = std::make_unique<ModalWatch>();
     settings_ = Settings{};
@@ -247,8 +247,8 @@ void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
         reportHeader() + "1             12.34\r\n3             9.87\r\n5             10.5\r\n");
     QCOMPARE(List1_->currentRow(), 2);
     QCOMPARE(List2_->currentRow(), 2);
-    QVERIFY(List1_->item(2)->isSelected());
-    QVERIFY(List2_->item(2)->isSelected());
+    QVERIFY(List1_->isRowSelected(2));
+    QVERIFY(List2_->isRowSelected(2));
     QVERIFY(watch_->messages_.isEmpty());
 }
 

@@ -2,8 +2,6 @@
 // then the window's own steps and the greeting, with the real windows answered as a user would.
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/clock_display.h"
+#include "app/display_tick.h"
 #include "app/form1.h"
+#include "app/lap_list_box.h"
 #include "common/day_clock.h"
 #include "settings/form2.h"
 #include "settings/module1.h"
