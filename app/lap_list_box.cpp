@@ -5,7 +5,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
@@ -14,12 +16,68 @@ namespace {
 
 std::string toStored(const QString& text) { return text.toStdString(); }
 
+// A scroll bar that repaints only when it would look different: in a long list a new row
+// moves the handle by less than a pixel. A new row changes the range and then the value, so
+// the look is compared once both are done, on the event loop's next turn.
+class QuietScrollBar final : public QScrollBar {
+  public:
+    // The style fills the whole bar, so nothing behind it needs painting first.
+    QuietScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderOrientationChange) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        if (!checkPosted_) {
+            checkPosted_ = true;
+            QMetaObject::invokeMethod(this, &QuietScrollBar::repaintIfChanged,
+                                      Qt::QueuedConnection);
+        }
+    }
+    void paintEvent(QPaintEvent* event) override {
+        shown_ = look();
+        QScrollBar::paintEvent(event);
+    }
+
+  private:
+    struct Look {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look&) const = default;
+    };
+
+    Look look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    void repaintIfChanged() {
+        checkPosted_ = false;
+        if (look() != shown_) {
+            update();
+        }
+    }
+
+    Look shown_;
+    bool checkPosted_ = false;
+};
+
 QString toShown(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
 LapListBox::LapListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
     // The rows are not layouts of their own: one row height, measured from the style.
     measureRows();
     updateScrollRanges();
@@ -184,7 +242,14 @@ int LapListBox::rowsFullyInView() const { return std::max(1, viewport()->height(
 void LapListBox::updateScrollRanges() {
     QScrollBar* vertical = verticalScrollBar();
     const int inView = rowsFullyInView();
-    vertical->setRange(0, std::max(0, count() - inView));
+    const int last = std::max(0, count() - inView);
+    // The scroll area lays out its bars again at every range change, repainting them whole;
+    // it need only hear of a change that shows or hides the bar or moves the rows.
+    const bool unheard = (vertical->maximum() > 0) == (last > 0) && vertical->value() <= last;
+    {
+        const QSignalBlocker quiet(unheard ? vertical : nullptr);
+        vertical->setRange(0, last);
+    }
     vertical->setPageStep(inView);
     vertical->setSingleStep(1);
     QScrollBar* horizontal = horizontalScrollBar();
@@ -324,6 +389,7 @@ void LapListBox::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-void LapListBox::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
+// The rows already drawn move; only the rows that come into view are painted.
+void LapListBox::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy * rowHeight_); }
 
 }  // namespace zentavo
