@@ -120,7 +120,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
       settings_(settings),
       slotFactory_(slotFactory),
       lapTimer_(*this, clock, settings),
-      lapLists_(*this),
+      lapLists_(*this, lapTimer_),
       MMContLP(createSequenceSlots(slotFactory)),
       MMControl1(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(MMContLP), settings),
@@ -165,8 +165,6 @@ void Form1::buildLists(QWidget* client) {
     for (QListWidget* list : {List1, List2, List3}) {
         list->setUniformItemSizes(true);
     }
-    // Sorted item by item as texts: 9.87 comes after 10.5.
-    List3->setSortingEnabled(true);
     setTextColour(List3, QPalette::Text, QColor(0, 0, 255));
 }
 
@@ -309,9 +307,11 @@ void Form1::M_set_kidou_Click() { showOpeningScreen(); }
 
 void Form1::appendLapTime(const std::string& text) { List1->addItem(QString::fromStdString(text)); }
 
-void Form1::appendSortedLapTime(const std::string& text) {
-    List3->addItem(QString::fromStdString(text));
+void Form1::insertSortedLapTime(int row, const std::string& text) {
+    List3->insertItem(row, QString::fromStdString(text));
 }
+
+void Form1::removeSortedLapTime(int row) { removeRow(List3, row); }
 
 void Form1::appendLapNumber(const std::string& text) {
     List2->addItem(QString::fromStdString(text));
