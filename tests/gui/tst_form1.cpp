@@ -218,8 +218,8 @@ class TestForm1 : public QObject {
         QCOMPARE(texts(window_->List3), QStringList({"10", "11"}));
         QCOMPARE(selectedRow(window_->List1), -1);
         QCOMPARE(selectedRow(window_->List2), -1);
-        QCOMPARE(captions(*window_), QStringList({"Best   :10", "Best2  :100", "Best3  :",
-                                                  "Worst  :11", "Average:10.5"}));
+        QCOMPARE(captions(*window_), QStringList({"Best   :10", "Best2  :100",
+                                                  "Best3  :", "Worst  :11", "Average:10.5"}));
 
         window_->M_edit_del->trigger();
         QCOMPARE(window_->List1->count(), 2);
@@ -266,6 +266,27 @@ class TestForm1 : public QObject {
                           window_->List2->visualItemRect(window_->List2->item(2)).center());
         QCOMPARE(selectedRow(window_->List2), 2);
         QCOMPARE(selectedRow(window_->List1), 1);
+    }
+
+    // The lap sensor clicks the right button wherever the pointer is; over a list it must not
+    // choose the lap that Del removes, nor link the lists.
+    void onlyTheLeftButtonSelectsInTheLists() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        for (QListWidget* list : {window_->List1, window_->List2}) {
+            const QPoint firstRow = list->visualItemRect(list->item(0)).center();
+            for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+                QTest::mouseClick(list->viewport(), button, {}, firstRow);
+                doubleClick(list->viewport(), button, firstRow);
+                QTest::mousePress(list->viewport(), button, {}, firstRow);
+                QTest::mouseMove(list->viewport(), firstRow + QPoint(0, 1));
+                QTest::mouseRelease(list->viewport(), button, {}, firstRow);
+            }
+        }
+        QCOMPARE(selectedRow(window_->List1), 2);
+        QCOMPARE(selectedRow(window_->List2), 2);
+
+        window_->M_edit_del->trigger();
+        QCOMPARE(texts(window_->List1), QStringList({"10", "11"}));
     }
 
     void doubleClickOnListTwoWithListOneEmptyChangesNothing() {
