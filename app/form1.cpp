@@ -101,7 +101,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
       settings_(settings),
       slotFactory_(slotFactory),
       lapTimer_(*this, clock, settings),
-      lapLists_(*this),
+      lapLists_(*this, lapTimer_),
       MMContLP(createSequenceSlots(slotFactory)),
       MMControl1(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(MMContLP), settings),
@@ -145,8 +145,6 @@ void Form1::buildLists(QWidget* client) {
     List2->setGeometry(twips(0, 480, 735, 2580));
     List1->setGeometry(twips(720, 480, 1095, 2580));
     List3->setGeometry(twips(720, 480, 1095, 2580));
-    // Sorted item by item as texts: 9.87 comes after 10.5.
-    List3->setSortingEnabled(true);
     setTextColour(List3, QPalette::Text, QColor(0, 0, 255));
 }
 
@@ -244,7 +242,8 @@ void Form1::centreOnScreen() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
-// A press of any button; the second press of a quick pair arrives as a double-click.
+// A press of any button on the trigger; the second press of a quick pair arrives as a
+// double-click. The lists themselves let only the left button select.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Command1 && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
@@ -293,9 +292,11 @@ void Form1::M_set_kidou_Click() { showOpeningScreen(); }
 
 void Form1::appendLapTime(const std::string& text) { List1->addItem(QString::fromStdString(text)); }
 
-void Form1::appendSortedLapTime(const std::string& text) {
-    List3->addItem(QString::fromStdString(text));
+void Form1::insertSortedLapTime(int row, const std::string& text) {
+    List3->insertItem(row, QString::fromStdString(text));
 }
+
+void Form1::removeSortedLapTime(int row) { List3->removeRow(row); }
 
 void Form1::appendLapNumber(const std::string& text) {
     List2->addItem(QString::fromStdString(text));

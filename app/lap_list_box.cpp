@@ -87,19 +87,7 @@ QString LapListBox::text(int row) const {
     return row >= 0 && row < count() ? toShown(texts_[static_cast<std::size_t>(row)]) : QString();
 }
 
-void LapListBox::addItem(const QString& text) {
-    if (sorted_) {
-        // Before the first equal text, as a sorted list box inserts.
-        const auto place = std::lower_bound(texts_.begin(), texts_.end(), text,
-                                            [](const std::string& listed, const QString& added) {
-                                                return QString::compare(toShown(listed), added,
-                                                                        Qt::CaseSensitive) < 0;
-                                            });
-        insertItem(static_cast<int>(place - texts_.begin()), text);
-        return;
-    }
-    insertItem(count(), text);
-}
+void LapListBox::addItem(const QString& text) { insertItem(count(), text); }
 
 void LapListBox::insertItem(int row, const QString& text) {
     const int at = std::clamp(row, 0, count());

@@ -28,9 +28,6 @@ class LapListBox : public QAbstractScrollArea {
     void removeRow(int row);
     void clear();
 
-    // Kept in ascending text order, compared character by character: 9.87 comes after 10.5.
-    void setSortingEnabled(bool sorted) { sorted_ = sorted; }
-
     // The current row takes the selection and is scrolled into view; a row outside the list
     // clears both.
     void setCurrentRow(int row);
@@ -73,7 +70,6 @@ class LapListBox : public QAbstractScrollArea {
 
     // Short lap texts fit a std::string's own buffer: no allocation per row.
     std::vector<std::string> texts_;
-    bool sorted_ = false;
     int current_ = -1;
     int selected_ = -1;
     int rowHeight_ = 1;

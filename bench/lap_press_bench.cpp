@@ -5,6 +5,7 @@
 // bundled voice and its first clip plays, with the decoded clips cached (warm) and not (cold).
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -51,25 +52,9 @@ void rightPress(QPushButton* trigger) {
     QCoreApplication::sendEvent(trigger, &press);
 }
 
-// The row of the sorted list that holds |text|.
-int sortedRow(const zentavo::LapListBox* sorted, const QString& text) {
-    for (int row = 0; row < sorted->count(); ++row) {
-        if (sorted->text(row) == text) {
-            return row;
-        }
-    }
-    return -1;
-}
-
-// Takes the newest lap back out of the three lists, so every timed press meets the same
-// number of laps.
-void takeBackNewestLap(zentavo::Form1& window) {
-    const int newest = window.List1->count() - 1;
-    const QString text = window.List1->text(newest);
-    window.List1->removeRow(newest);
-    window.List2->removeRow(newest);
-    window.List3->removeRow(sortedRow(window.List3, text));
-}
+// Takes the newest lap back out with Del (each press selects it), so every timed press meets
+// the same number of laps and the same figures.
+void takeBackNewestLap(zentavo::Form1& window) { window.M_edit_del->trigger(); }
 
 // A race of |laps| laps so far, and the event loop turned so that the window is painted.
 void raceLaps(zentavo::Form1& window, zentavo::ManualDayClock& clock, std::int64_t laps) {

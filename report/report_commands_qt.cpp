@@ -39,18 +39,31 @@ void showEveryFileForAllFiles(QFileDialog& dialog) {
                      });
 }
 
-// The rows of both lists side by side, read from their texts; afterwards the last row of each
-// is selected, where a walk selecting every row in turn would leave them.
-std::vector<LapRow> readLapRows(LapListBox& List1, LapListBox& List2) {
-    const int rows = List1.count();
+// A name typed without a suffix while the text-file filter is chosen gets ".txt", as desktop
+// save dialogs do; the question before replacing a file then asks about the name written.
+void addTextSuffixUnderTheTextFilter(QFileDialog& dialog) {
+    const auto follow = [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == kTextFilesFilter ? QStringLiteral("txt") : QString());
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    follow(dialog.selectedNameFilter());
+}
+
+// The rows side by side, read from the lists' texts without selecting any of them.
+std::vector<LapRow> lapRows(const LapListBox& List1, const LapListBox& List2) {
     std::vector<LapRow> laps;
-    laps.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
+    laps.reserve(static_cast<std::size_t>(List1.count()));
+    for (int row = 0; row < List1.count(); ++row) {
         laps.push_back({List2.text(row).toStdString(), List1.text(row).toStdString()});
     }
-    List1.setCurrentRow(rows - 1);
-    List2.setCurrentRow(rows - 1);
     return laps;
+}
+
+// Where the row-by-row walk of a written report leaves the lists: the last row of each
+// selected.
+void selectLastRows(LapListBox& List1, LapListBox& List2) {
+    List1.setCurrentRow(List1.count() - 1);
+    List2.setCurrentRow(List2.count() - 1);
 }
 
 struct FileContent {
@@ -85,6 +98,9 @@ std::optional<QString> CommonDialog::show(QWidget* parent, bool save) {
     dialog.setNameFilters({kAllFilesFilter, kTextFilesFilter});
     dialog.selectNameFilter(kTextFilesFilter);
     showEveryFileForAllFiles(dialog);
+    if (save) {
+        addTextSuffixUnderTheTextFilter(dialog);
+    }
     if (!fileName_.isEmpty()) {
         dialog.selectFile(fileName_);
     }
@@ -108,12 +124,16 @@ void saveReport(QWidget* parent, CommonDialog& dialog, LapListBox& List1, LapLis
     if (!file) {
         return;
     }
-    const std::vector<LapRow> laps = readLapRows(List1, List2);
+    const std::vector<LapRow> laps = lapRows(List1, List2);
+    // A report that was not written leaves the selection where it was, so that the next Del
+    // removes the lap the user chose and not the last one.
     if (const auto failure = writeReportFile(toPath(*file), reportDetailsOf(settings), laps)) {
         QMessageBox::warning(parent, QStringLiteral("Zentavo File Save"),
                              QStringLiteral("The report could not be saved to %1.\n\n%2")
                                  .arg(shownName(*file), QString::fromStdString(*failure)));
+        return;
     }
+    selectLastRows(List1, List2);
 }
 
 void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) {

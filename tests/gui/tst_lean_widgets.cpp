@@ -142,15 +142,6 @@ class TestLeanWidgets : public QObject {
         QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
     }
 
-    void sortedListKeepsTextOrder() {
-        LapListBox list;
-        list.setSortingEnabled(true);
-        for (const char* text : {"10.5", "9.87", "12", "10.5", "100"}) {
-            list.addItem(QString::fromLatin1(text));
-        }
-        QCOMPARE(texts(list), QStringList({"10.5", "10.5", "100", "12", "9.87"}));
-    }
-
     // Removing rows moves the selection with its row, and removing the selected row leaves none.
     void removingRowsKeepsTheSelectionOnItsRow() {
         LapListBox list;
