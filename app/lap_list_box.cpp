@@ -16,6 +16,10 @@ namespace {
 
 std::string toStored(const QString& text) { return text.toStdString(); }
 
+QString toShown(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // A scroll bar that repaints only when it would look different: in a long list a new row
 // moves the handle by less than a pixel. A new row changes the range and then the value, so
 // the look is compared once both are done, on the event loop's next turn.
@@ -59,18 +63,22 @@ class QuietScrollBar final : public QScrollBar {
                 value() == minimum(), value() == maximum()};
     }
 
+    // A handle that only moved repaints where it was and where it is: a small area the
+    // painter fills in one go, where the whole bar's gradients would be spread over threads.
     void repaintIfChanged() {
         checkPosted_ = false;
-        if (look() != shown_) {
-            update();
+        const Look now = look();
+        if (now == shown_) {
+            return;
         }
+        const bool onlyMoved = now.atMinimum == shown_.atMinimum &&
+                               now.atMaximum == shown_.atMaximum && !shown_.handle.isEmpty();
+        update(onlyMoved ? shown_.handle.united(now.handle) : rect());
     }
 
     Look shown_;
     bool checkPosted_ = false;
 };
-
-QString toShown(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -84,16 +92,16 @@ LapListBox::LapListBox(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 QString LapListBox::text(int row) const {
-    return row >= 0 && row < count() ? toShown(texts_[static_cast<std::size_t>(row)]) : QString();
+    return row >= 0 && row < count() ? toShown(texts_.at(static_cast<std::size_t>(row)))
+                                     : QString();
 }
 
 void LapListBox::addItem(const QString& text) { insertItem(count(), text); }
 
 void LapListBox::insertItem(int row, const QString& text) {
     const int at = std::clamp(row, 0, count());
-    std::string stored = toStored(text);
-    noteTextWidth(stored);
-    texts_.insert(texts_.begin() + at, std::move(stored));
+    noteTextWidth(text);
+    texts_.insert(static_cast<std::size_t>(at), toStored(text));
     if (selected_ >= at) {
         ++selected_;
     }
@@ -110,7 +118,7 @@ void LapListBox::removeRow(int row) {
     if (row < 0 || row >= count()) {
         return;
     }
-    texts_.erase(texts_.begin() + row);
+    texts_.erase(static_cast<std::size_t>(row));
     if (selected_ == row) {
         selected_ = -1;
     } else if (selected_ > row) {
@@ -126,7 +134,6 @@ void LapListBox::removeRow(int row) {
 
 void LapListBox::clear() {
     texts_.clear();
-    texts_.shrink_to_fit();
     current_ = -1;
     selected_ = -1;
     contentWidth_ = 0;
@@ -202,24 +209,39 @@ QStyleOptionViewItem LapListBox::rowOption() const {
     return option;
 }
 
-// Every row is one line of the list's font: the style's height for a row of digits.
+// Every row is one line of the list's font: the style's height for a row of digits, and the
+// style's margins around a text.
 void LapListBox::measureRows() {
     QStyleOptionViewItem option = rowOption();
     option.text = QStringLiteral("0");
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     rowHeight_ = std::max(1, size.height());
+    rowMargin_ = size.width() - fontMetrics().horizontalAdvance(option.text);
+    characterWidths_.fill(-1);
     contentWidth_ = 0;
-    for (const std::string& text : texts_) {
-        noteTextWidth(text);
+    for (std::size_t row = 0; row < texts_.size(); ++row) {
+        noteTextWidth(toShown(texts_.at(row)));
     }
 }
 
-void LapListBox::noteTextWidth(const std::string& text) {
-    QStyleOptionViewItem option = rowOption();
-    option.text = toShown(text);
-    const int width =
-        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
-    contentWidth_ = std::max(contentWidth_, width);
+int LapListBox::characterWidth(char16_t character) {
+    int& width = characterWidths_[character];
+    if (width < 0) {
+        width = fontMetrics().horizontalAdvance(QChar(character));
+    }
+    return width;
+}
+
+void LapListBox::noteTextWidth(const QString& text) {
+    int advance = 0;
+    for (const QChar character : text) {
+        if (character.unicode() >= characterWidths_.size()) {
+            advance = fontMetrics().horizontalAdvance(text);
+            break;
+        }
+        advance += characterWidth(character.unicode());
+    }
+    contentWidth_ = std::max(contentWidth_, advance + rowMargin_);
 }
 
 int LapListBox::firstRowInView() const { return verticalScrollBar()->value(); }
@@ -276,7 +298,7 @@ void LapListBox::paintEvent(QPaintEvent* event) {
         }
         QStyleOptionViewItem option = common;
         option.rect = rect;
-        option.text = toShown(texts_[static_cast<std::size_t>(row)]);
+        option.text = toShown(texts_.at(static_cast<std::size_t>(row)));
         option.state.setFlag(QStyle::State_Selected, row == selected_);
         option.state.setFlag(QStyle::State_HasFocus, focused && row == current_);
         option.viewItemPosition = QStyleOptionViewItem::OnlyOne;

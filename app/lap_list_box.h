@@ -2,8 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
-#include <string>
-#include <vector>
+#include <array>
+
+#include "app/row_texts.h"
 
 class QStyleOptionViewItem;
 
@@ -60,7 +61,8 @@ class LapListBox : public QAbstractScrollArea {
   private:
     QStyleOptionViewItem rowOption() const;
     void measureRows();
-    void noteTextWidth(const std::string& text);
+    void noteTextWidth(const QString& text);
+    int characterWidth(char16_t character);
     void updateScrollRanges();
     void scrollToRow(int row);
     int firstRowInView() const;
@@ -68,8 +70,11 @@ class LapListBox : public QAbstractScrollArea {
     void updateRow(int row);
     void selectByUser(int row, Qt::KeyboardModifiers modifiers);
 
-    // Short lap texts fit a std::string's own buffer: no allocation per row.
-    std::vector<std::string> texts_;
+    RowTexts texts_;
+    // A row's width is its text's advance plus the style's margins; the advances of plain
+    // characters are measured once.
+    std::array<int, 128> characterWidths_{};
+    int rowMargin_ = 0;
     int current_ = -1;
     int selected_ = -1;
     int rowHeight_ = 1;
