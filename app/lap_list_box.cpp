@@ -96,6 +96,11 @@ QString LapListBox::text(int row) const {
                                      : QString();
 }
 
+std::string LapListBox::utf8Text(int row) const {
+    return row >= 0 && row < count() ? std::string(texts_.at(static_cast<std::size_t>(row)))
+                                     : std::string();
+}
+
 void LapListBox::addItem(const QString& text) { insertItem(count(), text); }
 
 void LapListBox::insertItem(int row, const QString& text) {

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <array>
+#include <string>
 
 #include "app/row_texts.h"
 
@@ -23,6 +24,7 @@ class LapListBox : public QAbstractScrollArea {
     int count() const { return static_cast<int>(texts_.size()); }
     // The text of |row|; empty outside the list.
     QString text(int row) const;
+    std::string utf8Text(int row) const;
 
     void addItem(const QString& text);
     void insertItem(int row, const QString& text);

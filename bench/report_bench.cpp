@@ -1,11 +1,23 @@
+// The race report of 10,000 laps: its text, its file written, and File > Save as the user
+// meets it, from OK in the save dialog to the file written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/lap_list_box.h"
+#include "report/form3.h"
+#include "report/report_commands_qt.h"
 #include "report/report_writer.h"
+#include "settings/module1.h"
 
 namespace {
 
@@ -55,6 +67,74 @@ void BM_SaveReport(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveReport)->Unit(benchmark::kMillisecond);
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// Runs |answer| on the next modal window of type |Dialog| once it is up.
+template <typename Dialog>
+void answerModal(std::function<void(Dialog*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            answer(dialog);
+        } else {
+            answerModal<Dialog>(answer);
+        }
+    });
+}
+
+// File > Save of a 10,000-lap race through the command: the details dialog answered with OK,
+// a new file name chosen in the save dialog and its OK pressed; timed from that OK to the file
+// written and the lists' last rows selected.
+void BM_SaveCommand(benchmark::State& state) {
+    QWidget window;
+    zentavo::LapListBox List1(&window);
+    zentavo::LapListBox List2(&window);
+    for (const LapRow& lap : manyLaps()) {
+        List2.addItem(QString::fromStdString(lap.lapNumber));
+        List1.addItem(QString::fromStdString(lap.lapTime));
+    }
+    window.show();
+    QCoreApplication::processEvents();
+
+    zentavo::Settings settings;
+    zentavo::CommonDialog dialog;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("zentavo_save_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    int saves = 0;
+    for (auto _ : state) {
+        const auto file = folder / ("race" + std::to_string(++saves) + ".txt");
+        SteadyTime okPressed;
+        answerModal<zentavo::Form3>([&](zentavo::Form3* details) {
+            answerModal<QFileDialog>([&](QFileDialog* files) {
+                files->selectFile(QString::fromStdString(file.string()));
+                okPressed = std::chrono::steady_clock::now();
+                static_cast<QDialog*>(files)->accept();  // the file dialog's own OK
+            });
+            details->Command1->click();
+        });
+        zentavo::saveReport(&window, dialog, List1, List2, settings);
+        const SteadyTime written = std::chrono::steady_clock::now();
+        if (!std::filesystem::exists(file)) {
+            state.SkipWithError("no report written");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(written - okPressed).count());
+        std::filesystem::remove(file);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveCommand)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    const QApplication application(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

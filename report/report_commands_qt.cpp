@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/lap_list_box.h"
@@ -54,7 +55,7 @@ std::vector<LapRow> lapRows(const LapListBox& List1, const LapListBox& List2) {
     std::vector<LapRow> laps;
     laps.reserve(static_cast<std::size_t>(List1.count()));
     for (int row = 0; row < List1.count(); ++row) {
-        laps.push_back({List2.text(row).toStdString(), List1.text(row).toStdString()});
+        laps.push_back({List2.utf8Text(row), List1.utf8Text(row)});
     }
     return laps;
 }
@@ -65,6 +66,10 @@ void selectLastRows(LapListBox& List1, LapListBox& List2) {
     List1.setCurrentRow(List1.count() - 1);
     List2.setCurrentRow(List2.count() - 1);
 }
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
 
 struct FileContent {
     QByteArray bytes;
@@ -90,24 +95,26 @@ std::optional<QString> CommonDialog::showSave(QWidget* parent) { return show(par
 std::optional<QString> CommonDialog::showOpen(QWidget* parent) { return show(parent, false); }
 
 std::optional<QString> CommonDialog::show(QWidget* parent, bool save) {
-    QFileDialog dialog(parent);
+    // Going, the dialog writes Qt's own file-dialog settings to disk, tens of milliseconds;
+    // that waits until the command has written its file.
+    const std::unique_ptr<QFileDialog, DeleteLater> dialog(new QFileDialog(parent));
     // Qt's own dialog, the same on every desktop and one that tests can answer.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters({kAllFilesFilter, kTextFilesFilter});
-    dialog.selectNameFilter(kTextFilesFilter);
-    showEveryFileForAllFiles(dialog);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setNameFilters({kAllFilesFilter, kTextFilesFilter});
+    dialog->selectNameFilter(kTextFilesFilter);
+    showEveryFileForAllFiles(*dialog);
     if (save) {
-        addTextSuffixUnderTheTextFilter(dialog);
+        addTextSuffixUnderTheTextFilter(*dialog);
     }
     if (!fileName_.isEmpty()) {
-        dialog.selectFile(fileName_);
+        dialog->selectFile(fileName_);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    fileName_ = dialog.selectedFiles().constFirst();
+    fileName_ = dialog->selectedFiles().constFirst();
     return fileName_;
 }
 
