@@ -4,13 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "common/atomic_file.h"
 #include "common/number_text.h"
+#include "common/regular_file.h"
 #include "common/text_encoding.h"
 
 namespace zentavo {
@@ -119,32 +118,14 @@ std::string fileNumberForm(VoiceStyle value) {
 
 std::string flagText(bool flag) { return flag ? "True" : "False"; }
 
-// Only what nine lines can need is read, so a huge or endless file cannot hold us up.
+// Only what nine lines can need is read, so a huge file cannot hold us up; a FIFO or device is
+// never opened, so it cannot block the start.
 std::optional<std::string> readSettingsBytes(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
+    RegularFileRead read = readRegularFile(file, kReadBudget, BeyondLimit::readPrefix);
+    if (!read.failure.empty()) {
         return std::nullopt;
     }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    std::array<char, 4096> chunk{};
-    int lineFeeds = 0;
-    while (lineFeeds < kSettingsLineCount && bytes.size() < kReadBudget && stream) {
-        const std::size_t wanted = std::min(chunk.size(), kReadBudget - bytes.size());
-        stream.read(chunk.data(), static_cast<std::streamsize>(wanted));
-        const std::string_view got(chunk.data(), static_cast<std::size_t>(stream.gcount()));
-        for (const char c : got) {
-            lineFeeds += c == '\n' ? 1 : 0;
-        }
-        bytes.append(got);
-    }
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 }  // namespace
