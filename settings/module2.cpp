@@ -161,8 +161,10 @@ void LoadSettings(Settings& settings, const std::filesystem::path& file) {
     }
 }
 
-std::string settingsFileText(const Settings& settings) {
-    const std::array<std::string, kSettingsLineCount> lines = {
+namespace {
+
+std::array<std::string, kSettingsLineCount> settingsLines(const Settings& settings) {
+    return {
         settings.waveDir,
         flagText(settings.noCount),
         flagText(settings.callLapCount),
@@ -173,8 +175,40 @@ std::string settingsFileText(const Settings& settings) {
         settings.circuitName,
         settings.driverName,
     };
+}
+
+// Why a line of the file would not read back as it was written, if it would not.
+std::optional<std::string> unreadableLineReason(const Settings& settings) {
+    static constexpr std::array<std::string_view, kSettingsLineCount> kFieldNames = {
+        "wave file directory",
+        "No Count setting",
+        "Call Lap Time setting",
+        "target lap time",
+        "mode",
+        "race time",
+        "average limit",
+        "circuit name",
+        "driver name"};
+    const auto lines = settingsLines(settings);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string field(kFieldNames.at(i));
+        if (lines.at(i).size() > kSettingsLineCap) {
+            return "The " + field + " is too long for the settings file (" +
+                   std::to_string(lines.at(i).size()) + " bytes in UTF-8; at most " +
+                   std::to_string(kSettingsLineCap) + ").";
+        }
+        if (lines.at(i).find_first_of("\r\n") != std::string::npos) {
+            return "The " + field + " holds a line break, which the settings file cannot keep.";
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string settingsFileText(const Settings& settings) {
     std::string text;
-    for (const std::string& line : lines) {
+    for (const std::string& line : settingsLines(settings)) {
         text.append(line).append(kLineEnd);
     }
     return text;
@@ -182,6 +216,9 @@ std::string settingsFileText(const Settings& settings) {
 
 std::optional<std::string> SaveSettings(const Settings& settings,
                                         const std::filesystem::path& file) {
+    if (auto reason = unreadableLineReason(settings)) {
+        return reason;
+    }
     return writeFileAtomically(file, settingsFileText(settings));
 }
 
