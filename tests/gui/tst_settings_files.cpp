@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,7 @@ class SettingsFilesTest : public QObject {
     void aFifoNamedLikeTheSettingsFileFallsBackWithoutWaiting();
     void aPastedLineBreakStaysOneLineOfTheFile();
     void aLongJapaneseNameComesBackAtTheNextOpening();
+    void theStoredVoiceFolderIsInViewWhenTheDialogOpens();
 
   private:
     QString settingsPath() const { return dir_->filePath(QStringLiteral("zentavo.conf")); }
@@ -196,6 +198,34 @@ void SettingsFilesTest::aLongJapaneseNameComesBackAtTheNextOpening() {
     QCOMPARE(reopened.Text5->text(), longName);
     QCOMPARE(reopened.Text1->text(), QStringLiteral("12.5"));
     QCOMPARE(reopened.Text4->text(), QStringLiteral("Kestrow Park"));
+}
+
+// The directory tree lists folders in the background and scrolls as they arrive; once it has
+// settled, the stored folder's row is in view with its whole name, not scrolled off sideways.
+void SettingsFilesTest::theStoredVoiceFolderIsInViewWhenTheDialogOpens() {
+    const QString deep = dir_->filePath(QStringLiteral("club/season/practice/voices/ja"));
+    QVERIFY(QDir().mkpath(deep));
+    for (const QString& sibling : {"en", "a folder with a much longer name than the others"}) {
+        QVERIFY(QDir().mkpath(dir_->filePath("club/season/practice/voices/" + sibling)));
+    }
+    writeSettingsFile(settingsPath(), crLfLines({deep, "False", "True", " 12.5 ", " 1 ", " 450 ",
+                                                 "4.5", "Kestrow Park", "Ann Driver"}));
+    Form2 dialog(settings_, nullptr, settingsFile());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.dir1Path(), deep);
+
+    const auto nameShown = [&dialog] {
+        const QModelIndex open = dialog.Dir1->currentIndex();
+        const QRect row = dialog.Dir1->visualRect(open);
+        const int nameWidth = dialog.Dir1->sizeHintForIndex(open).width();
+        return row.top() >= 0 && row.bottom() < dialog.Dir1->viewport()->height() &&
+               row.left() >= 0 && row.left() + nameWidth <= dialog.Dir1->viewport()->width();
+    };
+    // Settled: the listing of the folders along the path has arrived.
+    QTRY_VERIFY(dialog.Dir1->model()->rowCount(dialog.Dir1->currentIndex().parent()) == 3);
+    QTest::qWait(200);
+    QVERIFY(nameShown());
 }
 
 QTEST_MAIN(SettingsFilesTest)
