@@ -275,7 +275,7 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& targ
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
-    constexpr std::size_t kNoLimit = std::string().max_size() - 1;
+    const std::size_t kNoLimit = std::string().max_size() - 1;
     RegularFileRead read = readRegularFile(file, kNoLimit, BeyondLimit::readPrefix);
     if (!read.failure.empty()) {
         return std::nullopt;

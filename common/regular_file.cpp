@@ -72,7 +72,7 @@ RegularFileRead readRegularFile(const std::filesystem::path& file, std::size_t l
         return {};
     }
     RegularFileRead read;
-    std::array<char, 64 * 1024> chunk{};
+    std::array<char, std::size_t{64} * 1024> chunk{};
     // One byte more than the limit tells a file that ends there from a longer one.
     while (read.bytes.size() <= limit) {
         const std::size_t wanted = std::min(chunk.size(), limit + 1 - read.bytes.size());

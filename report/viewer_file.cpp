@@ -58,7 +58,8 @@ ViewerFile readViewerFile(const std::filesystem::path& file) {
     }
     if (!read.whole) {
         return {{},
-                "It is larger than " + std::to_string(kViewerFileLimit / (1024 * 1024)) +
+                "It is larger than " +
+                    std::to_string(kViewerFileLimit / (std::size_t{1024} * 1024)) +
                     " MiB, more than the viewer shows."};
     }
     return {withLongLinesBroken(viewerText(read.bytes)), {}};
