@@ -102,11 +102,12 @@ bool isDecimal(std::string_view text) {
 // ".", a counter, ".tmp".
 bool isOlderTemporaryNameOf(std::string_view name, std::string_view targetName) {
     const std::string head = "." + std::string(targetName) + ".";
-    if (!name.starts_with(head) || !name.ends_with(kTemporarySuffix)) {
+    if (name.size() < head.size() + kTemporarySuffix.size() || !name.starts_with(head) ||
+        !name.ends_with(kTemporarySuffix)) {
         return false;
     }
-    std::string_view numbers = name.substr(head.size());
-    numbers.remove_suffix(kTemporarySuffix.size());
+    const std::string_view numbers =
+        name.substr(head.size(), name.size() - head.size() - kTemporarySuffix.size());
     const std::size_t dot = numbers.find('.');
     return dot != std::string_view::npos && isDecimal(numbers.substr(0, dot)) &&
            isDecimal(numbers.substr(dot + 1));
