@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Measures the real program, as built by the default preset, under an X server of its own:
-# start-up to the main window, the CPU a running race takes, its resident memory, and how long
-# a lap press takes to reach the first rendered sample of its announcement.
+# start-up to the main window against a plain Qt window started the same way, the CPU of a
+# waiting and a running race, the CPU a lap press costs at lap 30 and at lap 10,000, resident
+# memory at start and after 10,000 laps, File > Save of 10,000 laps from the save dialog's OK
+# to the file written, and how long a lap press takes to reach the first rendered sample of
+# its announcement.
 #
 #   bench/measure_program.sh [RUNS [PRESSES]]     (defaults: 5 runs, 5 timed presses per run)
 #
 # Every run starts the program afresh in a temporary folder of its own, with the bundled
-# Japanese voice, the voice style Simple and the lap number called. It prints each run's
-# figures and then their medians. Installs what it needs (xvfb-run, xdotool, python3, strace).
+# Japanese voice, the voice style Simple, the lap number called and no short-lap rejection (so
+# that 10,000 laps can be clicked in quickly). It prints each run's figures, then their
+# medians, then each target beside its median. Installs what it needs (xvfb-run, xdotool,
+# python3, strace).
 set -euo pipefail
 # A "." in $EPOCHREALTIME, and UTF-8 for the program's texts.
 export LC_ALL=C.UTF-8
@@ -17,6 +22,7 @@ readonly script
 readonly source_dir=${script%/bench/*}
 readonly build_dir=$source_dir/build/default
 readonly zentavo=$build_dir/zentavo
+readonly plain_window=$build_dir/bench/plain_qt_window
 readonly voice_dir=$build_dir/voices/ja
 
 readonly runs=${1:-5}
@@ -31,6 +37,8 @@ readonly greeting_seconds=3  # the greeting clip has ended by then
 readonly waiting_cpu_seconds=10
 readonly race_cpu_seconds=30 # the running race whose CPU is measured
 readonly press_spacing=5     # seconds between timed presses: each announcement has ended
+readonly short_race_laps=30
+readonly long_race_laps=10000
 # The format the program asks of the audio device: 44.1 kHz, 16-bit stereo, 512-frame buffers.
 readonly audio_rate=44100
 readonly buffer_frames=512
@@ -44,7 +52,7 @@ for tool in xvfb-run xdotool python3 strace; do
         exit 1
     }
 done
-[[ -x $zentavo && -d $voice_dir ]] || {
+[[ -x $zentavo && -x $plain_window && -d $voice_dir ]] || {
     echo "${0##*/}: build the default preset first:" \
         "cmake --preset default && cmake --build --preset default" >&2
     exit 1
@@ -222,7 +230,7 @@ answer_start_up() {
 start_program() {
     local folder=$1
     mkdir -m 700 "$folder/home"
-    printf '%s\r\n' "$voice_dir" True True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
+    printf '%s\r\n' "$voice_dir" False True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
         "Marvask" >"$folder/zentavo.conf"
     started=$EPOCHREALTIME
     (
@@ -232,6 +240,27 @@ start_program() {
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$folder/out.raw" "$zentavo"
     ) >"$folder/program.log" 2>&1 &
     program_pid=$!
+}
+
+# Starts the plain Qt window in FOLDER the same way, times it to its window mapped and ends
+# it; prints "plain_window_startup_ms".
+measure_plain_window() {
+    local folder=$1 event_moment event_window started
+    mkdir -m 700 "$folder/plain_home"
+    started=$EPOCHREALTIME
+    (
+        cd "$folder"
+        exec env HOME="$folder/plain_home" XDG_RUNTIME_DIR="$folder/plain_home" \
+            QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
+            DBUS_SESSION_BUS_ADDRESS=disabled: "$plain_window"
+    ) >"$folder/plain_window.log" 2>&1 &
+    program_pid=$!
+    wait_window map '^Plain Qt window$'
+    awk -v started="$started" -v mapped="$event_moment" \
+        'BEGIN { printf "plain_window_startup_ms %.1f\n", (mapped - started) * 1000 }'
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
 }
 
 # Quits with Ctrl+Q, as a user would.
@@ -276,6 +305,102 @@ measure_cpu() {
             printf "%s %.2f\n", name, 100 * all / hz / (to - from)
             printf "%s_other_threads %.2f\n", name, 100 * others / hz / (to - from)
         }'
+}
+
+# The CPU time the program's main thread, which handles every press, has used so far, in ns.
+main_thread_ns() {
+    local ns rest
+    read -r ns rest <"/proc/$program_pid/task/$program_pid/schedstat"
+    echo "$ns"
+}
+
+# Waits until the main thread has taken in every click sent to it: less than 5 % of a core
+# over a whole second.
+wait_until_idle() {
+    local before after waited=0
+    while true; do
+        before=$(main_thread_ns)
+        sleep 1
+        after=$(main_thread_ns)
+        ((after - before < 50000000)) && return
+        ((waited++ < 300)) || fail "the program is still busy after 300 s"
+    done
+}
+
+# Prints "NAME ms": the main thread's CPU per lap press, over ROUNDS rounds of PRESSES clicks
+# on the trigger 20 ms apart from one xdotool process, each round after as long a span without
+# presses; the press spans' CPU less the quiet spans' rate over the same time (the running
+# race's tick), divided by the presses. Alternating cancels the drift of a loaded machine;
+# many quick presses lift the presses' share above its noise. Each press is a real click
+# through the X server, with its repaint and the preparation of its announcement (which the
+# next press cuts).
+measure_press_cpu() {
+    local name=$1 rounds=$2 presses_per_round=$3 round quiet_ns=0 quiet_s=0 busy_ns=0 busy_s=0
+    local span t0 t1 t2 n0 n1 n2
+    span=$(awk -v n="$presses_per_round" 'BEGIN { s = n * 0.021; print (s < 2) ? 2 : s }')
+    for ((round = 0; round < rounds; ++round)); do
+        t0=$EPOCHREALTIME
+        n0=$(main_thread_ns)
+        sleep "$span"
+        t1=$EPOCHREALTIME
+        n1=$(main_thread_ns)
+        xdotool click --repeat "$presses_per_round" --delay 20 3
+        sleep 0.2
+        t2=$EPOCHREALTIME
+        n2=$(main_thread_ns)
+        quiet_ns=$((quiet_ns + n1 - n0))
+        busy_ns=$((busy_ns + n2 - n1))
+        quiet_s=$(awk -v a="$quiet_s" -v from="$t0" -v to="$t1" 'BEGIN { print a + to - from }')
+        busy_s=$(awk -v a="$busy_s" -v from="$t1" -v to="$t2" 'BEGIN { print a + to - from }')
+    done
+    awk -v name="$name" -v presses=$((rounds * presses_per_round)) -v quiet_ns="$quiet_ns" \
+        -v quiet_s="$quiet_s" -v busy_ns="$busy_ns" -v busy_s="$busy_s" 'BEGIN {
+            printf "%s %.3f\n", name, (busy_ns - quiet_ns / quiet_s * busy_s) / presses / 1e6
+        }'
+}
+
+# Clicks the trigger COUNT times as fast as xdotool sends the clicks, and waits until the
+# program has taken them in.
+click_laps() {
+    xdotool click --repeat "$1" --delay 1 3
+    wait_until_idle
+}
+
+# File > Save of the race as FILE: the menu, OK in the details dialog, FILE typed into the save
+# dialog and its OK given with Return; prints "save_ms", the ms from the Return reaching the X
+# server to FILE being there (the report is written beside it and renamed, so it appears
+# whole).
+measure_save() {
+    local file=$1 event_moment event_window trace=$work/xdotool.trace sent appeared
+    xdotool mousemove --window "$main_window" 15 10 click 1
+    wait_window map '.*'
+    xdotool key Down Down Return
+    wait_window map '^Zentavo File Save$'
+    keys_to "$event_window" Return
+    wait_window map '.*'
+    keys_to "$event_window" ctrl+a
+    xdotool type --delay 2 "$file"
+    python3 - "$file" >"$work/appeared" <<'PYTHON' &
+import os, sys, time
+while not os.path.exists(sys.argv[1]):
+    time.sleep(0.0002)
+print(f"{time.time():.6f}")
+PYTHON
+    local appear_pid=$!
+    strace -ttt -e trace=write,writev -o "$trace" xdotool keydown Return
+    xdotool keyup Return
+    sent=$(awk '$2 ~ /^writev?\(/ { last_but_one = last; last = $1 } END { print last_but_one }' \
+        "$trace")
+    local waited=0
+    while kill -0 "$appear_pid" 2>/dev/null; do
+        ((waited++ < 10 * step_timeout)) || fail "no report was saved as $file"
+        sleep 0.1
+    done
+    wait "$appear_pid" || true
+    appeared=$(<"$work/appeared")
+    awk -v sent="$sent" -v appeared="$appeared" \
+        'BEGIN { printf "save_ms %.2f\n", (appeared - sent) * 1000 }'
+    wait_until_idle
 }
 
 # A field of /proc/<pid>/status in kB.
@@ -392,6 +517,7 @@ PYTHON
 # Prints the run's figures as "name value" lines.
 measure_run() {
     local folder=$1 started main_window
+    measure_plain_window "$folder"
     start_program "$folder"
     answer_start_up "$started"
 
@@ -414,6 +540,18 @@ measure_run() {
     done
     stop_poller
     echo "rss_raced_kb $(status_kb VmRSS)"
+
+    # The timed presses above made laps 1 to $presses and warmed the clips of their calls.
+    click_laps $((short_race_laps - presses))
+    echo "rss_30_laps_kb $(status_kb VmRSS)"
+    # Laps 31 to 190: the list's scroll bar handle moves at every press.
+    measure_press_cpu press_cpu_lap30_ms 4 40
+    click_laps $((long_race_laps - short_race_laps - 160))
+    echo "rss_10000_laps_kb $(status_kb VmRSS)"
+    measure_save "$folder/race.txt"
+    echo "laps_saved $(grep -cE '^[0-9]+ +[0-9.]+' "$folder/race.txt")"
+    # Laps 10,001 to 11,200.
+    measure_press_cpu press_cpu_lap10000_ms 6 200
     echo "hwm_kb $(status_kb VmHWM)"
     quit_program
 
@@ -421,6 +559,20 @@ measure_run() {
     latencies=$(press_latencies "$folder/out.raw" "$folder/growth" "$folder/presses")
     awk 'NR == 1 { print "press_to_sample_first_ms", $1 } NR > 1 { print "press_to_sample_ms", $1 }' \
         <<<"$latencies"
+}
+
+# The run's ratios from its FIGURES file.
+run_ratios() {
+    awk '{ v[$1] = $2 } END {
+        printf "startup_ratio_to_plain_window %.2f\n",
+            v["startup_without_answers_ms"] / v["plain_window_startup_ms"]
+        printf "press_cpu_ratio_10000_to_30 %.2f\n",
+            v["press_cpu_lap10000_ms"] / v["press_cpu_lap30_ms"]
+        printf "rss_growth_10000_laps_mib %.1f\n",
+            (v["rss_10000_laps_kb"] - v["rss_started_kb"]) / 1024
+        printf "rss_growth_laps_30_to_10000_mib %.1f\n",
+            (v["rss_10000_laps_kb"] - v["rss_30_laps_kb"]) / 1024
+    }' "$1"
 }
 
 median() {
@@ -433,6 +585,7 @@ for ((run = 1; run <= runs; ++run)); do
     log "run $run of $runs"
     mkdir "$work/run$run"
     measure_run "$work/run$run" >"$work/run$run.figures"
+    run_ratios "$work/run$run.figures" >>"$work/run$run.figures"
     sed "s/^/  run $run: /" "$work/run$run.figures" >&2
     cat "$work/run$run.figures" >>"$results"
 done
@@ -445,3 +598,22 @@ while read -r figure; do
         "$(sort -g <<<"$values" | head -n1)" "$(sort -g <<<"$values" | tail -n1)" \
         "$(wc -l <<<"$values")"
 done < <(awk '!seen[$1]++ { print $1 }' "$results")
+
+# Each target beside the median it is judged by.
+echo "targets:"
+while read -r figure target; do
+    values=$(awk -v name="$figure" '$1 == name && $2 != "nan" { print $2 }' "$results")
+    [[ -n $values ]] || continue
+    measured=$(median <<<"$values")
+    verdict=$(awk -v m="$measured" -v t="$target" 'BEGIN { print (m <= t) ? "met" : "NOT met" }')
+    printf '  %-36s %10s   target <= %-6s %s\n' "$figure" "$measured" "$target" "$verdict"
+done <<'TARGETS'
+race_cpu_percent 1
+waiting_cpu_percent 0.3
+press_cpu_lap30_ms 0.3
+press_cpu_lap10000_ms 0.3
+press_cpu_ratio_10000_to_30 1.5
+save_ms 20
+rss_growth_10000_laps_mib 5
+startup_ratio_to_plain_window 2
+TARGETS
