@@ -17,7 +17,7 @@ const QString kClockCharacters = QStringLiteral("0123456789.-");
 // The gaps a line edit leaves between its contents area and its text.
 constexpr int kHorizontalMargin = 2;
 
-constexpr int kFallbackFrameMilliseconds = 16;
+constexpr int kShortestFrameMilliseconds = 33;
 
 }  // namespace
 
@@ -59,13 +59,14 @@ void ClockDisplay::paintTextArea() {
     update(textArea());
 }
 
+// Every other frame of the screen, and no more than 30 a second: the hundredths change 100
+// times a second, faster than anyone reads them, and each frame shown costs a repaint and a
+// round trip to the display.
 int ClockDisplay::frameInterval() const {
     const QScreen* shown = screen();
     const qreal rate = shown != nullptr ? shown->refreshRate() : 0;
-    if (rate < 1) {
-        return kFallbackFrameMilliseconds;
-    }
-    return std::max(1, static_cast<int>(std::floor(1000 / rate)));
+    const int screenFrame = rate >= 1 ? static_cast<int>(std::ceil(1000 / rate)) : 0;
+    return std::max(2 * screenFrame, kShortestFrameMilliseconds);
 }
 
 QRect ClockDisplay::textArea() const {

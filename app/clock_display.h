@@ -13,8 +13,8 @@ namespace zentavo {
 
 // A read-only one-line display that looks like a read-only line edit and is cheap to keep
 // changing: its frame is drawn once into a picture and the glyphs of the figures are looked
-// up once, so a new text only repaints the text area, and at most as often as the screen
-// shows frames. text() always answers the text set last, painted or not.
+// up once, so a new text only repaints the text area, on every other frame of the screen at
+// most. text() always answers the text set last, painted or not.
 class ClockDisplay : public QWidget {
     Q_OBJECT
 

@@ -24,6 +24,7 @@
 #include <system_error>
 #include <utility>
 
+#include "settings/folder_icon_provider.h"
 #include "settings/module2.h"
 
 namespace zentavo {
@@ -75,6 +76,7 @@ void Form2::createControls() {
     Drive1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Drive1->setMinimumContentsLength(8);
     directories_ = new QFileSystemModel(this);
+    directories_->setIconProvider(new FolderIconProvider(directories_));
     directories_->setFilter(QDir::AllDirs | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot);
     directories_->setRootPath(QDir::rootPath());
     Dir1 = new QTreeView(this);
