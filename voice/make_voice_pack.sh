@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes a voice pack: NNN.wav for every clip of a word table, spoken by a speech synthesiser
-# (espeak-ng for Japanese, flite's slt voice for English) and shaped by sox into one format.
+# (espeak-ng for Japanese, flite's awb voice for English) and shaped by sox into one format.
 #
 # Usage: make_voice_pack.sh ja|en WORD_TABLE OUTPUT_FOLDER
 #
@@ -28,9 +28,10 @@ readonly en_tail_fade=0.015
 # espeak-ng stops a vowel at full level; a longer fade lets it die away as speech does, the last
 # 20 ms well below the clip's own level.
 readonly ja_tail_fade=0.060
-# flite's slt voice a quarter slower than its own pace: digits chained one after another stay
-# apart (the recogniser test understands 1.25 best of 1.1 to 1.3).
-readonly flite_settings=(-voice slt --setf duration_stretch=1.25)
+# flite's awb voice a fifth slower than its own pace: digits chained one after another stay
+# apart. Of the voices and paces measured (voice/README.md), the recogniser understands this
+# one best, in noise too.
+readonly flite_settings=(-voice awb --setf duration_stretch=1.2)
 # A gentle compander lifts the quiet consonants that tell "two" from "zero", "four" from "five".
 readonly en_compander=(compand 0.002,0.05 6:-70,-70,-50,-30,-30,-15,0,-5 -3 -90 0.002)
 # The English digit, tens and hundreds clips (010-056) are cut out of running speech: each
@@ -67,7 +68,7 @@ check_synthesiser() {
             ;;
         en)
             need_tool flite
-            flite -lv | grep -qw slt || die "flite has no built-in slt voice"
+            flite -lv | grep -qw awb || die "flite has no built-in awb voice"
             ;;
     esac
 }

@@ -39,8 +39,6 @@
 #include "voice/clip_names.h"
 #include "voice/recognition_score.h"
 
-extern char** environ;
-
 namespace zentavo::test {
 namespace {
 
@@ -178,6 +176,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 
 pid_t spawn(const std::vector<std::string>& command) {
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& argument : command) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
