@@ -380,8 +380,10 @@ measure_save() {
     wait_window map '.*'
     keys_to "$event_window" ctrl+a
     xdotool type --delay 2 "$file"
-    # The dialog lists each folder of the typed path as it goes (the temporary folder may hold
-    # thousands of names); OK is given once it has done so, as a user reads before pressing.
+    # The dialog lists each folder of the typed path as it goes, in the background and then
+    # on the main thread in batches (the temporary folder may hold thousands of names); OK is
+    # given once it has done so, as a user reads before pressing.
+    sleep 3
     wait_until_idle
     python3 - "$file" >"$work/appeared" <<'PYTHON' &
 import os, sys, time
