@@ -65,6 +65,11 @@ fi
 
 work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/zentavo-measure.XXXXXX")")
 readonly work
+# The rendered audio goes to memory: SDL's disk driver writes it all the time, and on the same
+# file system its pages would ride along in every fsync of the program's own files (a report's
+# flush waited about 100 ms for them on ext4), which no sound card makes the program do.
+audio_dir=$(mktemp -d "/dev/shm/zentavo-measure-audio.XXXXXX" 2>/dev/null || echo "$work")
+readonly audio_dir
 program_pid=
 poller_pid=
 watcher_pid=
@@ -82,7 +87,7 @@ cleanup() {
         kill -KILL "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
     fi
-    rm -rf "$work"
+    rm -rf "$work" "$audio_dir"
 }
 trap cleanup EXIT
 
@@ -225,7 +230,7 @@ answer_start_up() {
 
 # --- the program --------------------------------------------------------------------------------
 
-# Starts the program in FOLDER with its audio rendered to FOLDER/out.raw; sets started to the
+# Starts the program in FOLDER with its audio rendered into $audio_dir; sets started to the
 # moment just before.
 start_program() {
     local folder=$1
@@ -237,7 +242,7 @@ start_program() {
         cd "$folder"
         exec env HOME="$folder/home" XDG_RUNTIME_DIR="$folder/home" QT_QPA_PLATFORM=xcb \
             QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
-            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$folder/out.raw" "$zentavo"
+            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio_dir/${folder##*/}.raw" "$zentavo"
     ) >"$folder/program.log" 2>&1 &
     program_pid=$!
 }
@@ -537,7 +542,7 @@ measure_run() {
     press_trigger "$folder/start_press"
     measure_cpu race_cpu_percent "$race_cpu_seconds"
 
-    start_poller "$folder/out.raw" "$folder/growth"
+    start_poller "$audio_dir/${folder##*/}.raw" "$folder/growth"
     local press
     for ((press = 0; press < presses; ++press)); do
         press_trigger "$folder/presses"
@@ -561,7 +566,8 @@ measure_run() {
     quit_program
 
     local latencies
-    latencies=$(press_latencies "$folder/out.raw" "$folder/growth" "$folder/presses")
+    latencies=$(press_latencies "$audio_dir/${folder##*/}.raw" "$folder/growth" "$folder/presses")
+    rm -f "$audio_dir/${folder##*/}.raw"
     awk 'NR == 1 { print "press_to_sample_first_ms", $1 } NR > 1 { print "press_to_sample_ms", $1 }' \
         <<<"$latencies"
 }
