@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -54,6 +55,14 @@ QString absoluteText(const std::filesystem::path& file) {
     return QString::fromStdString((error ? file : absolute).string());
 }
 
+// On a first start the bundled voice, so that the first OK stores a folder that speaks; the
+// working folder otherwise.
+QString directoryListStart(const std::filesystem::path& settingsFile) {
+    const auto voice =
+        firstStartVoiceFolder(settingsFile, QCoreApplication::applicationDirPath().toStdString());
+    return voice ? QString::fromStdString(voice->string()) : QDir::currentPath();
+}
+
 }  // namespace
 
 Form2::Form2(Settings& settings, QWidget* parent, std::filesystem::path settingsFile)
@@ -63,7 +72,7 @@ Form2::Form2(Settings& settings, QWidget* parent, std::filesystem::path settings
     createControls();
     layOutControls();
     fillDrive1();
-    setDir1Path(QDir::currentPath());
+    setDir1Path(directoryListStart(settingsFile_));
     Form_Load();
 }
 

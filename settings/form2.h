@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "common/install_paths.h"
 #include "settings/config_fields.h"
 
 class QButtonGroup;
@@ -28,7 +29,7 @@ class Form2 : public QDialog {
 
   public:
     explicit Form2(Settings& settings, QWidget* parent = nullptr,
-                   std::filesystem::path settingsFile = "zentavo.conf");
+                   std::filesystem::path settingsFile = settingsFileInUse());
 
     // The full path of the directory Dir1 has open.
     QString dir1Path() const;
