@@ -155,7 +155,7 @@ TEST(MakeSettingsFolderTest, MakesEveryMissingFolderPrivate) {
     const TempFolder root;
     const fs::path file = root.path() / "home/.config/zentavo/zentavo.conf";
     EXPECT_EQ(makeSettingsFolder(file), std::nullopt);
-    for (const fs::path folder :
+    for (const fs::path& folder :
          {root.path() / "home/.config/zentavo", root.path() / "home/.config"}) {
         ASSERT_TRUE(fs::is_directory(folder)) << folder;
         EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_all | fs::perms::others_all),
