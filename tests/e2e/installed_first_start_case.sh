@@ -1,5 +1,7 @@
-# A whole-program case of its own, sourced by the driver: it uses the driver's start_up,
-# quit_program and fail, and starts the program as the desktop menu would.
+# shellcheck shell=bash
+# A whole-program case of its own, sourced by the driver: it uses the driver's $work, $zentavo,
+# log, fail, start_up and quit_program, and starts the program as the desktop menu would.
+# shellcheck disable=SC2154 # the driver's variables
 
 # Starts the installed program as its menu entry says (the Exec line, found on PATH) in the home
 # folder, as desktop launchers do, with a fresh empty home.
@@ -12,7 +14,7 @@ start_from_menu_entry() {
     read -ra command <<<"$exec_line"
     mkdir -m 700 "$work/home"
     (
-        cd "$work/home"
+        cd "$work/home" || exit
         exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
             XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
             DBUS_SESSION_BUS_ADDRESS=disabled: PATH="$prefix/bin:$PATH" \

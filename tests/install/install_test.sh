@@ -9,7 +9,8 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 readonly test_case=$1 build=$2 tool=$3 version=$4
-readonly here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly here
 readonly app_id=org.zentavo.Zentavo
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zentavo-install-$test_case.XXXXXX")
@@ -64,7 +65,7 @@ case_files() {
         fail "the metadata does not name release $version"
 
     local png size
-    for png in "$prefix"/share/icons/hicolor/*x*/apps/$app_id.png; do
+    for png in "$prefix"/share/icons/hicolor/*x*/apps/"$app_id".png; do
         size=$(basename "$(dirname "$(dirname "$png")")")
         [[ $(identify -format '%wx%h' "$png") == "$size" ]] ||
             fail "$png is $(identify -format '%wx%h' "$png"), not $size"
@@ -159,8 +160,9 @@ case_command_line() {
         matches "$work/stdout" "$out" || fail "zentavo $arguments: stdout is: $(cat "$work/stdout")"
         matches "$work/stderr" "$err" || fail "zentavo $arguments: stderr is: $(cat "$work/stderr")"
     done
-    [[ -z $(ls -A "$work" | grep -v -e '^stdout$' -e '^stderr$') ]] ||
-        fail "the program left files behind: $(ls -A "$work")"
+    local left
+    left=$(find "$work" -mindepth 1 ! -name stdout ! -name stderr)
+    [[ -z $left ]] || fail "the program left files behind: $left"
 }
 
 declare -F "case_$test_case" >/dev/null || fail "no case named $test_case"
