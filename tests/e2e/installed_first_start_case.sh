@@ -33,6 +33,25 @@ sounding_seconds() {
     soxi -D "$trimmed"
 }
 
+# Waits until the greeting clip of VOICE has had time to sound.
+wait_for_greeting() {
+    local greeting
+    greeting=$(sounding_seconds "$1/090.wav")
+    sleep "$(awk -v seconds="$greeting" 'BEGIN { print seconds + 1.5 }')"
+}
+
+# What the program rendered is the greeting clip of VOICE: sound as long as that clip's.
+check_greeting() {
+    local voice=$1 greeting heard
+    [[ -s $work/out.raw ]] || fail "no audio was rendered"
+    greeting=$(sounding_seconds "$voice/090.wav")
+    heard=$(sounding_seconds -t raw -r 44100 -e signed -b 16 -c 2 "$work/out.raw")
+    log "the greeting clip sounds for $greeting s; the program sounded for $heard s"
+    awk -v heard="$heard" -v greeting="$greeting" \
+        'BEGIN { exit !(greeting > 0.2 && heard > 0.8 * greeting && heard < 1.25 * greeting) }' ||
+        fail "the program sounded for $heard s, not for the $greeting s of the greeting"
+}
+
 # Installed under one prefix and moved to another, started from its menu entry with an empty
 # home and no settings file: OK in the configuration dialog as it first opens gives a program
 # that greets with the bundled Japanese voice, and the settings land in the user's
@@ -45,9 +64,8 @@ case_installed_first_start() {
     mv "$staged" "$prefix"
     start_from_menu_entry "$prefix"
     start_up
-    local voice="$prefix/share/zentavo/voices/ja" greeting
-    greeting=$(sounding_seconds "$voice/090.wav")
-    sleep "$(awk -v seconds="$greeting" 'BEGIN { print seconds + 1.5 }')"
+    local voice="$prefix/share/zentavo/voices/ja"
+    wait_for_greeting "$voice"
     quit_program
 
     local settings="$work/home/.config/zentavo/zentavo.conf"
@@ -60,11 +78,22 @@ case_installed_first_start() {
     stray=$(find "$work" -name zentavo.conf ! -path "$settings")
     [[ -z $stray ]] || fail "settings files elsewhere: $stray"
 
-    [[ -s $work/out.raw ]] || fail "no audio was rendered"
-    local heard
-    heard=$(sounding_seconds -t raw -r 44100 -e signed -b 16 -c 2 "$work/out.raw")
-    log "the greeting clip sounds for $greeting s; the program sounded for $heard s"
-    awk -v heard="$heard" -v greeting="$greeting" \
-        'BEGIN { exit !(greeting > 0.2 && heard > 0.8 * greeting && heard < 1.25 * greeting) }' ||
-        fail "the program sounded for $heard s, not for the $greeting s of the greeting"
+    check_greeting "$voice"
+}
+
+# The program of the build tree started from a shell in an empty folder: the first OK stores the
+# build tree's Japanese voice in the working folder's zentavo.conf, and the program greets.
+case_build_tree_first_start() {
+    local voice
+    voice=$(realpath "$(dirname "$zentavo")/voices/ja")
+    mkdir "$work/run"
+    start_program "$work/run"
+    start_up
+    wait_for_greeting "$voice"
+    quit_program
+    [[ -f $work/run/zentavo.conf ]] || fail "no zentavo.conf in the working folder"
+    [[ $(head -n1 "$work/run/zentavo.conf" | tr -d '\r') == "$voice" ]] ||
+        fail "the settings name $(head -n1 "$work/run/zentavo.conf" | cat -A), not $voice"
+    [[ ! -e $work/home/.config/zentavo ]] || fail "a shell start made $work/home/.config/zentavo"
+    check_greeting "$voice"
 }
