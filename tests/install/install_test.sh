@@ -99,8 +99,9 @@ case_package() {
         'libqt6widgets6 (>= ' 'libsdl2-2.0-0 (>= ' 'libsdl2-mixer-2.0-0 (>= ' 'qt6-qpa-plugins'; do
         [[ ", $depends" == *", $needed"* ]] || fail "Depends lacks ${needed%% (*}: $depends"
     done
-    [[ $depends != *"qt6-base-dev"* && $depends != *"-dev"* ]] ||
-        fail "Depends names build packages: $depends"
+    [[ $depends != *"-dev"* ]] || fail "Depends names build packages: $depends"
+    [[ $(dpkg-deb --field "$package" Recommends) == fonts-noto-cjk ]] ||
+        fail "the package does not recommend the opening screen's font"
 
     expected_files | sed 's|^|usr/|' >"$work/expected"
     dpkg-deb --fsys-tarfile "$package" | tar -t | sed 's|^\./||' | grep -v '/$' | sort \
