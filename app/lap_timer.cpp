@@ -108,12 +108,15 @@ void LapTimer::updateBest() {
     best_ = lastLap_;
 }
 
+bool LapTimer::countsInAverage(float lapTime, std::string_view averageLimit) {
+    return numericPrefixValueSingle(averageLimit) > lapTime;
+}
+
 void LapTimer::updateAverage() {
     if (lapCount_ <= 0) {
         return;
     }
-    const float limit = numericPrefixValueSingle(settings_.averageLimit);
-    if (limit > lastLap_) {
+    if (countsInAverage(lastLap_, settings_.averageLimit)) {
         const double folded =
             (static_cast<double>(average_) * (lapCount_ - 1) + static_cast<double>(lastLap_)) /
             lapCount_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/day_clock.h"
 #include "settings/module1.h"
@@ -44,6 +45,9 @@ class LapTimer {
   public:
     static constexpr float kNoBest = 100.0F;
     static constexpr int kTickMilliseconds = 10;
+
+    // Whether a lap folds into the average under this limit text: only a lap below the limit.
+    static bool countsInAverage(float lapTime, std::string_view averageLimit);
 
     LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
 
