@@ -40,8 +40,8 @@ LapChartData lapChartData(std::span<const LoggedLap> laps, std::optional<float> 
             continue;
         }
         LapChartPoint point{static_cast<int>(i) + 1, lap.seconds, lap.number};
-        // The first listed lap with the Best figure's time is the one that set it.
-        if (best && !data.best && lap.seconds == *best) {
+        // The Best figure is that of the newest lap's race; its first lap of that time set it.
+        if (best && !data.best && lap.race == laps.back().race && lap.seconds == *best) {
             data.best = point;
         }
         anyCounted = anyCounted || lap.countsInAverage;

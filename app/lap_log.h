@@ -14,9 +14,12 @@ struct LoggedLap {
     std::string time;    // its row of List1
     float seconds = 0;
     bool countsInAverage = false;
-    // The Best figure the main window showed once the lap was in; empty while no lap under
-    // the no-best value has been pressed.
+    // The Best figure once the lap was in, as if no deleted lap had been pressed; empty while
+    // no lap of its race is under the no-best value.
     std::optional<float> bestSoFar;
+    // Which race the lap belongs to: each race numbers its laps from 1, so a lap numbered no
+    // higher than the one listed before it starts a new race.
+    int race = 0;
 };
 
 // Told whenever the laps or the shown clock change; it should not read the log back from
@@ -54,6 +57,7 @@ class LapLog {
 
   private:
     void notifyLapsChanged() const;
+    void replayBestSoFar(int race);
 
     const Settings& settings_;
     std::vector<LoggedLap> laps_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -23,9 +22,10 @@ class LoggedRaceView final : public LapTimerView, public LapListsView {
         list1.push_back(text);
         log_.lapTimeListed(text);
     }
-    void appendSortedLapTime(const std::string& text) override {
-        list3.insert(std::upper_bound(list3.begin(), list3.end(), text), text);
+    void insertSortedLapTime(int row, const std::string& text) override {
+        list3.insert(list3.begin() + row, text);
     }
+    void removeSortedLapTime(int row) override { list3.erase(list3.begin() + row); }
     void appendLapNumber(const std::string& text) override {
         list2.push_back(text);
         log_.lapNumberListed(text);
@@ -96,7 +96,7 @@ struct RaceRig {
     // Moves the clock on, ticking every 10 ms as the display tick does.
     void run(Micros elapsed) {
         for (Micros step = 0; step < elapsed; step += 10 * 1000) {
-            clock.advance(std::min<Micros>(10 * 1000, elapsed - step));
+            clock.advance(elapsed - step < 10 * 1000 ? elapsed - step : 10 * 1000);
             timer.Tick();
         }
     }
@@ -122,7 +122,7 @@ struct RaceRig {
     LapLog log{settings};
     LoggedRaceView view{log};
     LapTimer timer{view, clock, settings};
-    LapLists lists{view};
+    LapLists lists{view, timer};
 };
 
 }  // namespace zentavo::testing

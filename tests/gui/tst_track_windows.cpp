@@ -316,7 +316,7 @@ class TestTrackWindows : public QObject {
         trigger(menuAction(window_->menuBar(), "M_view_csv"));
         QCOMPARE(fileBytes(folder.path() / "race.csv"),
                  std::string("Lap,Lap time (s),Best so far (s),Counts in average,Circuit,Driver\r\n"
-                             "2,40.00,12.30,no,\"Hill Track, East\",Marvask\r\n"
+                             "2,40.00,40.00,no,\"Hill Track, East\",Marvask\r\n"
                              "3,9.87,9.87,yes,\"Hill Track, East\",Marvask\r\n"));
     }
 
