@@ -122,6 +122,7 @@ void LapChartWindow::showChart(const LapChartData& data, const QString& source) 
     lapAxis_->setRange(firstLap, lastLap);
     lapAxis_->setTickInterval(lapTickInterval(data.lapCount));
     timeAxis_->setRange(data.lowest, data.highest);
+    timeAxis_->applyNiceNumbers();
 }
 
 }  // namespace zentavo
