@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/lap_chart_window.h"
+#include "app/report_lap_chart.h"
 #include "app/track_display.h"
 #include "app/track_display_window.h"
 #include "report/csv_export.h"
@@ -79,8 +80,8 @@ void TrackWindows::showLapChart() {
     bringUp(lapChart_);
 }
 
-void TrackWindows::setReportChart(LapChartData chart, const QString& file) {
-    reportChart_ = std::move(chart);
+void TrackWindows::setOpenedFile(const QString& text, const QString& file) {
+    reportChart_ = reportLapChart(text.toStdString(), settings_);
     reportFile_ = file;
     if (!lapChart_.isNull()) {
         refreshLapChart();

@@ -32,8 +32,9 @@ class TrackWindows : public QObject, public LapLogObserver {
     // The View menu: "Track display" (F11), "Lap chart", "Export CSV…".
     QMenu* addViewMenu(QMenuBar* menuBar);
 
-    // The chart of a report file opened for reading, shown while the race lists no lap.
-    void setReportChart(LapChartData chart, const QString& file);
+    // The text of the file last opened for reading: when it is a report, its laps are charted
+    // while the race lists none.
+    void setOpenedFile(const QString& text, const QString& file);
 
   public slots:
     void showTrackDisplay();

@@ -22,6 +22,7 @@
 
 #include "app/form1.h"
 #include "common/day_clock.h"
+#include "report/report_writer.h"
 #include "report/temporary_folder.h"
 #include "settings/module1.h"
 #include "support/quiet_form1.h"
@@ -300,6 +301,31 @@ class TestTrackWindows : public QObject {
         QVERIFY(seriesPoints(chart, "LapTimes").isEmpty());
         QVERIFY(seriesPoints(chart, "BestLap").isEmpty());
         QVERIFY(seriesPoints(chart, "AverageLine").isEmpty());
+    }
+
+    void lapChartShowsTheReportLastOpenedWhileTheRaceListsNoLap() {
+        const zentavo::testing::TemporaryFolder folder;
+        const auto report = folder.path() / "saved.txt";
+        const std::vector<zentavo::LapRow> laps = {{"1", "12.5"}, {"2", "40"}, {"3", "11.25"}};
+        std::ofstream(report, std::ios::binary)
+            << zentavo::reportText({"Kestrow Park", "Marvask", ""}, laps);
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectFile(QString::fromStdString(report.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        trigger(window_->M_open);
+        QChartView* chart = openLapChart();
+        QCOMPARE(chart->chart()->title(), QString::fromStdString(report.string()));
+        QCOMPARE(seriesPoints(chart, "LapTimes"),
+                 QList<QPointF>({QPointF(1, 12.5), QPointF(3, 11.25)}));
+        QCOMPARE(seriesPoints(chart, "ExcludedLaps"), QList<QPointF>({QPointF(2, 40)}));
+        QCOMPARE(seriesPoints(chart, "BestLap"), QList<QPointF>({QPointF(3, 11.25)}));
+
+        race({13 * kSecond});
+        QCOMPARE(chart->chart()->title(), QStringLiteral("This race"));
+        verifyChartHoldsListedLaps(chart);
+        trigger(window_->M_clrtime);
+        QCOMPARE(chart->chart()->title(), QString::fromStdString(report.string()));
     }
 
     void exportCsvWritesTheListedLaps() {
