@@ -264,6 +264,7 @@ void Form1::Form_Load() {
     showOpeningScreen();
     // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
     showConfigurationDialog();
+    slotFactory_.prepareFolder(settings_.waveDir);
     centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
     lapTimer_.Load();
@@ -343,7 +344,11 @@ void Form1::M_edit_sort_Click() { lapLists_.Sort(); }
 
 void Form1::M_edit_del_Click() { lapLists_.Del(); }
 
-void Form1::M_set_conf_Click() { showConfigurationDialog(); }
+void Form1::M_set_conf_Click() {
+    showConfigurationDialog();
+    // The clips of the voice chosen are decoded in the background, ready for the next lap.
+    slotFactory_.prepareFolder(settings_.waveDir);
+}
 
 void Form1::M_set_kidou_Click() { showOpeningScreen(); }
 
