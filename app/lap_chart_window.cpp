@@ -14,6 +14,8 @@
 namespace zentavo {
 namespace {
 
+constexpr std::size_t kMarkedLaps = 200;
+
 QList<QPointF> pointsOf(const std::vector<LapChartPoint>& points) {
     QList<QPointF> result;
     result.reserve(static_cast<qsizetype>(points.size()));
@@ -113,16 +115,39 @@ void LapChartWindow::showChart(const LapChartData& data, const QString& source) 
     chart_->setTitle(source);
     const double firstLap = 0.5;
     const double lastLap = std::max(data.lapCount, 1) + 0.5;
-    counted_->replace(pointsOf(data.counted));
-    excluded_->replace(pointsOf(data.excluded));
-    best_->replace(data.best ? QList<QPointF>{QPointF(data.best->position, data.best->seconds)}
-                             : QList<QPointF>{});
-    target_->replace(levelLine(data.target, firstLap, lastLap));
-    average_->replace(levelLine(data.average, firstLap, lastLap));
-    lapAxis_->setRange(firstLap, lastLap);
+    // Markers help to count a short race's laps; in a long one they merge into a band that
+    // costs more to paint than the line.
+    counted_->setPointsVisible(data.counted.size() <= kMarkedLaps);
+    showPoints(counted_, pointsOf(data.counted));
+    showPoints(excluded_, pointsOf(data.excluded));
+    showPoints(best_, data.best ? QList<QPointF>{QPointF(data.best->position, data.best->seconds)}
+                                : QList<QPointF>{});
+    showPoints(target_, levelLine(data.target, firstLap, lastLap));
+    showPoints(average_, levelLine(data.average, firstLap, lastLap));
+    // An axis lays out its ticks anew at every change: the interval goes first, so a long race
+    // never gets a tick per lap, and an unchanged range is left alone.
     lapAxis_->setTickInterval(lapTickInterval(data.lapCount));
-    timeAxis_->setRange(data.lowest, data.highest);
-    timeAxis_->applyNiceNumbers();
+    if (lapAxis_->min() != firstLap || lapAxis_->max() != lastLap) {
+        lapAxis_->setRange(firstLap, lastLap);
+    }
+    if (shownTimes_ != std::pair(data.lowest, data.highest)) {
+        shownTimes_ = {data.lowest, data.highest};
+        timeAxis_->setRange(data.lowest, data.highest);
+        timeAxis_->applyNiceNumbers();
+    }
 }
 
+// A lap added at the end is appended; anything else replaces the series' points.
+void LapChartWindow::showPoints(QXYSeries* series, const QList<QPointF>& points) {
+    const QList<QPointF> shown = series->points();
+    if (shown == points) {
+        return;
+    }
+    if (points.size() == shown.size() + 1 &&
+        std::equal(shown.begin(), shown.end(), points.begin())) {
+        series->append(points.last());
+    } else {
+        series->replace(points);
+    }
+}
 }  // namespace zentavo

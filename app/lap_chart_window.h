@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <utility>
 
 #include "app/lap_chart_data.h"
 
@@ -11,6 +14,7 @@ class QChartView;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
+class QXYSeries;
 
 namespace zentavo {
 
@@ -27,6 +31,7 @@ class LapChartWindow : public QWidget {
 
   private:
     void addSeries(QAbstractSeries* series);
+    static void showPoints(QXYSeries* series, const QList<QPointF>& points);
 
     QChart* chart_;
     QChartView* view_;
@@ -37,6 +42,7 @@ class LapChartWindow : public QWidget {
     QLineSeries* average_;
     QValueAxis* lapAxis_;
     QValueAxis* timeAxis_;
+    std::pair<float, float> shownTimes_{-1, -1};  // the range of lap times asked for last
 };
 
 }  // namespace zentavo
