@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QWindow>
 #include <filesystem>
 #include <string>
 
@@ -39,9 +41,13 @@ void bringUp(QWidget* window) {
 TrackWindows::TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow)
     : QObject(mainWindow), log_(log), settings_(settings), mainWindow_(mainWindow) {
     log_.setObserver(this);
+    // A closing dialog may have changed the race time or the target: the windows show them
+    // when the focus comes back.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        lapsDirty_ = true;
+        scheduleRefresh();
+    });
 }
-
-TrackWindows::~TrackWindows() { log_.setObserver(nullptr); }
 
 QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
     QMenu* view = menuBar->addMenu(QStringLiteral("View"));

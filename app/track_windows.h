@@ -26,8 +26,8 @@ class TrackWindows : public QObject, public LapLogObserver {
     Q_OBJECT
 
   public:
+    // The main window owns both the log and this object; the log outlives every call.
     TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow);
-    ~TrackWindows() override;
 
     // The View menu: "Track display" (F11), "Lap chart", "Export CSV…".
     QMenu* addViewMenu(QMenuBar* menuBar);

@@ -222,6 +222,14 @@ class TestTrackWindows : public QObject {
         QCOMPARE(shown(display, "Remaining"), QStringLiteral("1:00"));
     }
 
+    void aRaceTimeChangedInADialogShowsOnceTheFocusComesBack() {
+        QWidget* display = openTrackDisplay();
+        QCOMPARE(shown(display, "Remaining"), QStringLiteral("1:00"));
+        settings_.raceTime = 450;
+        window_->activateWindow();
+        QTRY_COMPARE(shown(display, "Remaining"), QStringLiteral("7:30"));
+    }
+
     void aRightPressOnTheTrackDisplayIsAPressOfTheTrigger() {
         QWidget* display = openTrackDisplay();
         const std::size_t calls = slotFactory_.log.size();
