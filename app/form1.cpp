@@ -12,14 +12,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <memory>
 
 #include "app/track_windows.h"
-#include "report/form4.h"
 #include "settings/form2.h"
 #include "splash/form_icon.h"
 #include "splash/frmsplash.h"
@@ -322,12 +320,10 @@ void Form1::List1_DblClick() { lapLists_.List1_DblClick(); }
 void Form1::List2_DblClick() { lapLists_.List2_DblClick(); }
 
 void Form1::M_open_Click() {
-    openReport(this, CommonDialog1, viewer_);
     // The lap chart may show the laps of the report on view.
-    if (!viewer_.isNull()) {
-        trackWindows_->setOpenedFile(viewer_->RichTextBox1->toPlainText(),
-                                     CommonDialog1.fileName());
-    }
+    openReport(this, CommonDialog1, viewer_, [this](const QString& file, const std::string& text) {
+        trackWindows_->setOpenedFile(text, file);
+    });
 }
 
 void Form1::M_save_Click() { saveReport(this, CommonDialog1, *List1, *List2, settings_); }

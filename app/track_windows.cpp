@@ -86,8 +86,8 @@ void TrackWindows::showLapChart() {
     bringUp(lapChart_);
 }
 
-void TrackWindows::setOpenedFile(const QString& text, const QString& file) {
-    reportChart_ = reportLapChart(text.toStdString(), settings_);
+void TrackWindows::setOpenedFile(const std::string& text, const QString& file) {
+    reportChart_ = reportLapChart(text, settings_);
     reportFile_ = file;
     if (!lapChart_.isNull()) {
         refreshLapChart();

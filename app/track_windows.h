@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "app/lap_chart_data.h"
 #include "app/lap_log.h"
@@ -34,7 +35,7 @@ class TrackWindows : public QObject, public LapLogObserver {
 
     // The text of the file last opened for reading: when it is a report, its laps are charted
     // while the race lists none.
-    void setOpenedFile(const QString& text, const QString& file);
+    void setOpenedFile(const std::string& text, const QString& file);
 
   public slots:
     void showTrackDisplay();

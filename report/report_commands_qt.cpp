@@ -12,6 +12,7 @@
 #include "report/form3.h"
 #include "report/form4.h"
 #include "report/report_writer.h"
+#include "report/viewer_loading.h"
 
 namespace zentavo {
 namespace {
@@ -70,23 +71,6 @@ void selectLastRows(QListWidget& List1, QListWidget& List2) {
     List2.setCurrentRow(List2.count() - 1);
 }
 
-struct FileContent {
-    QByteArray bytes;
-    QString failure;
-};
-
-FileContent readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {{}, file.errorString()};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return {{}, file.errorString()};
-    }
-    return {std::move(bytes), {}};
-}
-
 }  // namespace
 
 std::optional<QString> CommonDialog::showSave(QWidget* parent) { return show(parent, true); }
@@ -140,26 +124,33 @@ void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QList
     selectLastRows(List1, List2);
 }
 
-void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) {
+void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer,
+                const std::function<void(const QString&, const std::string&)>& shown) {
     const std::optional<QString> file = dialog.showOpen(parent);
     if (!file) {
         return;
     }
-    const FileContent content = readFile(*file);
-    if (!content.failure.isEmpty()) {
+    const int load = beginViewerLoad();
+    const ViewerFile content = readViewerFileWhileResponsive(toPath(*file));
+    if (!isLatestViewerLoad(load)) {
+        return;
+    }
+    if (!content.failure.empty()) {
         QMessageBox::warning(parent, QStringLiteral("Zentavo Data Read"),
                              QStringLiteral("The file %1 could not be read.\n\n%2")
-                                 .arg(shownName(*file), content.failure));
+                                 .arg(shownName(*file), QString::fromStdString(content.failure)));
         return;
     }
     if (viewer.isNull()) {
         viewer = new Form4(parent);
     }
-    viewer->showText(QString::fromStdString(viewerText(std::string_view(
-        content.bytes.constData(), static_cast<std::size_t>(content.bytes.size())))));
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+    if (shown) {
+        shown(*file, content.text);
+    }
+    showViewerTextInPieces(viewer, content.text, load);
 }
 
 }  // namespace zentavo

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/race_rig.h"
 #include "common/atomic_file.h"
 #include "support/comma_decimal_locale.h"
 #include "temporary_folder.h"
@@ -64,6 +65,30 @@ TEST(CsvExportTest, TheBytesDoNotChangeUnderACommaDecimalLocale) {
         GTEST_SKIP() << german.failure();
     }
     EXPECT_EQ(lapsCsv(sampleLaps(), "Kestrow Park", "Marvask"), inC);
+}
+
+// The whole way from the presses to the bytes: the listed texts read back, the limit and the
+// two decimals, all under the comma locale of a German desktop.
+TEST(CsvExportTest, ARaceUnderACommaDecimalLocaleExportsAsInC) {
+    const auto raceCsv = [] {
+        testing::RaceRig rig;
+        rig.settings.averageLimit = "12.5";
+        rig.race({12 * testing::RaceRig::kSecond + 34 * testing::RaceRig::kHundredth,
+                  12 * testing::RaceRig::kSecond + 60 * testing::RaceRig::kHundredth,
+                  9 * testing::RaceRig::kSecond + 87 * testing::RaceRig::kHundredth});
+        return lapsCsv(rig.log.laps(), "Kestrow Park", "Marvask");
+    };
+    const std::string inC = raceCsv();
+    EXPECT_EQ(inC,
+              "Lap,Lap time (s),Best so far (s),Counts in average,Circuit,Driver\r\n"
+              "1,12.34,12.34,yes,Kestrow Park,Marvask\r\n"
+              "2,12.60,12.34,no,Kestrow Park,Marvask\r\n"
+              "3,9.87,9.87,yes,Kestrow Park,Marvask\r\n");
+    const testing::CommaDecimalLocale german;
+    if (!german.failure().empty()) {
+        GTEST_SKIP() << german.failure();
+    }
+    EXPECT_EQ(raceCsv(), inC);
 }
 
 TEST(CsvExportTest, WritesTheFileWholeAndReportsAFailedWrite) {
