@@ -47,8 +47,6 @@ splash=$(wait_window '.*')
 xdotool windowfocus --sync "$splash" key z
 config=$(wait_window '^Zentavo Config\. Set\.$')
 sleep 1.5  # the directory tree fills in the background
-# The wheel's sideways steps back to the left end of the tree, so that its names show whole.
-xdotool mousemove --window "$config" 80 150 click --repeat 30 --delay 10 6
 sleep 0.3
 shoot "$config" config-dialog.png
 xdotool windowfocus --sync "$config" key Return
