@@ -124,7 +124,8 @@ void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QList
     selectLastRows(List1, List2);
 }
 
-void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) {
+void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer,
+                const std::function<void(const QString&, const std::string&)>& shown) {
     const std::optional<QString> file = dialog.showOpen(parent);
     if (!file) {
         return;
@@ -146,6 +147,9 @@ void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) 
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+    if (shown) {
+        shown(*file, content.text);
+    }
     showViewerTextInPieces(viewer, content.text, load);
 }
 

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "settings/module2.h"
+#include "voice/voice_folder_check.h"
 
 namespace zentavo {
 namespace {
@@ -97,6 +98,9 @@ void Form2::createControls() {
         Dir1->hideColumn(column);
     }
     Label3->setBuddy(Dir1);
+    voiceFolderCheck_ = new QLabel(this);
+    voiceFolderCheck_->setObjectName(QStringLiteral("VoiceFolderCheck"));
+    voiceFolderCheck_->setWordWrap(true);
 
     Check_fukan = new QCheckBox(QStringLiteral("No Count (3 sec)"), this);
     Check_syuukai = new QCheckBox(QStringLiteral("Call Lap Time"), this);
@@ -140,6 +144,8 @@ void Form2::createControls() {
     connect(Drive1, &QComboBox::currentIndexChanged, this, &Form2::Drive1_Change);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Form2::showDir1VolumeInDrive1);
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Form2::showVoiceFolderCheck);
     // Directories are listed in the background: as the entries along the open directory's path
     // arrive and are sorted, the open directory moves and is brought back into view, until the
     // user takes the tree in hand.
@@ -180,6 +186,7 @@ void Form2::layOutControls() {
     left->addWidget(Label3);
     left->addWidget(Drive1);
     left->addWidget(Dir1, 1);
+    left->addWidget(voiceFolderCheck_);
 
     auto* numbers = new QGridLayout;
     numbers->setColumnStretch(0, 1);
@@ -267,6 +274,11 @@ bool Form2::setDir1Path(const QString& path) {
     followOpenDirectory_ = true;
     keepOpenDirectoryInView();
     return true;
+}
+
+void Form2::showVoiceFolderCheck() {
+    voiceFolderCheck_->setText(
+        QString::fromStdString(voiceFolderCheckText(checkVoiceFolder(toStdString(dir1Path())))));
 }
 
 void Form2::keepOpenDirectoryInView() {

@@ -73,6 +73,7 @@ class Form2 : public QDialog {
     void fillDrive1();
     void showDir1VolumeInDrive1();
     void keepOpenDirectoryInView();
+    void showVoiceFolderCheck();
     void Form_Load();
     void showFields(const ConfigFields& fields);
     ConfigFields shownFields() const;
@@ -82,6 +83,7 @@ class Form2 : public QDialog {
     const std::filesystem::path settingsFile_;
     QFileSystemModel* directories_;
     QButtonGroup* styles_;
+    QLabel* voiceFolderCheck_;  // how much of a voice the open directory holds
     bool followOpenDirectory_ = false;
 };
 
