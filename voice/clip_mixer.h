@@ -78,25 +78,38 @@ class ClipMixer {
 
     // Plays |clip| on |voice| from its start, replacing what the voice played.
     void start(std::size_t voice, std::shared_ptr<const ClipSamples> clip, std::uint64_t token);
-    // Silences |voice|; once this returns, no end of its playback is reported.
+    // Starts |clip| on |voice| at the very sample where the playback of |previous| reaches its
+    // end, within the same output; a |previous| that is stopped instead never starts it.
+    void startAfter(std::size_t voice, std::size_t previous,
+                    std::shared_ptr<const ClipSamples> clip, std::uint64_t token);
+    // Silences |voice|, also one waiting for another; once this returns, no end of its
+    // playback is reported.
     void stop(std::size_t voice);
 
     // Fills |out| (interleaved frames) and appends the voices that ended in it to |finished|.
     void render(std::span<std::int16_t> out, std::vector<Finished>& finished);
 
   private:
+    static constexpr std::size_t kNoVoice = static_cast<std::size_t>(-1);
+
     struct Voice {
         std::shared_ptr<const ClipSamples> clip;  // null: silent
         std::size_t position = 0;                 // in samples
         std::uint64_t token = 0;
+        bool playing = false;          // false: waiting for |after| to end
+        std::size_t after = kNoVoice;  // the voice whose end starts this one
+        std::uint64_t mixedIn = 0;     // the last output this voice was mixed into
     };
 
-    void mixVoice(std::size_t index, std::vector<Finished>& finished);
+    // Adds |index| to the sums from sample |offset| on, and starts what waits for its end.
+    void mixVoice(std::size_t index, std::size_t offset, std::vector<Finished>& finished);
+    void startFollowers(std::size_t ended, std::size_t offset, std::vector<Finished>& finished);
 
     const int channels_;
     std::mutex mutex_;
     std::vector<Voice> voices_;
     std::vector<std::int32_t> sums_;
+    std::uint64_t outputs_ = 0;
     PeakLimiter limiter_;
 };
 

@@ -132,6 +132,19 @@ void AudioDevice::start(int voice, std::shared_ptr<const ClipSamples> samples,
     mixer_->start(static_cast<std::size_t>(voice), std::move(samples), generation);
 }
 
+void AudioDevice::startAfter(int voice, int previous, std::shared_ptr<const ClipSamples> samples,
+                             std::weak_ptr<SlotPlayback> playback, std::uint64_t generation) {
+    if (!mixer_ || voice < 0 || previous < 0) {
+        return;
+    }
+    {
+        const std::lock_guard lock(playbacksMutex_);
+        playbacks_.at(static_cast<std::size_t>(voice)) = std::move(playback);
+    }
+    mixer_->startAfter(static_cast<std::size_t>(voice), static_cast<std::size_t>(previous),
+                       std::move(samples), generation);
+}
+
 void AudioDevice::stop(int voice) {
     if (mixer_ && voice >= 0) {
         mixer_->stop(static_cast<std::size_t>(voice));

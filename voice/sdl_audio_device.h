@@ -46,6 +46,9 @@ class AudioDevice {
     // Plays |samples| on |voice|; its end is reported to |playback| as |generation|.
     void start(int voice, std::shared_ptr<const ClipSamples> samples,
                std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
+    // Plays |samples| on |voice| from the sample where the playback of |previous| ends.
+    void startAfter(int voice, int previous, std::shared_ptr<const ClipSamples> samples,
+                    std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
     // Silences |voice|; no end of the playback it held is reported after this returns.
     void stop(int voice);
 
