@@ -121,7 +121,7 @@ void BM_LapPress(benchmark::State& state) {
 }
 BENCHMARK(BM_LapPress)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
-// A press at lap 10 whose announcement is prepared on real SDL_mixer slots from the bundled
+// A press at lap 10 whose announcement is prepared on real SDL slots from the bundled
 // voice, up to its first clip playing. Arg 1: the clips are decoded afresh for every press.
 void BM_LapPressToFirstClip(benchmark::State& state) {
     const bool cold = state.range(0) != 0;

@@ -54,12 +54,13 @@ class AudioDevice {
 
   private:
     std::optional<OutputFormat> claimOutput(const SdlAudio::Options& options);
-    static std::optional<OutputFormat> openOutput(const SdlAudio::Options& options);
+    std::optional<OutputFormat> openOutput(const SdlAudio::Options& options);
     static void mixOutput(void* device, std::uint8_t* stream, int bytes);
     void render(std::span<std::int16_t> out);
 
     const SdlAudio::Poster poster_;
     const int bufferFrames_;
+    std::uint32_t deviceId_ = 0;  // SDL's, set while the output opens
     const std::optional<OutputFormat> output_;
     std::optional<ClipMixer> mixer_;
     std::unique_ptr<ClipCache> clips_;
