@@ -26,8 +26,10 @@ std::int16_t scaled(std::int32_t sample, float gain) {
 
 }  // namespace
 
-void ClipSamples::publish(std::vector<std::int16_t> samples) {
+void ClipSamples::publish(std::vector<std::int16_t> samples, int channels) {
+    channels_ = std::max(channels, 1);
     samples_ = std::move(samples);
+    samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
     state_.store(State::Ready, std::memory_order_release);
 }
 
@@ -141,15 +143,24 @@ void ClipMixer::mixVoice(std::size_t index, std::size_t offset, std::vector<Fini
         case ClipSamples::State::Failed:
             break;  // a clip that could not be decoded plays as one of no samples
         case ClipSamples::State::Ready: {
+            const auto channels = static_cast<std::size_t>(channels_);
             const auto samples = voice.clip->samples();
+            // A clip of the output's channels adds channel to channel; a mono one to each.
+            const auto clipChannels = static_cast<std::size_t>(voice.clip->channels());
+            const std::size_t clipFrames = samples.size() / clipChannels;
             const std::size_t count =
-                std::min(samples.size() - voice.position, sums_.size() - offset);
-            for (std::size_t sample = 0; sample < count; ++sample) {
-                sums_[offset + sample] += samples[voice.position + sample];
+                std::min(clipFrames - voice.position, (sums_.size() - offset) / channels);
+            const std::int16_t* source = samples.data() + voice.position * clipChannels;
+            std::int32_t* target = sums_.data() + offset;
+            for (std::size_t frame = 0; frame < count; ++frame) {
+                for (std::size_t channel = 0; channel < channels; ++channel) {
+                    target[frame * channels + channel] +=
+                        source[frame * clipChannels + channel % clipChannels];
+                }
             }
             voice.position += count;
-            offset += count;
-            if (voice.position < samples.size()) {
+            offset += count * channels;
+            if (voice.position < clipFrames) {
                 return;
             }
             break;

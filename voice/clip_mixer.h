@@ -11,24 +11,29 @@
 
 namespace zentavo {
 
-// A clip's samples in the output's format (interleaved 16-bit frames), decoded on another
-// thread: pending until the decoder publishes them once, then only read.
+// A clip's samples at the output's rate in 16 bits, interleaved frames of the output's channels
+// or mono (a mono clip sounds on every channel, at half the memory): decoded on another thread,
+// pending until the decoder publishes them once, then only read.
 class ClipSamples {
   public:
     enum class State { Pending, Ready, Failed };
 
     ClipSamples() = default;
-    explicit ClipSamples(std::vector<std::int16_t> samples) { publish(std::move(samples)); }
+    explicit ClipSamples(std::vector<std::int16_t> samples, int channels = 2) {
+        publish(std::move(samples), channels);
+    }
 
     State state() const { return state_.load(std::memory_order_acquire); }
     // Valid once the state is Ready.
     std::span<const std::int16_t> samples() const { return samples_; }
+    int channels() const { return channels_; }
 
-    void publish(std::vector<std::int16_t> samples);
+    void publish(std::vector<std::int16_t> samples, int channels);
     void fail() { state_.store(State::Failed, std::memory_order_release); }
 
   private:
     std::vector<std::int16_t> samples_;
+    int channels_ = 2;
     std::atomic<State> state_{State::Pending};
 };
 
@@ -94,7 +99,7 @@ class ClipMixer {
 
     struct Voice {
         std::shared_ptr<const ClipSamples> clip;  // null: silent
-        std::size_t position = 0;                 // in samples
+        std::size_t position = 0;                 // in frames
         std::uint64_t token = 0;
         bool playing = false;          // false: waiting for |after| to end
         std::size_t after = kNoVoice;  // the voice whose end starts this one

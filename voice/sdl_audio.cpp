@@ -193,5 +193,6 @@ int SdlAudio::bufferFrames() const { return device_->isOpen() ? device_->bufferF
 void SdlAudio::dropCachedClips() { device_->clips().clear(); }
 void SdlAudio::prepareFolder(const std::string& folder) { device_->clips().prepareFolder(folder); }
 void SdlAudio::waitUntilDecoded() { device_->clips().waitUntilIdle(); }
+std::uint64_t SdlAudio::decodedBytes() { return device_->clips().decodedBytes(); }
 
 }  // namespace zentavo

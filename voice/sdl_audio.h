@@ -54,6 +54,8 @@ class SdlAudio final : public ClipSlotFactory {
     void prepareFolder(const std::string& folder) override;
     // Returns once every clip asked for so far is decoded; for tests and benchmarks.
     void waitUntilDecoded();
+    // The bytes of decoded samples held for the slots' next opens.
+    std::uint64_t decodedBytes();
 
   private:
     std::shared_ptr<AudioDevice> device_;

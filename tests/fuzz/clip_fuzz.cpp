@@ -59,7 +59,9 @@ Rig& rig() {
 void checkMixing(const zentavo::CachedClip& opened, const zentavo::OutputFormat& output) {
     require(opened.samples != nullptr, "an open clip has no samples");
     const auto samples = opened.samples->samples();
-    require(samples.size() % static_cast<std::size_t>(output.channels) == 0,
+    const int channels = opened.samples->channels();
+    require(channels == 1 || channels == output.channels, "decoded into other channels");
+    require(samples.size() % static_cast<std::size_t>(channels) == 0,
             "decoded samples are not whole frames");
     require(samples.size_bytes() <= zentavo::kLargestDecodedBytes + 64,
             "decoded samples exceed the cap");
