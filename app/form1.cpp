@@ -90,6 +90,23 @@ void selectRow(QListWidget* list, int row) {
     }
 }
 
+// A press, release or double-click of any button but the left one, or a move with only such a
+// button held: a right-button sensor over a list must not move the selection that Del follows.
+bool isOtherThanLeftButton(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton;
+        case QEvent::MouseMove: {
+            const Qt::MouseButtons held = static_cast<const QMouseEvent*>(event)->buttons();
+            return held != Qt::NoButton && !(held & Qt::LeftButton);
+        }
+        default:
+            return false;
+    }
+}
+
 void removeRow(QListWidget* list, int row) {
     const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
 }
@@ -120,7 +137,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
       settings_(settings),
       slotFactory_(slotFactory),
       lapTimer_(*this, clock, settings),
-      lapLists_(*this),
+      lapLists_(*this, lapTimer_),
       MMContLP(createSequenceSlots(slotFactory)),
       MMControl1(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(MMContLP), settings),
@@ -164,9 +181,8 @@ void Form1::buildLists(QWidget* client) {
     // at every lap.
     for (QListWidget* list : {List1, List2, List3}) {
         list->setUniformItemSizes(true);
+        list->viewport()->installEventFilter(this);
     }
-    // Sorted item by item as texts: 9.87 comes after 10.5.
-    List3->setSortingEnabled(true);
     setTextColour(List3, QPalette::Text, QColor(0, 0, 255));
 }
 
@@ -265,8 +281,14 @@ void Form1::centreOnScreen() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
-// A press of any button; the second press of a quick pair arrives as a double-click.
+// On the trigger, a press of any button; the second press of a quick pair arrives as a
+// double-click. On the lists, only the left button selects and double-clicks.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    const bool onList = watched == List1->viewport() || watched == List2->viewport() ||
+                        watched == List3->viewport();
+    if (onList && isOtherThanLeftButton(event)) {
+        return true;
+    }
     if (watched == Command1 && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
         Command1_MouseDown(static_cast<QMouseEvent*>(event)->button());
@@ -314,9 +336,11 @@ void Form1::M_set_kidou_Click() { showOpeningScreen(); }
 
 void Form1::appendLapTime(const std::string& text) { List1->addItem(QString::fromStdString(text)); }
 
-void Form1::appendSortedLapTime(const std::string& text) {
-    List3->addItem(QString::fromStdString(text));
+void Form1::insertSortedLapTime(int row, const std::string& text) {
+    List3->insertItem(row, QString::fromStdString(text));
 }
+
+void Form1::removeSortedLapTime(int row) { removeRow(List3, row); }
 
 void Form1::appendLapNumber(const std::string& text) {
     List2->addItem(QString::fromStdString(text));

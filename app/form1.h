@@ -48,7 +48,7 @@ class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
     QLineEdit* Text2;               // live race clock, read by the finish test
     QListWidget* List1;             // lap times in lap order
     QListWidget* List2;             // lap numbers
-    QListWidget* List3;             // the same lap times, sorted as texts
+    QListWidget* List3;             // the same lap times, fastest first
     std::array<QLabel*, 5> Label1;  // Best, Best2, Best3, Worst, Average
     QPushButton* Command1;          // the lap trigger
     QTimer* Timer1;                 // the display tick
@@ -94,7 +94,8 @@ class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
   private:
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
-    void appendSortedLapTime(const std::string& text) override;
+    void insertSortedLapTime(int row, const std::string& text) override;
+    void removeSortedLapTime(int row) override;
     void appendLapNumber(const std::string& text) override;
     void selectNewestLapTime() override;
     void selectNewestLapNumber() override;

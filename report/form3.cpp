@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <ctime>
 
+#include "common/single_line_text.h"
 #include "report/report_writer.h"
 #include "settings/module1.h"
 
@@ -71,9 +72,10 @@ void Form3::Form_Load() {
 }
 
 void Form3::Command1_Click() {
-    settings_.circuitName = Text1->text().toStdString();
-    settings_.driverName = Text2->text().toStdString();
-    settings_.reportDate = Text3->text().toStdString();
+    // One line each in the report, whatever was pasted.
+    settings_.circuitName = singleLineText(Text1->text().toStdString());
+    settings_.driverName = singleLineText(Text2->text().toStdString());
+    settings_.reportDate = singleLineText(Text3->text().toStdString());
     accept();
 }
 

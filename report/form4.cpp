@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <algorithm>
 
 namespace zentavo {
@@ -34,7 +35,17 @@ Form4::Form4(QWidget* parent)
     resize(widthForReportLines(*RichTextBox1), kDesignSize.height());
 }
 
-void Form4::showText(const QString& text) { RichTextBox1->setPlainText(text); }
+void Form4::showText(const QString& text) {
+    RichTextBox1->setPlainText(text);
+    // A read-only box needs no undo history; without it, appending keeps no copy of the text.
+    RichTextBox1->document()->setUndoRedoEnabled(false);
+}
+
+void Form4::appendText(const QString& text) {
+    QTextCursor end(RichTextBox1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+}
 
 void Form4::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -16,6 +16,8 @@ class Form4 : public QWidget {
 
     // Replaces what the box shows.
     void showText(const QString& text);
+    // Adds |text| at the end of what the box shows, line ends included.
+    void appendText(const QString& text);
 
     QPlainTextEdit* RichTextBox1;
 

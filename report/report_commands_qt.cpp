@@ -12,6 +12,7 @@
 #include "report/form3.h"
 #include "report/form4.h"
 #include "report/report_writer.h"
+#include "report/viewer_loading.h"
 
 namespace zentavo {
 namespace {
@@ -39,39 +40,35 @@ void showEveryFileForAllFiles(QFileDialog& dialog) {
                      });
 }
 
-QString selectedText(const QListWidget& list) {
-    const QListWidgetItem* item = list.currentItem();
+// A name typed without a suffix while the text-file filter is chosen gets ".txt", as desktop
+// save dialogs do; the question before replacing a file then asks about the name written.
+void addTextSuffixUnderTheTextFilter(QFileDialog& dialog) {
+    const auto follow = [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == kTextFilesFilter ? QStringLiteral("txt") : QString());
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    follow(dialog.selectedNameFilter());
+}
+
+QString rowText(const QListWidget& list, int row) {
+    const QListWidgetItem* item = list.item(row);
     return item != nullptr ? item->text() : QString();
 }
 
-// Selects each row of both lists in turn and reads the selected texts, so that afterwards the
-// last row of each is selected.
-std::vector<LapRow> walkLapRows(QListWidget& List1, QListWidget& List2) {
+std::vector<LapRow> lapRows(const QListWidget& List1, const QListWidget& List2) {
     std::vector<LapRow> laps;
     laps.reserve(static_cast<std::size_t>(List1.count()));
     for (int row = 0; row < List1.count(); ++row) {
-        List1.setCurrentRow(row);
-        List2.setCurrentRow(row);
-        laps.push_back({selectedText(List2).toStdString(), selectedText(List1).toStdString()});
+        laps.push_back({rowText(List2, row).toStdString(), rowText(List1, row).toStdString()});
     }
     return laps;
 }
 
-struct FileContent {
-    QByteArray bytes;
-    QString failure;
-};
-
-FileContent readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {{}, file.errorString()};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return {{}, file.errorString()};
-    }
-    return {std::move(bytes), {}};
+// Where the row-by-row walk of a written report leaves the lists: the last row of each
+// selected.
+void selectLastRows(QListWidget& List1, QListWidget& List2) {
+    List1.setCurrentRow(List1.count() - 1);
+    List2.setCurrentRow(List2.count() - 1);
 }
 
 }  // namespace
@@ -89,6 +86,9 @@ std::optional<QString> CommonDialog::show(QWidget* parent, bool save) {
     dialog.setNameFilters({kAllFilesFilter, kTextFilesFilter});
     dialog.selectNameFilter(kTextFilesFilter);
     showEveryFileForAllFiles(dialog);
+    if (save) {
+        addTextSuffixUnderTheTextFilter(dialog);
+    }
     if (!fileName_.isEmpty()) {
         dialog.selectFile(fileName_);
     }
@@ -112,12 +112,16 @@ void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QList
     if (!file) {
         return;
     }
-    const std::vector<LapRow> laps = walkLapRows(List1, List2);
+    const std::vector<LapRow> laps = lapRows(List1, List2);
+    // A report that was not written leaves the selection where it was, so that the next Del
+    // removes the lap the user chose and not the last one.
     if (const auto failure = writeReportFile(toPath(*file), reportDetailsOf(settings), laps)) {
         QMessageBox::warning(parent, QStringLiteral("Zentavo File Save"),
                              QStringLiteral("The report could not be saved to %1.\n\n%2")
                                  .arg(shownName(*file), QString::fromStdString(*failure)));
+        return;
     }
+    selectLastRows(List1, List2);
 }
 
 void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) {
@@ -125,21 +129,24 @@ void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) 
     if (!file) {
         return;
     }
-    const FileContent content = readFile(*file);
-    if (!content.failure.isEmpty()) {
+    const int load = beginViewerLoad();
+    const ViewerFile content = readViewerFileWhileResponsive(toPath(*file));
+    if (!isLatestViewerLoad(load)) {
+        return;
+    }
+    if (!content.failure.empty()) {
         QMessageBox::warning(parent, QStringLiteral("Zentavo Data Read"),
                              QStringLiteral("The file %1 could not be read.\n\n%2")
-                                 .arg(shownName(*file), content.failure));
+                                 .arg(shownName(*file), QString::fromStdString(content.failure)));
         return;
     }
     if (viewer.isNull()) {
         viewer = new Form4(parent);
     }
-    viewer->showText(QString::fromStdString(viewerText(std::string_view(
-        content.bytes.constData(), static_cast<std::size_t>(content.bytes.size())))));
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+    showViewerTextInPieces(viewer, content.text, load);
 }
 
 }  // namespace zentavo

@@ -30,8 +30,9 @@ class CommonDialog {
 };
 
 // File > Save: the details dialog, then (when List1 holds laps) the save dialog, then the
-// report written from the rows of List2 and List1. A report that cannot be written is reported
-// with one warning naming the file and the reason, and an earlier file of that name stays.
+// report written from the rows of List2 and List1, after which the last row of each list is
+// selected. A report that cannot be written is reported with one warning naming the file and
+// the reason; an earlier file of that name stays and the selection is left as it was.
 void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QListWidget& List2,
                 Settings& settings);
 

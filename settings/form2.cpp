@@ -20,6 +20,7 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -260,9 +261,17 @@ bool Form2::setDir1Path(const QString& path) {
 }
 
 void Form2::keepOpenDirectoryInView() {
-    if (followOpenDirectory_) {
-        Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
+    if (!followOpenDirectory_) {
+        return;
     }
+    const QModelIndex open = Dir1->currentIndex();
+    Dir1->scrollTo(open, QAbstractItemView::PositionAtCenter);
+    // scrollTo also moves sideways to wherever the row's wide column puts it; the open
+    // directory's name is what the user looks for, so it is shown whole (or from its start).
+    QScrollBar* const sideways = Dir1->horizontalScrollBar();
+    const int nameStart = Dir1->visualRect(open).left() + sideways->value();
+    const int nameEnd = nameStart + Dir1->sizeHintForIndex(open).width();
+    sideways->setValue(std::min(nameStart, std::max(0, nameEnd - Dir1->viewport()->width())));
 }
 
 void Form2::Form_Load() {

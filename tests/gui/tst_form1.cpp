@@ -167,17 +167,17 @@ class TestForm1 : public QObject {
         QCOMPARE(texts(window_->List1), QStringList({"5", "0"}));
     }
 
-    void sortedListTakesEveryLapInTextOrder() {
-        race({10'500'000, 9'870'000});
-        QCOMPARE(texts(window_->List3), QStringList({"10.5", "9.87"}));
+    void sortedListShowsTheFastestLapFirst() {
+        race({10'500'000, 100'220'000, 9'870'000});
+        QCOMPARE(texts(window_->List3), QStringList({"9.87", "10.5", "100.22"}));
 
         window_->M_edit_sort->trigger();
         QVERIFY(window_->List3->isVisible());
         QVERIFY(window_->List1->isHidden());
         pressAfter(12 * kSecond);
-        QCOMPARE(texts(window_->List3), QStringList({"10.5", "12", "9.87"}));
-        QCOMPARE(texts(window_->List1), QStringList({"10.5", "9.87", "12"}));
-        QCOMPARE(texts(window_->List2), QStringList({"1", "2", "3"}));
+        QCOMPARE(texts(window_->List3), QStringList({"9.87", "10.5", "12", "100.22"}));
+        QCOMPARE(texts(window_->List1), QStringList({"10.5", "100.22", "9.87", "12"}));
+        QCOMPARE(texts(window_->List2), QStringList({"1", "2", "3", "4"}));
 
         window_->M_edit_sort->trigger();
         QVERIFY(window_->List3->isHidden());
@@ -210,15 +210,16 @@ class TestForm1 : public QObject {
         QCOMPARE(texts(window_->List1), QStringList({"8"}));
     }
 
-    void delRemovesTheNewestLapOnce() {
-        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+    void delRemovesTheNewestLapOnceFromListsAndFigures() {
+        race({10 * kSecond, 11 * kSecond, 100'220'000});
         window_->M_edit_del->trigger();
         QCOMPARE(texts(window_->List1), QStringList({"10", "11"}));
         QCOMPARE(texts(window_->List2), QStringList({"1", "2"}));
-        QCOMPARE(texts(window_->List3), QStringList({"10", "11", "12"}));
+        QCOMPARE(texts(window_->List3), QStringList({"10", "11"}));
         QCOMPARE(selectedRow(window_->List1), -1);
         QCOMPARE(selectedRow(window_->List2), -1);
-        QCOMPARE(captions(*window_)[3], QStringLiteral("Worst  :12"));
+        QCOMPARE(captions(*window_), QStringList({"Best   :10", "Best2  :100",
+                                                  "Best3  :", "Worst  :11", "Average:10.5"}));
 
         window_->M_edit_del->trigger();
         QCOMPARE(window_->List1->count(), 2);
@@ -236,15 +237,17 @@ class TestForm1 : public QObject {
         QCOMPARE(window_->List2->count(), 2);
     }
 
-    // Del follows List1's selection, hidden or not, and List2 follows it.
+    // Del follows List1's selection, hidden or not, and List2 follows it; the lap leaves List3
+    // from its own place there.
     void delInTheSortedViewActsOnTheHiddenSelection() {
-        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        race({12 * kSecond, 10 * kSecond, 11 * kSecond});
         window_->M_edit_sort->trigger();
         window_->List1->setCurrentRow(0);
         window_->M_edit_del->trigger();
-        QCOMPARE(texts(window_->List1), QStringList({"11", "12"}));
+        QCOMPARE(texts(window_->List1), QStringList({"10", "11"}));
         QCOMPARE(texts(window_->List2), QStringList({"2", "3"}));
-        QCOMPARE(window_->List3->count(), 3);
+        QCOMPARE(texts(window_->List3), QStringList({"10", "11"}));
+        QCOMPARE(captions(*window_)[1], QStringLiteral("Best2  :100"));
     }
 
     void doubleClicksLinkTheSelections() {
@@ -263,6 +266,27 @@ class TestForm1 : public QObject {
                           window_->List2->visualItemRect(window_->List2->item(2)).center());
         QCOMPARE(selectedRow(window_->List2), 2);
         QCOMPARE(selectedRow(window_->List1), 1);
+    }
+
+    // The lap sensor clicks the right button wherever the pointer is; over a list it must not
+    // choose the lap that Del removes, nor link the lists.
+    void onlyTheLeftButtonSelectsInTheLists() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        for (QListWidget* list : {window_->List1, window_->List2}) {
+            const QPoint firstRow = list->visualItemRect(list->item(0)).center();
+            for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+                QTest::mouseClick(list->viewport(), button, {}, firstRow);
+                doubleClick(list->viewport(), button, firstRow);
+                QTest::mousePress(list->viewport(), button, {}, firstRow);
+                QTest::mouseMove(list->viewport(), firstRow + QPoint(0, 1));
+                QTest::mouseRelease(list->viewport(), button, {}, firstRow);
+            }
+        }
+        QCOMPARE(selectedRow(window_->List1), 2);
+        QCOMPARE(selectedRow(window_->List2), 2);
+
+        window_->M_edit_del->trigger();
+        QCOMPARE(texts(window_->List1), QStringList({"10", "11"}));
     }
 
     void doubleClickOnListTwoWithListOneEmptyChangesNothing() {
