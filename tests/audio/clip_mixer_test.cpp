@@ -106,11 +106,12 @@ TEST(ClipMixer, MonoClipOnBothChannelsAndTheNextClipOnTheFollowingFrame) {
     ClipMixer mixer(kChannels, testing::kFixtureRate);
     mixer.reserveVoices(3);
     std::vector<std::int16_t> mono;
+    mono.reserve(300);
     for (int frame = 0; frame < 300; ++frame) {
         mono.push_back(static_cast<std::int16_t>(100 + frame));
     }
     mixer.start(2, std::make_shared<const ClipSamples>(mono, 1), 1);
-    mixer.startAfter(0, 2, clipOf(std::vector<std::int16_t>(2 * 100, -700)), 2);
+    mixer.startAfter(0, 2, clipOf(std::vector<std::int16_t>(std::size_t{2} * 100, -700)), 2);
     mixer.startAfter(1, 0, clipOf({}), 3);
     std::vector<ClipMixer::Finished> finished;
 
