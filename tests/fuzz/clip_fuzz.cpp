@@ -70,8 +70,10 @@ void checkMixing(const zentavo::CachedClip& opened, const zentavo::OutputFormat&
     mixer.start(0, opened.samples, 1);
     std::vector<std::int16_t> out(1024);
     std::vector<zentavo::ClipMixer::Finished> finished;
-    for (std::size_t rendered = 0; finished.empty(); rendered += out.size()) {
-        require(rendered <= samples.size() + 2 * out.size(), "the voice never finished");
+    const std::size_t clipFrames = samples.size() / static_cast<std::size_t>(channels);
+    const std::size_t outFrames = out.size() / static_cast<std::size_t>(output.channels);
+    for (std::size_t rendered = 0; finished.empty(); rendered += outFrames) {
+        require(rendered <= clipFrames + 2 * outFrames, "the voice never finished");
         mixer.render(out, finished);
     }
 }
