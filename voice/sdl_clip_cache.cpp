@@ -15,8 +15,8 @@
 namespace zentavo {
 namespace {
 
-// How much the background decoding of a voice folder may keep: both bundled voices take about
-// 11 MiB; a folder of huge clips stops being prepared there and its clips decode when opened.
+// How much the background decoding of a voice folder may keep: a bundled voice takes about
+// 2.5 MB; a folder of huge clips stops being prepared there and its clips decode when opened.
 constexpr std::uint64_t kPreparedBytesBudget = 128ULL << 20;
 // Samples handed to the format converter at a time, so that its buffers stay small.
 constexpr int kConversionChunkBytes = 64 << 10;
