@@ -17,6 +17,7 @@
 #include "app/clock_display.h"
 #include "app/display_tick.h"
 #include "app/lap_list_box.h"
+#include "app/track_windows.h"
 #include "settings/form2.h"
 #include "splash/form_icon.h"
 #include "splash/frmsplash.h"
@@ -118,6 +119,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
     buildTrigger(client);
     buildTimer();
     buildMenus();
+    buildViewMenu();
     connectHandlers();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     lapTimer_.setListener(&announcer_);
@@ -191,6 +193,13 @@ void Form1::buildMenus() {
     M_set_conf = M_set->addAction(QStringLiteral("Configuration"));
     M_set_conf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     M_set_kidou = M_set->addAction(QStringLiteral("Openingform"));
+}
+
+// The View menu after Set; a press on the track display is a press of the trigger.
+void Form1::buildViewMenu() {
+    trackWindows_ = new TrackWindows(lapLog_, settings_, this);
+    trackWindows_->addViewMenu(menuBar());
+    connect(trackWindows_, &TrackWindows::triggerPressed, this, &Form1::Command1_MouseDown);
 }
 
 void Form1::connectHandlers() {
@@ -271,7 +280,12 @@ void Form1::List1_DblClick() { lapLists_.List1_DblClick(); }
 
 void Form1::List2_DblClick() { lapLists_.List2_DblClick(); }
 
-void Form1::M_open_Click() { openReport(this, CommonDialog1, viewer_); }
+void Form1::M_open_Click() {
+    // The lap chart may show the laps of the report on view.
+    openReport(this, CommonDialog1, viewer_, [this](const QString& file, const std::string& text) {
+        trackWindows_->setOpenedFile(text, file);
+    });
+}
 
 void Form1::M_save_Click() { saveReport(this, CommonDialog1, *List1, *List2, settings_); }
 
@@ -295,7 +309,10 @@ void Form1::M_set_conf_Click() {
 
 void Form1::M_set_kidou_Click() { showOpeningScreen(); }
 
-void Form1::appendLapTime(const std::string& text) { List1->addItem(QString::fromStdString(text)); }
+void Form1::appendLapTime(const std::string& text) {
+    List1->addItem(QString::fromStdString(text));
+    lapLog_.lapTimeListed(text);
+}
 
 void Form1::insertSortedLapTime(int row, const std::string& text) {
     List3->insertItem(row, QString::fromStdString(text));
@@ -305,6 +322,7 @@ void Form1::removeSortedLapTime(int row) { List3->removeRow(row); }
 
 void Form1::appendLapNumber(const std::string& text) {
     List2->addItem(QString::fromStdString(text));
+    lapLog_.lapNumberListed(text);
 }
 
 int Form1::lapTimeCount() const { return List1->count(); }
@@ -317,7 +335,10 @@ void Form1::selectLapTimeRow(int row) { List1->setCurrentRow(row); }
 
 void Form1::selectLapNumberRow(int row) { List2->setCurrentRow(row); }
 
-void Form1::removeLapTimeRow(int row) { List1->removeRow(row); }
+void Form1::removeLapTimeRow(int row) {
+    List1->removeRow(row);
+    lapLog_.lapRemoved(row);
+}
 
 void Form1::removeLapNumberRow(int row) { List2->removeRow(row); }
 
@@ -336,12 +357,14 @@ void Form1::clearLists() {
     List1->clear();
     List2->clear();
     List3->clear();
+    lapLog_.listsCleared();
 }
 
 void Form1::setFigureCaption(int index, const std::string& caption) {
     if (index >= 0 && index < static_cast<int>(Label1.size())) {
         Label1[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
     }
+    lapLog_.figureShown(index, caption);
 }
 
 void Form1::setLapClockText(const std::string& text) {
@@ -350,6 +373,7 @@ void Form1::setLapClockText(const std::string& text) {
 
 void Form1::setRaceClockText(const std::string& text) {
     Text2->setText(QString::fromStdString(text));
+    lapLog_.raceClockShown(text);
 }
 
 std::string Form1::raceClockText() const { return Text2->text().toStdString(); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/lap_lists.h"
+#include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
 #include "report/report_commands_qt.h"
@@ -27,6 +28,7 @@ class ClockDisplay;
 class DisplayTick;
 class Form4;
 class LapListBox;
+class TrackWindows;
 
 // The main window: the lap lists, the clocks, the figures, the trigger button and the menu.
 // It holds the lap timer, the announcer with its 27 clip slots and the report file dialog, and
@@ -124,6 +126,7 @@ class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
     void buildTrigger(QWidget* client);
     void buildTimer();
     void buildMenus();
+    void buildViewMenu();
     void connectHandlers();
     void hideSortedList();
     void centreOnScreen();
@@ -132,6 +135,9 @@ class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
 
     Settings& settings_;
     ClipSlotFactory& slotFactory_;
+    // What the lists and figures show, for the track display, the lap chart and the CSV.
+    LapLog lapLog_{settings_};
+    TrackWindows* trackWindows_ = nullptr;
     LapTimer lapTimer_;
     LapLists lapLists_;
     // The sequence slots of an announcement and the single-clip slot.

@@ -24,6 +24,7 @@ readonly build_dir=$source_dir/build/default
 readonly zentavo=$build_dir/zentavo
 readonly plain_window=$build_dir/bench/plain_qt_window
 readonly voice_dir=$build_dir/voices/ja
+readonly english_voice_dir=$build_dir/voices/en
 
 readonly runs=${1:-5}
 readonly presses=${2:-5}
@@ -522,6 +523,20 @@ for line in open(press_log):
 PYTHON
 }
 
+# Points the settings file at the English voice and confirms the configuration dialog, which
+# reads it, so that the program has decoded both bundled voices; prints the memory then.
+both_voices_rss() {
+    local folder=$1
+    printf '%s\r\n' "$english_voice_dir" True True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
+        "Marvask" >"$folder/zentavo.conf"
+    keys_to "$main_window" ctrl+u
+    wait_window map '^Zentavo Config\. Set\.$'
+    keys_to "$event_window" Return
+    wait_window unmap "$event_window"
+    sleep "$greeting_seconds"
+    echo "rss_both_voices_kb $(status_kb VmRSS)"
+}
+
 # --- one run ------------------------------------------------------------------------------------
 
 # Prints the run's figures as "name value" lines.
@@ -563,6 +578,7 @@ measure_run() {
     # Laps 10,001 to 11,200.
     measure_press_cpu press_cpu_lap10000_ms 6 200
     echo "hwm_kb $(status_kb VmHWM)"
+    both_voices_rss "$folder"
     quit_program
 
     local latencies

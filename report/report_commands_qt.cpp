@@ -127,7 +127,8 @@ void saveReport(QWidget* parent, CommonDialog& dialog, LapListBox& List1, LapLis
     selectLastRows(List1, List2);
 }
 
-void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) {
+void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer,
+                const std::function<void(const QString&, const std::string&)>& shown) {
     const std::optional<QString> file = dialog.showOpen(parent);
     if (!file) {
         return;
@@ -149,6 +150,9 @@ void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) 
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+    if (shown) {
+        shown(*file, content.text);
+    }
     showViewerTextInPieces(viewer, content.text, load);
 }
 

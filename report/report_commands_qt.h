@@ -2,7 +2,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -38,7 +40,8 @@ void saveReport(QWidget* parent, CommonDialog& dialog, LapListBox& List1, LapLis
 
 // File > Open: the open dialog, then the chosen file in the viewer, which is made when
 // |viewer| holds none and reused while it is open. A file that cannot be read is reported with
-// one warning and shows no viewer.
-void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer);
+// one warning and shows no viewer. |shown| is told the path and the text of a file read.
+void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer,
+                const std::function<void(const QString&, const std::string&)>& shown = {});
 
 }  // namespace zentavo

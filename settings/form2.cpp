@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -26,6 +27,7 @@
 
 #include "settings/folder_icon_provider.h"
 #include "settings/module2.h"
+#include "voice/voice_folder_check.h"
 
 namespace zentavo {
 namespace {
@@ -56,6 +58,14 @@ QString absoluteText(const std::filesystem::path& file) {
     return QString::fromStdString((error ? file : absolute).string());
 }
 
+// On a first start the bundled voice, so that the first OK stores a folder that speaks; the
+// working folder otherwise.
+QString directoryListStart(const std::filesystem::path& settingsFile) {
+    const auto voice =
+        firstStartVoiceFolder(settingsFile, QCoreApplication::applicationDirPath().toStdString());
+    return voice ? QString::fromStdString(voice->string()) : QDir::currentPath();
+}
+
 }  // namespace
 
 Form2::Form2(Settings& settings, QWidget* parent, std::filesystem::path settingsFile)
@@ -65,7 +75,7 @@ Form2::Form2(Settings& settings, QWidget* parent, std::filesystem::path settings
     createControls();
     layOutControls();
     fillDrive1();
-    setDir1Path(QDir::currentPath());
+    setDir1Path(directoryListStart(settingsFile_));
     Form_Load();
 }
 
@@ -90,6 +100,9 @@ void Form2::createControls() {
         Dir1->hideColumn(column);
     }
     Label3->setBuddy(Dir1);
+    voiceFolderCheck_ = new QLabel(this);
+    voiceFolderCheck_->setObjectName(QStringLiteral("VoiceFolderCheck"));
+    voiceFolderCheck_->setWordWrap(true);
 
     Check_fukan = new QCheckBox(QStringLiteral("No Count (3 sec)"), this);
     Check_syuukai = new QCheckBox(QStringLiteral("Call Lap Time"), this);
@@ -133,6 +146,8 @@ void Form2::createControls() {
     connect(Drive1, &QComboBox::currentIndexChanged, this, &Form2::Drive1_Change);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Form2::showDir1VolumeInDrive1);
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Form2::showVoiceFolderCheck);
     // Directories are listed in the background: as the entries along the open directory's path
     // arrive and are sorted, the open directory moves and is brought back into view, until the
     // user takes the tree in hand.
@@ -173,6 +188,7 @@ void Form2::layOutControls() {
     left->addWidget(Label3);
     left->addWidget(Drive1);
     left->addWidget(Dir1, 1);
+    left->addWidget(voiceFolderCheck_);
 
     auto* numbers = new QGridLayout;
     numbers->setColumnStretch(0, 1);
@@ -260,6 +276,11 @@ bool Form2::setDir1Path(const QString& path) {
     followOpenDirectory_ = true;
     keepOpenDirectoryInView();
     return true;
+}
+
+void Form2::showVoiceFolderCheck() {
+    voiceFolderCheck_->setText(
+        QString::fromStdString(voiceFolderCheckText(checkVoiceFolder(toStdString(dir1Path())))));
 }
 
 void Form2::keepOpenDirectoryInView() {

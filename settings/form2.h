@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "common/install_paths.h"
 #include "settings/config_fields.h"
 
 class QButtonGroup;
@@ -28,7 +29,7 @@ class Form2 : public QDialog {
 
   public:
     explicit Form2(Settings& settings, QWidget* parent = nullptr,
-                   std::filesystem::path settingsFile = "zentavo.conf");
+                   std::filesystem::path settingsFile = settingsFileInUse());
 
     // The full path of the directory Dir1 has open.
     QString dir1Path() const;
@@ -72,6 +73,7 @@ class Form2 : public QDialog {
     void fillDrive1();
     void showDir1VolumeInDrive1();
     void keepOpenDirectoryInView();
+    void showVoiceFolderCheck();
     void Form_Load();
     void showFields(const ConfigFields& fields);
     ConfigFields shownFields() const;
@@ -81,6 +83,7 @@ class Form2 : public QDialog {
     const std::filesystem::path settingsFile_;
     QFileSystemModel* directories_;
     QButtonGroup* styles_;
+    QLabel* voiceFolderCheck_;  // how much of a voice the open directory holds
     bool followOpenDirectory_ = false;
 };
 
