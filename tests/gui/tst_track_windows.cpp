@@ -4,8 +4,6 @@
 #include <QChartView>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,7 +18,9 @@
 #include <memory>
 #include <sstream>
 
+#include "app/clock_display.h"
 #include "app/form1.h"
+#include "app/lap_list_box.h"
 #include "common/day_clock.h"
 #include "report/report_writer.h"
 #include "report/temporary_folder.h"
@@ -35,17 +35,15 @@ namespace {
 constexpr Micros kSecond = 1'000'000;
 constexpr Micros kTick = 10'000;
 
-QStringList texts(const QListWidget* list) {
+QStringList texts(const zentavo::LapListBox* list) {
     QStringList result;
     for (int row = 0; row < list->count(); ++row) {
-        result << list->item(row)->text();
+        result << list->text(row);
     }
     return result;
 }
 
-QString lastText(const QListWidget* list) {
-    return list->count() > 0 ? list->item(list->count() - 1)->text() : QString();
-}
+QString lastText(const zentavo::LapListBox* list) { return list->text(list->count() - 1); }
 
 template <typename Dialog>
 void answerModal(std::function<void(Dialog*)> answer, int triesLeft = 300) {
