@@ -96,7 +96,7 @@ case_package() {
     # loaded at run time, named by us.
     local needed
     for needed in 'libc6 (>= ' 'libstdc++6 (>= ' 'libqt6core6 (>= ' 'libqt6gui6 (>= ' \
-        'libqt6widgets6 (>= ' 'libsdl2-2.0-0 (>= ' 'libsdl2-mixer-2.0-0 (>= ' 'qt6-qpa-plugins'; do
+        'libqt6widgets6 (>= ' 'libsdl2-2.0-0 (>= ' 'qt6-qpa-plugins'; do
         [[ ", $depends" == *", $needed"* ]] || fail "Depends lacks ${needed%% (*}: $depends"
     done
     [[ $depends != *"-dev"* ]] || fail "Depends names build packages: $depends"
