@@ -377,7 +377,7 @@ click_laps() {
 # server to FILE being there (the report is written beside it and renamed, so it appears
 # whole).
 measure_save() {
-    local file=$1 event_moment event_window trace=$work/xdotool.trace sent appeared
+    local file=$1 event_moment event_window trace=$work/xdotool.trace sent appeared appear_fd
     xdotool mousemove --window "$main_window" 15 10 click 1
     wait_window map '.*'
     xdotool key Down Down Return
@@ -391,24 +391,26 @@ measure_save() {
     # given once it has done so, as a user reads before pressing.
     sleep 3
     wait_until_idle
-    python3 - "$file" >"$work/appeared" <<'PYTHON' &
+    # The poller says "ready" once it polls: Python takes tens of milliseconds to start, and a
+    # file there at its first look would be stamped with its start.
+    exec {appear_fd}< <(python3 - "$file" <<'PYTHON'
 import os, sys, time
+print("ready", flush=True)
 while not os.path.exists(sys.argv[1]):
     time.sleep(0.0002)
-print(f"{time.time():.6f}")
+print(f"{time.time():.6f}", flush=True)
 PYTHON
-    local appear_pid=$!
+)
+    local appear_pid=$! line
+    read -r -t "$step_timeout" -u "$appear_fd" line && [[ $line == ready ]] ||
+        fail "the file poller did not start"
     strace -ttt -e trace=write,writev -o "$trace" xdotool keydown Return
     xdotool keyup Return
     sent=$(awk '$2 ~ /^writev?\(/ { last_but_one = last; last = $1 } END { print last_but_one }' \
         "$trace")
-    local waited=0
-    while kill -0 "$appear_pid" 2>/dev/null; do
-        ((waited++ < 10 * step_timeout)) || fail "no report was saved as $file"
-        sleep 0.1
-    done
-    wait "$appear_pid" || true
-    appeared=$(<"$work/appeared")
+    read -r -t "$step_timeout" -u "$appear_fd" appeared || fail "no report was saved as $file"
+    exec {appear_fd}<&-
+    wait "$appear_pid" 2>/dev/null || true
     awk -v sent="$sent" -v appeared="$appeared" \
         'BEGIN { printf "save_ms %.2f\n", (appeared - sent) * 1000 }'
     wait_until_idle
