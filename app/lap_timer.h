@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/day_clock.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 

@@ -2,10 +2,10 @@
 #include <functional>
 #include <utility>
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
-#include "splash/form_icon.h"
+#include "settings/settings.h"
+#include "splash/program_icon.h"
 #include "voice/sdl_audio.h"
 
 int main(int argc, char** argv) {

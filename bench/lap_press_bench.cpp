@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <memory>
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
-#include "support/quiet_form1.h"
+#include "settings/settings.h"
+#include "support/quiet_main_window.h"
 #include "voice/clip_slot.h"
 #include "voice/sdl_audio.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/lap_timer.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/clip_slot.h"
 #include "voice/remark_generator.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/clip_slot.h"
 

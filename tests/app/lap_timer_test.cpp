@@ -9,7 +9,7 @@
 
 #include "common/day_clock.h"
 #include "common/number_text.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

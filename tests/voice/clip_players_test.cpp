@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "support/recording_clip_slot.h"
 #include "voice/sequence_player.h"
 #include "voice/single_clip.h"

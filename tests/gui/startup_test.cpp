@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "common/day_clock.h"
-#include "settings/form2.h"
-#include "settings/module1.h"
-#include "splash/frmsplash.h"
+#include "settings/config_dialog.h"
+#include "settings/settings.h"
+#include "splash/opening_screen_dialog.h"
 #include "support/recording_clip_slot.h"
 
 using zentavo::Form1;
@@ -186,4 +186,4 @@ class TestStartUp : public QObject {
 };
 
 QTEST_MAIN(TestStartUp)
-#include "tst_startup.moc"
+#include "startup_test.moc"

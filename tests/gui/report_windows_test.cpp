@@ -16,11 +16,11 @@
 #include <functional>
 
 #include "common/atomic_file.h"
-#include "report/form3.h"
-#include "report/form4.h"
-#include "report/report_commands_qt.h"
+#include "report/report_details_dialog.h"
+#include "report/report_file_dialog.h"
+#include "report/report_viewer.h"
 #include "report/temporary_folder.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 using namespace zentavo;
 
@@ -545,4 +545,4 @@ void ReportTest::viewerBoxFillsTheWindowAtEverySize() {
 }
 
 QTEST_MAIN(ReportTest)
-#include "tst_report.moc"
+#include "report_windows_test.moc"

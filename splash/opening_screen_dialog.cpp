@@ -1,4 +1,4 @@
-#include "splash/frmsplash.h"
+#include "splash/opening_screen_dialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "settings/module1.h"
-#include "splash/form_icon.h"
+#include "settings/settings.h"
 #include "splash/opening_screen.h"
+#include "splash/program_icon.h"
 #include "voice/clip_slot.h"
 
 namespace zentavo {

@@ -1,4 +1,4 @@
-#include "report/form4.h"
+#include "report/report_viewer.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 

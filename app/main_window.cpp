@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "settings/form2.h"
-#include "splash/form_icon.h"
-#include "splash/frmsplash.h"
+#include "settings/config_dialog.h"
+#include "splash/opening_screen_dialog.h"
+#include "splash/program_icon.h"
 #include "voice/announcement.h"
 #include "voice/single_clip.h"
 

@@ -1,4 +1,4 @@
-#include "settings/form2.h"
+#include "settings/config_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,7 +23,7 @@
 #include <system_error>
 #include <utility>
 
-#include "settings/module2.h"
+#include "settings/settings_file.h"
 
 namespace zentavo {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 

@@ -1,3 +1,5 @@
+#include "settings/config_dialog.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,8 +17,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "settings/form2.h"
-#include "settings/module2.h"
+#include "settings/settings_file.h"
 
 using zentavo::Form2;
 using zentavo::Settings;
@@ -282,4 +283,4 @@ void TestForm2::driveListStartsWithTheRootAndOpensIt() {
 }
 
 QTEST_MAIN(TestForm2)
-#include "tst_form2.moc"
+#include "config_dialog_test.moc"

@@ -1,3 +1,5 @@
+#include "app/main_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -10,10 +12,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/form1.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
-#include "support/quiet_form1.h"
+#include "settings/settings.h"
+#include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
 
 using zentavo::Form1;
@@ -338,4 +339,4 @@ class TestForm1 : public QObject {
 };
 
 QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+#include "main_window_test.moc"

@@ -1,4 +1,4 @@
-#include "settings/module2.h"
+#include "settings/settings_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "splash/form_icon.h"
+#include "splash/program_icon.h"
 
 #include "splash/zentavo_icon.xpm"
 

@@ -1,6 +1,8 @@
 // The recording factory has a member named like one of Qt's keyword macros.
 #define QT_NO_KEYWORDS
 
+#include "splash/opening_screen_dialog.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -15,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/module1.h"
-#include "splash/form_icon.h"
-#include "splash/frmsplash.h"
+#include "settings/settings.h"
+#include "splash/program_icon.h"
 #include "support/recording_clip_slot.h"
 
 using zentavo::ClipSlot;
@@ -349,4 +350,4 @@ void SplashTest::iconIsThirtyTwoPixelsInVgaColours() {
 }
 
 QTEST_MAIN(SplashTest)
-#include "tst_splash.moc"
+#include "opening_screen_dialog_test.moc"

@@ -1,4 +1,4 @@
-#include "report/form3.h"
+#include "report/report_details_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "report/report_writer.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

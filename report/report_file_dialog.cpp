@@ -1,4 +1,4 @@
-#include "report/report_commands_qt.h"
+#include "report/report_file_dialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "report/form3.h"
-#include "report/form4.h"
+#include "report/report_details_dialog.h"
+#include "report/report_viewer.h"
 #include "report/report_writer.h"
 
 namespace zentavo {
