@@ -25,12 +25,12 @@ class LapLists {
     explicit LapLists(LapListsView& view) : view_(view) {}
 
     // A double-click on a list selects the same row in the other one.
-    void List1_DblClick();
-    void List2_DblClick();
+    void linkLapTimeSelection();
+    void linkLapNumberSelection();
     // Flips between the lap-order view and the sorted view; nothing while no lap is listed.
-    void Sort();
+    void toggleSortedView();
     // Removes the lap selected in the lap-time list and its number; the figures keep it.
-    void Del();
+    void deleteSelectedLap();
 
   private:
     LapListsView& view_;

@@ -35,9 +35,9 @@ class LapTimerView {
 class LapTimerListener {
   public:
     virtual ~LapTimerListener() = default;
-    virtual void OnStartPress() = 0;
-    virtual void OnLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
-    virtual void OnRaceTimeReached() = 0;
+    virtual void onStartPress() = 0;
+    virtual void onLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
+    virtual void onRaceTimeReached() = 0;
 };
 
 class LapTimer {
@@ -47,14 +47,14 @@ class LapTimer {
 
     LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
 
-    void Trigger(MouseButton button);
-    void Tick();
-    void Stop();
-    void Clear();
-    void Restart();
+    void press(MouseButton button);
+    void tick();
+    void stop();
+    void clear();
+    void restart();
 
     // The window's load step: lapCount 0, waiting, tick at 10 ms, best 100, worst and average 0.
-    void Load();
+    void reset();
 
     std::int32_t lapCount() const { return lapCount_; }
     void setListener(LapTimerListener* listener) { listener_ = listener; }

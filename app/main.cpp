@@ -10,15 +10,15 @@
 
 int main(int argc, char** argv) {
     const QApplication application(argc, argv);
-    QApplication::setWindowIcon(zentavo::zentavoIcon());
+    QApplication::setWindowIcon(zentavo::programIcon());
     // Completion events of the clip slots come from the mixer's thread; they are handled on
     // the user-interface thread, between handlers.
     zentavo::SdlAudio audio([](std::function<void()> completion) {
         QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
     });
     const zentavo::SteadyDayClock clock;
-    zentavo::Form1 window(zentavo::Module1(), clock, audio);
-    window.Form_Load();
+    zentavo::MainWindow window(zentavo::programSettings(), clock, audio);
+    window.startUp();
     window.show();
     return QApplication::exec();
 }

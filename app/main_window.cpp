@@ -114,8 +114,8 @@ SequencePlayer::Slots slotPointers(
 
 }  // namespace
 
-Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
-             QWidget* parent)
+MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+                       QWidget* parent)
     : QMainWindow(parent),
       settings_(settings),
       slotFactory_(slotFactory),
@@ -126,7 +126,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
       sequencePlayer_(slotPointers(MMContLP), settings),
       announcer_(lapTimer_, sequencePlayer_, *MMControl1, settings, remarks_) {
     setWindowTitle(kTitle);
-    setWindowIcon(zentavoIcon());
+    setWindowIcon(programIcon());
     auto* client = new QWidget(this);
     client->setMinimumSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
@@ -142,7 +142,7 @@ Form1::Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFac
     lapTimer_.setListener(&announcer_);
 }
 
-void Form1::buildClocks(QWidget* client) {
+void MainWindow::buildClocks(QWidget* client) {
     Text1 = new QLineEdit(client);
     Text2 = new QLineEdit(client);
     Text1->setGeometry(twips(0, 0, 1815, 375));
@@ -153,7 +153,7 @@ void Form1::buildClocks(QWidget* client) {
     }
 }
 
-void Form1::buildLists(QWidget* client) {
+void MainWindow::buildLists(QWidget* client) {
     List2 = new QListWidget(client);
     List1 = new QListWidget(client);
     List3 = new QListWidget(client);
@@ -170,7 +170,7 @@ void Form1::buildLists(QWidget* client) {
     setTextColour(List3, QPalette::Text, QColor(0, 0, 255));
 }
 
-void Form1::buildFigures(QWidget* client) {
+void MainWindow::buildFigures(QWidget* client) {
     for (std::size_t i = 0; i < Label1.size(); ++i) {
         auto* label = new QLabel(QString::fromLatin1(kFigureDesignCaptions[i]), client);
         label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
@@ -181,19 +181,19 @@ void Form1::buildFigures(QWidget* client) {
     setTextColour(Label1[4], QPalette::WindowText, QColor(192, 64, 0));
 }
 
-void Form1::buildTrigger(QWidget* client) {
+void MainWindow::buildTrigger(QWidget* client) {
     Command1 = new QPushButton(QStringLiteral("Right Mouse Click"), client);
     Command1->setGeometry(twips(3840, 0, 3015, 3060));
     Command1->setCursor(Qt::SizeAllCursor);
     Command1->installEventFilter(this);
 }
 
-void Form1::buildTimer() {
+void MainWindow::buildTimer() {
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
 }
 
-void Form1::buildMenus() {
+void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     M_file = bar->addMenu(QStringLiteral("File"));
     M_open = M_file->addAction(QStringLiteral("Open"));
@@ -215,23 +215,23 @@ void Form1::buildMenus() {
     M_set_kidou = M_set->addAction(QStringLiteral("Openingform"));
 }
 
-void Form1::connectHandlers() {
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &Form1::List1_DblClick);
-    connect(List2, &QListWidget::itemDoubleClicked, this, &Form1::List2_DblClick);
-    connect(M_open, &QAction::triggered, this, &Form1::M_open_Click);
-    connect(M_save, &QAction::triggered, this, &Form1::M_save_Click);
-    connect(M_quit, &QAction::triggered, this, &Form1::M_quit_Click);
-    connect(M_restart, &QAction::triggered, this, &Form1::M_restart_Click);
-    connect(M_stop, &QAction::triggered, this, &Form1::M_stop_Click);
-    connect(M_clrtime, &QAction::triggered, this, &Form1::M_clrtime_Click);
-    connect(M_edit_sort, &QAction::triggered, this, &Form1::M_edit_sort_Click);
-    connect(M_edit_del, &QAction::triggered, this, &Form1::M_edit_del_Click);
-    connect(M_set_conf, &QAction::triggered, this, &Form1::M_set_conf_Click);
-    connect(M_set_kidou, &QAction::triggered, this, &Form1::M_set_kidou_Click);
+void MainWindow::connectHandlers() {
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::onTick);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &MainWindow::onLapTimeDoubleClicked);
+    connect(List2, &QListWidget::itemDoubleClicked, this, &MainWindow::onLapNumberDoubleClicked);
+    connect(M_open, &QAction::triggered, this, &MainWindow::openReport);
+    connect(M_save, &QAction::triggered, this, &MainWindow::saveReport);
+    connect(M_quit, &QAction::triggered, this, &MainWindow::quit);
+    connect(M_restart, &QAction::triggered, this, &MainWindow::restartRace);
+    connect(M_stop, &QAction::triggered, this, &MainWindow::stopRace);
+    connect(M_clrtime, &QAction::triggered, this, &MainWindow::clearRace);
+    connect(M_edit_sort, &QAction::triggered, this, &MainWindow::toggleSortedView);
+    connect(M_edit_del, &QAction::triggered, this, &MainWindow::deleteSelectedLap);
+    connect(M_set_conf, &QAction::triggered, this, &MainWindow::showConfigurationDialog);
+    connect(M_set_kidou, &QAction::triggered, this, &MainWindow::showOpeningScreen);
 }
 
-void Form1::Form_Load() {
+void MainWindow::startUp() {
     hideSortedList();
     // The settings are not read yet: the opening screen sees an empty wave directory.
     showOpeningScreen();
@@ -239,143 +239,145 @@ void Form1::Form_Load() {
     showConfigurationDialog();
     centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
-    lapTimer_.Load();
+    lapTimer_.reset();
     playGreeting();
 }
 
-void Form1::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
+void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
 
-void Form1::showConfigurationDialog() {
-    Form2 dialog(settings_, this);
+void MainWindow::showConfigurationDialog() {
+    ConfigDialog dialog(settings_, this);
     dialog.exec();
 }
 
 // Nothing has been opened on the single-clip slot yet, so the greeting skips the "close".
-void Form1::playGreeting() {
+void MainWindow::playGreeting() {
     if (const auto greeting = greetingClip(settings_.voiceStyle)) {
         playSingleClip(*MMControl1, settings_.waveDir, *greeting, CloseFirst::No);
     }
 }
 
-void Form1::hideSortedList() { List3->hide(); }
+void MainWindow::hideSortedList() { List3->hide(); }
 
-void Form1::centreOnScreen() {
+void MainWindow::centreOnScreen() {
     const QRect area = screen()->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 // A press of any button; the second press of a quick pair arrives as a double-click.
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Command1 && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
-        Command1_MouseDown(static_cast<QMouseEvent*>(event)->button());
+        onTriggerPressed(static_cast<QMouseEvent*>(event)->button());
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 // A modeless viewer may still be open; closing the main window ends the program all the same.
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     QCoreApplication::quit();
 }
 
-void Form1::Command1_MouseDown(Qt::MouseButton button) { lapTimer_.Trigger(toMouseButton(button)); }
+void MainWindow::onTriggerPressed(Qt::MouseButton button) {
+    lapTimer_.press(toMouseButton(button));
+}
 
-void Form1::Timer1_Timer() { lapTimer_.Tick(); }
+void MainWindow::onTick() { lapTimer_.tick(); }
 
-void Form1::List1_DblClick() { lapLists_.List1_DblClick(); }
+void MainWindow::onLapTimeDoubleClicked() { lapLists_.linkLapTimeSelection(); }
 
-void Form1::List2_DblClick() { lapLists_.List2_DblClick(); }
+void MainWindow::onLapNumberDoubleClicked() { lapLists_.linkLapNumberSelection(); }
 
-void Form1::M_open_Click() { openReport(this, CommonDialog1, viewer_); }
+void MainWindow::openReport() { zentavo::openReport(this, reportFileDialog_, viewer_); }
 
-void Form1::M_save_Click() { saveReport(this, CommonDialog1, *List1, *List2, settings_); }
+void MainWindow::saveReport() {
+    zentavo::saveReport(this, reportFileDialog_, *List1, *List2, settings_);
+}
 
-void Form1::M_quit_Click() { QCoreApplication::quit(); }
+void MainWindow::quit() { QCoreApplication::quit(); }
 
-void Form1::M_restart_Click() { lapTimer_.Restart(); }
+void MainWindow::restartRace() { lapTimer_.restart(); }
 
-void Form1::M_stop_Click() { lapTimer_.Stop(); }
+void MainWindow::stopRace() { lapTimer_.stop(); }
 
-void Form1::M_clrtime_Click() { lapTimer_.Clear(); }
+void MainWindow::clearRace() { lapTimer_.clear(); }
 
-void Form1::M_edit_sort_Click() { lapLists_.Sort(); }
+void MainWindow::toggleSortedView() { lapLists_.toggleSortedView(); }
 
-void Form1::M_edit_del_Click() { lapLists_.Del(); }
+void MainWindow::deleteSelectedLap() { lapLists_.deleteSelectedLap(); }
 
-void Form1::M_set_conf_Click() { showConfigurationDialog(); }
+void MainWindow::appendLapTime(const std::string& text) {
+    List1->addItem(QString::fromStdString(text));
+}
 
-void Form1::M_set_kidou_Click() { showOpeningScreen(); }
-
-void Form1::appendLapTime(const std::string& text) { List1->addItem(QString::fromStdString(text)); }
-
-void Form1::appendSortedLapTime(const std::string& text) {
+void MainWindow::appendSortedLapTime(const std::string& text) {
     List3->addItem(QString::fromStdString(text));
 }
 
-void Form1::appendLapNumber(const std::string& text) {
+void MainWindow::appendLapNumber(const std::string& text) {
     List2->addItem(QString::fromStdString(text));
 }
 
-int Form1::lapTimeCount() const { return List1->count(); }
+int MainWindow::lapTimeCount() const { return List1->count(); }
 
-int Form1::selectedLapTimeRow() const { return selectedRow(List1); }
+int MainWindow::selectedLapTimeRow() const { return selectedRow(List1); }
 
-int Form1::selectedLapNumberRow() const { return selectedRow(List2); }
+int MainWindow::selectedLapNumberRow() const { return selectedRow(List2); }
 
-void Form1::selectLapTimeRow(int row) { selectRow(List1, row); }
+void MainWindow::selectLapTimeRow(int row) { selectRow(List1, row); }
 
-void Form1::selectLapNumberRow(int row) { selectRow(List2, row); }
+void MainWindow::selectLapNumberRow(int row) { selectRow(List2, row); }
 
-void Form1::removeLapTimeRow(int row) { removeRow(List1, row); }
+void MainWindow::removeLapTimeRow(int row) { removeRow(List1, row); }
 
-void Form1::removeLapNumberRow(int row) { removeRow(List2, row); }
+void MainWindow::removeLapNumberRow(int row) { removeRow(List2, row); }
 
-bool Form1::sortedViewShown() const { return !List3->isHidden(); }
+bool MainWindow::sortedViewShown() const { return !List3->isHidden(); }
 
-void Form1::showSortedView(bool sorted) {
+void MainWindow::showSortedView(bool sorted) {
     List3->setVisible(sorted);
     List1->setVisible(!sorted);
 }
 
-void Form1::selectNewestLapTime() { selectRow(List1, List1->count() - 1); }
+void MainWindow::selectNewestLapTime() { selectRow(List1, List1->count() - 1); }
 
-void Form1::selectNewestLapNumber() { selectRow(List2, List2->count() - 1); }
+void MainWindow::selectNewestLapNumber() { selectRow(List2, List2->count() - 1); }
 
-void Form1::clearLists() {
+void MainWindow::clearLists() {
     List1->clear();
     List2->clear();
     List3->clear();
 }
 
-void Form1::setFigureCaption(int index, const std::string& caption) {
+void MainWindow::setFigureCaption(int index, const std::string& caption) {
     if (index >= 0 && index < static_cast<int>(Label1.size())) {
         Label1[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
     }
 }
 
-void Form1::setLapClockText(const std::string& text) {
+void MainWindow::setLapClockText(const std::string& text) {
     Text1->setText(QString::fromStdString(text));
 }
 
-void Form1::setRaceClockText(const std::string& text) {
+void MainWindow::setRaceClockText(const std::string& text) {
     Text2->setText(QString::fromStdString(text));
 }
 
-std::string Form1::raceClockText() const { return Text2->text().toStdString(); }
+std::string MainWindow::raceClockText() const { return Text2->text().toStdString(); }
 
-void Form1::setTickInterval(int milliseconds) {
+void MainWindow::setTickInterval(int milliseconds) {
     tickInterval_ = milliseconds;
     applyTick();
 }
 
-void Form1::setTickSwitch(bool on) {
+void MainWindow::setTickSwitch(bool on) {
     tickSwitch_ = on;
     applyTick();
 }
 
 // The tick runs only while it has an interval and its switch is on.
-void Form1::applyTick() {
+void MainWindow::applyTick() {
     if (tickInterval_ > 0 && tickSwitch_) {
         if (!Timer1->isActive() || Timer1->interval() != tickInterval_) {
             Timer1->start(tickInterval_);

@@ -26,23 +26,23 @@ class QTimer;
 
 namespace zentavo {
 
-class Form4;
+class ReportViewer;
 
 // The main window: the lap lists, the clocks, the figures, the trigger button and the menu.
 // It holds the lap timer, the announcer with its 27 clip slots and the report file dialog, and
 // forwards events to them; the rules live in those core classes.
-class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
+class MainWindow : public QMainWindow, public LapTimerView, public LapListsView {
     Q_OBJECT
 
   public:
-    Form1(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
-          QWidget* parent = nullptr);
+    MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+               QWidget* parent = nullptr);
 
     LapTimer& lapTimer() { return lapTimer_; }
 
     // The start-up sequence: the opening screen and the configuration dialog, each modal, the
     // window's own load steps and the greeting. main() shows the window afterwards.
-    void Form_Load();
+    void startUp();
 
     QLineEdit* Text1;               // live lap clock
     QLineEdit* Text2;               // live race clock, read by the finish test
@@ -68,20 +68,18 @@ class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
     QAction* M_set_kidou;
 
   public slots:
-    void Command1_MouseDown(Qt::MouseButton button);
-    void Timer1_Timer();
-    void List1_DblClick();
-    void List2_DblClick();
-    void M_open_Click();
-    void M_save_Click();
-    void M_quit_Click();
-    void M_restart_Click();
-    void M_stop_Click();
-    void M_clrtime_Click();
-    void M_edit_sort_Click();
-    void M_edit_del_Click();
-    void M_set_conf_Click();
-    void M_set_kidou_Click();
+    void onTriggerPressed(Qt::MouseButton button);
+    void onTick();
+    void onLapTimeDoubleClicked();
+    void onLapNumberDoubleClicked();
+    void openReport();
+    void saveReport();
+    void quit();
+    void restartRace();
+    void stopRace();
+    void clearRace();
+    void toggleSortedView();
+    void deleteSelectedLap();
 
   protected:
     // The two modal windows of the start-up, also offered by the Set menu.
@@ -139,8 +137,8 @@ class Form1 : public QMainWindow, public LapTimerView, public LapListsView {
     SequencePlayer sequencePlayer_;
     RemarkGenerator remarks_;
     Announcer announcer_;
-    CommonDialog CommonDialog1;
-    QPointer<Form4> viewer_;
+    ReportFileDialog reportFileDialog_;
+    QPointer<ReportViewer> viewer_;
     int tickInterval_ = 0;
     bool tickSwitch_ = true;
 };

@@ -71,7 +71,7 @@ int sortedRow(const QListWidget* sorted, const QString& text) {
 
 // Takes the newest lap back out of the three lists, so every timed press meets the same
 // number of laps.
-void takeBackNewestLap(zentavo::Form1& window) {
+void takeBackNewestLap(zentavo::MainWindow& window) {
     const int newest = window.List1->count() - 1;
     const QString text = window.List1->item(newest)->text();
     removeRow(window.List1, newest);
@@ -94,8 +94,8 @@ void BM_LapPress(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
     zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietForm1 window(settings, clock, slotFactory);
-    window.Form_Load();
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
     window.show();
 
     rightPress(window.Command1);
@@ -126,8 +126,8 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
     zentavo::SdlAudio audio([](std::function<void()> completion) {
         QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
     });
-    zentavo::testing::QuietForm1 window(settings, clock, audio);
-    window.Form_Load();
+    zentavo::testing::QuietMainWindow window(settings, clock, audio);
+    window.startUp();
     window.show();
 
     rightPress(window.Command1);

@@ -32,7 +32,7 @@ QString toQString(const std::string& text) { return QString::fromStdString(text)
 
 }  // namespace
 
-Form3::Form3(Settings& settings, QWidget* parent, Clock now)
+ReportDetailsDialog::ReportDetailsDialog(Settings& settings, QWidget* parent, Clock now)
     : QDialog(parent),
       Label1(new QLabel(QStringLiteral("Circuit Name"), this)),
       Text1(new QLineEdit(this)),
@@ -60,17 +60,17 @@ Form3::Form3(Settings& settings, QWidget* parent, Clock now)
     Label3->setBuddy(Text3);
     Command1->setDefault(true);
     resize(kDesignSize);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    Form_Load();
+    connect(Command1, &QPushButton::clicked, this, [this] { storeDetails(); });
+    fillFields();
 }
 
-void Form3::Form_Load() {
+void ReportDetailsDialog::fillFields() {
     Text3->setText(toQString(reportDateText(localTimeOf(now_()))));
     Text1->setText(toQString(settings_.circuitName));
     Text2->setText(toQString(settings_.driverName));
 }
 
-void Form3::Command1_Click() {
+void ReportDetailsDialog::storeDetails() {
     settings_.circuitName = Text1->text().toStdString();
     settings_.driverName = Text2->text().toStdString();
     settings_.reportDate = Text3->text().toStdString();

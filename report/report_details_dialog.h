@@ -15,13 +15,13 @@ struct Settings;
 // The report details dialog "Zentavo File Save": circuit name, driver name and date text of
 // the next report. OK stores the three fields in the settings; closing the window stores
 // nothing.
-class Form3 : public QDialog {
+class ReportDetailsDialog : public QDialog {
     Q_OBJECT
 
   public:
     using Clock = std::function<QDateTime()>;
 
-    explicit Form3(
+    explicit ReportDetailsDialog(
         Settings& settings, QWidget* parent = nullptr,
         Clock now = [] { return QDateTime::currentDateTime(); });
 
@@ -34,8 +34,8 @@ class Form3 : public QDialog {
     QPushButton* Command1;
 
   private:
-    void Form_Load();
-    void Command1_Click();
+    void fillFields();
+    void storeDetails();
 
     Settings& settings_;
     const Clock now_;

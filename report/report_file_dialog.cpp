@@ -76,11 +76,11 @@ FileContent readFile(const QString& path) {
 
 }  // namespace
 
-std::optional<QString> CommonDialog::showSave(QWidget* parent) { return show(parent, true); }
+std::optional<QString> ReportFileDialog::showSave(QWidget* parent) { return show(parent, true); }
 
-std::optional<QString> CommonDialog::showOpen(QWidget* parent) { return show(parent, false); }
+std::optional<QString> ReportFileDialog::showOpen(QWidget* parent) { return show(parent, false); }
 
-std::optional<QString> CommonDialog::show(QWidget* parent, bool save) {
+std::optional<QString> ReportFileDialog::show(QWidget* parent, bool save) {
     QFileDialog dialog(parent);
     // Qt's own dialog, the same on every desktop and one that tests can answer.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -99,10 +99,10 @@ std::optional<QString> CommonDialog::show(QWidget* parent, bool save) {
     return fileName_;
 }
 
-void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QListWidget& List2,
+void saveReport(QWidget* parent, ReportFileDialog& dialog, QListWidget& List1, QListWidget& List2,
                 Settings& settings) {
     {
-        Form3 details(settings, parent);
+        ReportDetailsDialog details(settings, parent);
         details.exec();
     }
     if (List1.count() == 0) {
@@ -120,7 +120,7 @@ void saveReport(QWidget* parent, CommonDialog& dialog, QListWidget& List1, QList
     }
 }
 
-void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) {
+void openReport(QWidget* parent, ReportFileDialog& dialog, QPointer<ReportViewer>& viewer) {
     const std::optional<QString> file = dialog.showOpen(parent);
     if (!file) {
         return;
@@ -133,7 +133,7 @@ void openReport(QWidget* parent, CommonDialog& dialog, QPointer<Form4>& viewer) 
         return;
     }
     if (viewer.isNull()) {
-        viewer = new Form4(parent);
+        viewer = new ReportViewer(parent);
     }
     viewer->showText(QString::fromStdString(viewerText(std::string_view(
         content.bytes.constData(), static_cast<std::size_t>(content.bytes.size())))));

@@ -23,7 +23,7 @@ int widthForReportLines(const QPlainTextEdit& box) {
 
 }  // namespace
 
-Form4::Form4(QWidget* parent)
+ReportViewer::ReportViewer(QWidget* parent)
     : QWidget(parent, Qt::Window), RichTextBox1(new QPlainTextEdit(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zentavo Data Read"));
@@ -34,13 +34,13 @@ Form4::Form4(QWidget* parent)
     resize(widthForReportLines(*RichTextBox1), kDesignSize.height());
 }
 
-void Form4::showText(const QString& text) { RichTextBox1->setPlainText(text); }
+void ReportViewer::showText(const QString& text) { RichTextBox1->setPlainText(text); }
 
-void Form4::resizeEvent(QResizeEvent* event) {
+void ReportViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    fitTextBox();
 }
 
-void Form4::Form_Resize() { RichTextBox1->setGeometry(rect()); }
+void ReportViewer::fitTextBox() { RichTextBox1->setGeometry(rect()); }
 
 }  // namespace zentavo

@@ -8,11 +8,11 @@ namespace zentavo {
 
 // The report viewer "Zentavo Data Read": a modeless, sizable window whose one read-only text
 // box always covers the client area. It deletes itself when closed.
-class Form4 : public QWidget {
+class ReportViewer : public QWidget {
     Q_OBJECT
 
   public:
-    explicit Form4(QWidget* parent = nullptr);
+    explicit ReportViewer(QWidget* parent = nullptr);
 
     // Replaces what the box shows.
     void showText(const QString& text);
@@ -23,7 +23,7 @@ class Form4 : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void Form_Resize();
+    void fitTextBox();
 };
 
 }  // namespace zentavo

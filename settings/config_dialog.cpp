@@ -56,18 +56,18 @@ QString absoluteText(const std::filesystem::path& file) {
 
 }  // namespace
 
-Form2::Form2(Settings& settings, QWidget* parent, std::filesystem::path settingsFile)
+ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem::path settingsFile)
     : QDialog(parent), settings_(settings), settingsFile_(std::move(settingsFile)) {
     setWindowTitle(QStringLiteral("Zentavo Config. Set."));
     setModal(true);
     createControls();
     layOutControls();
-    fillDrive1();
-    setDir1Path(QDir::currentPath());
-    Form_Load();
+    listVolumes();
+    openDirectory(QDir::currentPath());
+    loadSettingsFile();
 }
 
-void Form2::createControls() {
+void ConfigDialog::createControls() {
     Label3 = new QLabel(QStringLiteral("Wave File Directory"), this);
     Drive1 = new QComboBox(this);
     // Mount points can be long paths; they must not widen the dialog.
@@ -124,12 +124,12 @@ void Form2::createControls() {
     Command4 = new QPushButton(QStringLiteral("Apply"), this);
     Command2->setDefault(true);
 
-    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Form2::Command4_Click);
-    connect(Drive1, &QComboBox::currentIndexChanged, this, &Form2::Drive1_Change);
+    connect(Command2, &QPushButton::clicked, this, &ConfigDialog::saveAndClose);
+    connect(Command3, &QPushButton::clicked, this, &ConfigDialog::reject);
+    connect(Command4, &QPushButton::clicked, this, &ConfigDialog::applyFields);
+    connect(Drive1, &QComboBox::currentIndexChanged, this, &ConfigDialog::openVolume);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &Form2::showDir1VolumeInDrive1);
+            &ConfigDialog::showVolumeOfOpenDirectory);
     // Directories are listed in the background: as the entries along the open directory's path
     // arrive and are sorted, the open directory moves and is brought back into view, until the
     // user takes the tree in hand.
@@ -140,7 +140,7 @@ void Form2::createControls() {
                 }
             });
     connect(directories_, &QAbstractItemModel::layoutChanged, this,
-            &Form2::keepOpenDirectoryInView);
+            &ConfigDialog::keepOpenDirectoryInView);
     auto stopFollowing = [this] { followOpenDirectory_ = false; };
     connect(Dir1, &QTreeView::expanded, this, stopFollowing);
     connect(Dir1, &QTreeView::collapsed, this, stopFollowing);
@@ -156,7 +156,7 @@ void Form2::createControls() {
     }
 }
 
-void Form2::layOutControls() {
+void ConfigDialog::layOutControls() {
     constexpr int kNumberBoxWidth = 56;
     for (QLineEdit* box : {Text1, Text2, Text3}) {
         box->setFixedWidth(kNumberBoxWidth);
@@ -217,7 +217,7 @@ void Form2::layOutControls() {
 }
 
 // The mounted volumes that hold directories, the root first.
-void Form2::fillDrive1() {
+void ConfigDialog::listVolumes() {
     const QSignalBlocker blocker(Drive1);
     const QString root = QStorageInfo::root().rootPath();
     Drive1->addItem(root, root);
@@ -230,17 +230,19 @@ void Form2::fillDrive1() {
     }
 }
 
-void Form2::showDir1VolumeInDrive1() {
-    const int index = Drive1->findData(QStorageInfo(dir1Path()).rootPath());
+void ConfigDialog::showVolumeOfOpenDirectory() {
+    const int index = Drive1->findData(QStorageInfo(openDirectoryPath()).rootPath());
     if (index >= 0) {
         const QSignalBlocker blocker(Drive1);
         Drive1->setCurrentIndex(index);
     }
 }
 
-QString Form2::dir1Path() const { return directories_->filePath(Dir1->currentIndex()); }
+QString ConfigDialog::openDirectoryPath() const {
+    return directories_->filePath(Dir1->currentIndex());
+}
 
-bool Form2::setDir1Path(const QString& path) {
+bool ConfigDialog::openDirectory(const QString& path) {
     if (!isOpenableDirectory(path)) {
         return false;
     }
@@ -259,21 +261,21 @@ bool Form2::setDir1Path(const QString& path) {
     return true;
 }
 
-void Form2::keepOpenDirectoryInView() {
+void ConfigDialog::keepOpenDirectoryInView() {
     if (followOpenDirectory_) {
         Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
     }
 }
 
-void Form2::Form_Load() {
-    LoadSettings(settings_, settingsFile_);
+void ConfigDialog::loadSettingsFile() {
+    loadSettings(settings_, settingsFile_);
     showFields(configFieldsFrom(settings_));
 }
 
 // A stored directory that cannot be opened leaves Dir1 where it is and the other controls are
 // still filled, so that OK cannot overwrite the saved settings with the design texts.
-void Form2::showFields(const ConfigFields& fields) {
-    setDir1Path(toQString(fields.waveDir));
+void ConfigDialog::showFields(const ConfigFields& fields) {
+    openDirectory(toQString(fields.waveDir));
     Check_fukan->setChecked(fields.noCount);
     Check_syuukai->setChecked(fields.callLapCount);
     Text1->setText(toQString(fields.targetLapTime));
@@ -289,7 +291,7 @@ void Form2::showFields(const ConfigFields& fields) {
 
 // An exclusive group refuses to clear its last checked button, so it is opened for the moment
 // it takes to clear them all.
-void Form2::selectStyle(std::optional<VoiceStyle> style) {
+void ConfigDialog::selectStyle(std::optional<VoiceStyle> style) {
     styles_->setExclusive(false);
     for (QAbstractButton* button : styles_->buttons()) {
         button->setChecked(false);
@@ -300,9 +302,9 @@ void Form2::selectStyle(std::optional<VoiceStyle> style) {
     }
 }
 
-ConfigFields Form2::shownFields() const {
+ConfigFields ConfigDialog::shownFields() const {
     ConfigFields fields;
-    fields.waveDir = toStdString(dir1Path());
+    fields.waveDir = toStdString(openDirectoryPath());
     fields.noCount = Check_fukan->checkState() != Qt::Unchecked;
     fields.callLapCount = Check_syuukai->checkState() != Qt::Unchecked;
     fields.targetLapTime = toStdString(Text1->text());
@@ -316,11 +318,11 @@ ConfigFields Form2::shownFields() const {
     return fields;
 }
 
-void Form2::Command4_Click() { applyConfigFields(shownFields(), settings_); }
+void ConfigDialog::applyFields() { applyConfigFields(shownFields(), settings_); }
 
-void Form2::Command2_Click() {
-    Command4_Click();
-    if (const auto failure = SaveSettings(settings_, settingsFile_)) {
+void ConfigDialog::saveAndClose() {
+    applyFields();
+    if (const auto failure = saveSettings(settings_, settingsFile_)) {
         QMessageBox::warning(this, windowTitle(),
                              tr("The settings could not be saved to %1:\n%2")
                                  .arg(absoluteText(settingsFile_), toQString(*failure)));
@@ -328,11 +330,9 @@ void Form2::Command2_Click() {
     accept();
 }
 
-void Form2::Command3_Click() { reject(); }
-
-void Form2::Drive1_Change(int index) {
-    if (!setDir1Path(Drive1->itemData(index).toString())) {
-        showDir1VolumeInDrive1();
+void ConfigDialog::openVolume(int index) {
+    if (!openDirectory(Drive1->itemData(index).toString())) {
+        showVolumeOfOpenDirectory();
     }
 }
 

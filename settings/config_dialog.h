@@ -23,18 +23,18 @@ struct Settings;
 
 // The configuration dialog "Zentavo Config. Set.": re-reads the settings file when it is
 // created, edits the settings record in place on Apply and saves it on OK.
-class Form2 : public QDialog {
+class ConfigDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Form2(Settings& settings, QWidget* parent = nullptr,
-                   std::filesystem::path settingsFile = "zentavo.conf");
+    explicit ConfigDialog(Settings& settings, QWidget* parent = nullptr,
+                          std::filesystem::path settingsFile = "zentavo.conf");
 
     // The full path of the directory Dir1 has open.
-    QString dir1Path() const;
+    QString openDirectoryPath() const;
     // Opens |path| in Dir1; false, with Dir1 left where it was, when |path| names no directory
     // that can be opened.
-    bool setDir1Path(const QString& path);
+    bool openDirectory(const QString& path);
 
     QLabel* Label1;
     QLabel* Label2;
@@ -61,18 +61,17 @@ class Form2 : public QDialog {
     QPushButton* Command4;
 
   public slots:
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Drive1_Change(int index);
+    void saveAndClose();
+    void applyFields();
+    void openVolume(int index);
 
   private:
     void createControls();
     void layOutControls();
-    void fillDrive1();
-    void showDir1VolumeInDrive1();
+    void listVolumes();
+    void showVolumeOfOpenDirectory();
     void keepOpenDirectoryInView();
-    void Form_Load();
+    void loadSettingsFile();
     void showFields(const ConfigFields& fields);
     ConfigFields shownFields() const;
     void selectStyle(std::optional<VoiceStyle> style);

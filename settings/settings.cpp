@@ -2,7 +2,7 @@
 
 namespace zentavo {
 
-Settings& Module1() {
+Settings& programSettings() {
     static Settings settings;
     return settings;
 }

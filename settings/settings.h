@@ -31,7 +31,7 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The global record (Module1).
-Settings& Module1();
+// The global record (programSettings).
+Settings& programSettings();
 
 }  // namespace zentavo

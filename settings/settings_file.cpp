@@ -172,7 +172,7 @@ void loadSettingsFromBytes(std::string_view bytes, Settings& settings) {
     }
 }
 
-void LoadSettings(Settings& settings, const std::filesystem::path& file) {
+void loadSettings(Settings& settings, const std::filesystem::path& file) {
     if (const auto bytes = readSettingsBytes(file)) {
         loadSettingsFromBytes(*bytes, settings);
     } else {
@@ -199,7 +199,7 @@ std::string settingsFileText(const Settings& settings) {
     return text;
 }
 
-std::optional<std::string> SaveSettings(const Settings& settings,
+std::optional<std::string> saveSettings(const Settings& settings,
                                         const std::filesystem::path& file) {
     return writeFileAtomically(file, settingsFileText(settings));
 }

@@ -22,12 +22,12 @@ inline constexpr std::size_t kSettingsLineCap = std::size_t{64} * 1024;
 // Reads |file| into |settings|. Never fails outward: a missing or unreadable file, or one that
 // ends before its ninth line, leaves the fall-back values (and line 1 in waveDir when it was
 // read; otherwise waveDir keeps its value).
-void LoadSettings(Settings& settings = Module1(),
+void loadSettings(Settings& settings = programSettings(),
                   const std::filesystem::path& file = "zentavo.conf");
 
 // Writes the nine stored fields to |file|, replacing it atomically. Returns the reason on
 // failure; |settings| and any earlier file are left as they were.
-std::optional<std::string> SaveSettings(const Settings& settings = Module1(),
+std::optional<std::string> saveSettings(const Settings& settings = programSettings(),
                                         const std::filesystem::path& file = "zentavo.conf");
 
 // The reader over the bytes of a file, for callers and tests without a file. Bytes after the
@@ -37,7 +37,7 @@ void loadSettingsFromBytes(std::string_view bytes, Settings& settings);
 // The reader's path for a file that cannot be opened: the fall-back values, waveDir unchanged.
 void loadSettingsWithoutFile(Settings& settings);
 
-// The exact text SaveSettings writes.
+// The exact text saveSettings writes.
 std::string settingsFileText(const Settings& settings);
 
 }  // namespace zentavo

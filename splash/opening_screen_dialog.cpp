@@ -120,12 +120,13 @@ bool isMouseButtonEvent(QEvent::Type type) {
 
 }  // namespace
 
-frmSplash::frmSplash(const Settings& settings, ClipSlotFactory& slotFactory, QWidget* parent)
+OpeningScreenDialog::OpeningScreenDialog(const Settings& settings, ClipSlotFactory& slotFactory,
+                                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       settings_(settings),
       MMControl1(slotFactory.createSlot()) {
     setWindowTitle(QString::fromUtf8(kApplicationTitle.data(), kApplicationTitle.size()));
-    setWindowIcon(zentavoIcon());
+    setWindowIcon(programIcon());
     setFixedSize(toPixels({0, 0, 7305, 4140}).size());
     paintBlack(*this);
 
@@ -138,7 +139,7 @@ frmSplash::frmSplash(const Settings& settings, ClipSlotFactory& slotFactory, QWi
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(toPixels({120, 720, 1815, 2385}));
     imgLogo->setPixmap(
-        zentavoIconPixmap().scaled(imgLogo->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        programIconPixmap().scaled(imgLogo->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 
     lblCompanyProduct = makeLabel(Frame1, "lblCompanyProduct", kCompanyText, kLightBlue,
                                   gothic(18, Weight::Bold, Slant::Italic), Qt::AlignLeft);
@@ -155,7 +156,7 @@ frmSplash::frmSplash(const Settings& settings, ClipSlotFactory& slotFactory, QWi
     lblWarning =
         makeLabel(Frame1, "lblWarning", kWarningText, kLightBlue, gothic(9), Qt::AlignLeft);
 
-    Form_Load();
+    showTexts();
 
     placeSizedToText(*lblCompanyProduct, {2400, 960, 960, 600});
     placeSizedToText(*lblProductName, {2400, 1440, 2265, 780});
@@ -176,14 +177,14 @@ frmSplash::frmSplash(const Settings& settings, ClipSlotFactory& slotFactory, QWi
     }
 }
 
-frmSplash::~frmSplash() = default;
+OpeningScreenDialog::~OpeningScreenDialog() = default;
 
-void frmSplash::Form_Load() {
+void OpeningScreenDialog::showTexts() {
     lblVersion->setText(QString::fromStdString(versionText(programVersion())));
     lblProductName->setText(QString::fromUtf8(kApplicationTitle.data(), kApplicationTitle.size()));
 }
 
-void frmSplash::keyPressEvent(QKeyEvent* event) {
+void OpeningScreenDialog::keyPressEvent(QKeyEvent* event) {
     if (typesCharacter(*event)) {
         accept();
         return;
@@ -191,7 +192,7 @@ void frmSplash::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+bool OpeningScreenDialog::eventFilter(QObject* watched, QEvent* event) {
     if (!isMouseButtonEvent(event->type())) {
         return QDialog::eventFilter(watched, event);
     }
@@ -204,26 +205,28 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void frmSplash::clicked(const QObject* element) {
+void OpeningScreenDialog::clicked(const QObject* element) {
     if (element == Frame1) {
-        Frame1_Click();
+        onBackgroundClicked();
     } else if (element == imgLogo) {
-        imgLogo_Click();
+        playLogoClip();
     } else if (element == lblProductName) {
-        lblProductName_Click();
+        playTitleClip();
     }
 }
 
-void frmSplash::Frame1_Click() { accept(); }
+void OpeningScreenDialog::onBackgroundClicked() { accept(); }
 
-void frmSplash::imgLogo_Click() { playOpeningClip(*MMControl1, settings_.waveDir, kLogoClip); }
+void OpeningScreenDialog::playLogoClip() {
+    playOpeningClip(*MMControl1, settings_.waveDir, kLogoClip);
+}
 
-void frmSplash::lblProductName_Click() {
+void OpeningScreenDialog::playTitleClip() {
     playOpeningClip(*MMControl1, settings_.waveDir, kTitleClip);
 }
 
 void showOpeningScreen(const Settings& settings, ClipSlotFactory& slotFactory, QWidget* parent) {
-    frmSplash splash(settings, slotFactory, parent);
+    OpeningScreenDialog splash(settings, slotFactory, parent);
     splash.exec();
 }
 

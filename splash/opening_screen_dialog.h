@@ -13,12 +13,13 @@ struct Settings;
 
 // The opening screen: a title card without title bar that stays until a character key or a
 // click on its background closes it. The logo and the title play a clip each.
-class frmSplash : public QDialog {
+class OpeningScreenDialog : public QDialog {
     Q_OBJECT
 
   public:
-    frmSplash(const Settings& settings, ClipSlotFactory& slotFactory, QWidget* parent = nullptr);
-    ~frmSplash() override;
+    OpeningScreenDialog(const Settings& settings, ClipSlotFactory& slotFactory,
+                        QWidget* parent = nullptr);
+    ~OpeningScreenDialog() override;
 
     QWidget* Frame1;
     QLabel* imgLogo;
@@ -35,10 +36,10 @@ class frmSplash : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Form_Load();
-    void Frame1_Click();
-    void imgLogo_Click();
-    void lblProductName_Click();
+    void showTexts();
+    void onBackgroundClicked();
+    void playLogoClip();
+    void playTitleClip();
     void clicked(const QObject* element);
 
     const Settings& settings_;

@@ -4,8 +4,8 @@
 
 namespace zentavo {
 
-QPixmap zentavoIconPixmap() { return QPixmap(zentavo_icon_xpm); }
+QPixmap programIconPixmap() { return QPixmap(zentavo_icon_xpm); }
 
-QIcon zentavoIcon() { return QIcon(zentavoIconPixmap()); }
+QIcon programIcon() { return QIcon(programIconPixmap()); }
 
 }  // namespace zentavo

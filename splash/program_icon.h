@@ -6,9 +6,9 @@
 namespace zentavo {
 
 // The program's icon, a stopwatch of 32 x 32 pixels in the 16 VGA colours.
-QPixmap zentavoIconPixmap();
+QPixmap programIconPixmap();
 
 // The same icon, for the window icon of every window.
-QIcon zentavoIcon();
+QIcon programIcon();
 
 }  // namespace zentavo

@@ -13,35 +13,35 @@ Announcer::Announcer(LapTimer& timer, SequencePlayer& sequencePlayer, ClipSlot& 
       settings_(settings),
       remarks_(remarks) {}
 
-void Announcer::OnStartPress() {
+void Announcer::onStartPress() {
     if (const auto clip = startClip(settings_.voiceStyle)) {
-        Talk1phrase(*clip);
+        sayClip(*clip);
     }
 }
 
-void Announcer::OnLapClosed(float lapTime) {
+void Announcer::onLapClosed(float lapTime) {
     switch (settings_.voiceStyle) {
         case kOrnivar:
-            Zentavo_1(lapTime);
+            announceOrnivar(lapTime);
             break;
         case kYuvessa:
-            Zentavo_2(lapTime);
+            announceYuvessa(lapTime);
             break;
         case kSimple:
-            Zentavo_3(lapTime);
+            announceSimple(lapTime);
             break;
         default:
             break;
     }
 }
 
-void Announcer::OnRaceTimeReached() { Talk1phrase(finishClip(settings_.voiceStyle)); }
+void Announcer::onRaceTimeReached() { sayClip(finishClip(settings_.voiceStyle)); }
 
-void Announcer::Zentavo_1(float lapTime) { announce(kOrnivar, lapTime); }
-void Announcer::Zentavo_2(float lapTime) { announce(kYuvessa, lapTime); }
-void Announcer::Zentavo_3(float lapTime) { announce(kSimple, lapTime); }
+void Announcer::announceOrnivar(float lapTime) { announce(kOrnivar, lapTime); }
+void Announcer::announceYuvessa(float lapTime) { announce(kYuvessa, lapTime); }
+void Announcer::announceSimple(float lapTime) { announce(kSimple, lapTime); }
 
-void Announcer::Talk1phrase(const ClipName& clip) {
+void Announcer::sayClip(const ClipName& clip) {
     playSingleClip(singleSlot_, settings_.waveDir, clip);
 }
 
@@ -63,7 +63,7 @@ void Announcer::announce(VoiceStyle style, float lapTime) {
             sequencePlayer_.playSequence(announcement.sequence, announcement.last);
             break;
         case LapAnnouncement::Kind::Remark:
-            Talk1phrase(announcement.remark);
+            sayClip(announcement.remark);
             break;
         case LapAnnouncement::Kind::Silence:
             break;

@@ -16,17 +16,17 @@ class Announcer final : public LapTimerListener {
     Announcer(LapTimer& timer, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
               const Settings& settings, RemarkSource& remarks);
 
-    void OnStartPress() override;
-    void OnLapClosed(float lapTime) override;
-    void OnRaceTimeReached() override;
+    void onStartPress() override;
+    void onLapClosed(float lapTime) override;
+    void onRaceTimeReached() override;
 
     // The announcement routines of styles 0, 1 and 2.
-    void Zentavo_1(float lapTime);
-    void Zentavo_2(float lapTime);
-    void Zentavo_3(float lapTime);
+    void announceOrnivar(float lapTime);
+    void announceYuvessa(float lapTime);
+    void announceSimple(float lapTime);
 
     // Plays one clip on the single-clip slot, cutting off the one before.
-    void Talk1phrase(const ClipName& clip);
+    void sayClip(const ClipName& clip);
 
   private:
     void announce(VoiceStyle style, float lapTime);

@@ -29,7 +29,7 @@ class SequencePlayer {
     void playSequence(const ClipSequence& sequence, int last);
 
     // The completion of slot |index| rewinds and plays the next slot; the code is not examined.
-    void MMContLP_Done(int index, int notifyCode);
+    void onSlotDone(int index, int notifyCode);
 
   private:
     void prepare(ClipSlot& slot, const ClipName& clip);

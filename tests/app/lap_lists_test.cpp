@@ -62,7 +62,7 @@ TEST(LapLists, DelRemovesTheLapSelectedInTheLapTimes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeLists lists = threeLaps(c.lapTimeSelection, c.lapNumberSelection);
-        LapLists(lists).Del();
+        LapLists(lists).deleteSelectedLap();
         EXPECT_EQ(lists.lapTimes, c.lapTimesAfter);
         EXPECT_EQ(lists.lapNumbers, c.lapNumbersAfter);
         EXPECT_EQ(lists.lapTimeSelection, -1);
@@ -72,15 +72,15 @@ TEST(LapLists, DelRemovesTheLapSelectedInTheLapTimes) {
 TEST(LapLists, ASecondDelRemovesNothing) {
     FakeLists lists = threeLaps(2, 2);
     LapLists commands(lists);
-    commands.Del();
-    commands.Del();
+    commands.deleteSelectedLap();
+    commands.deleteSelectedLap();
     EXPECT_EQ(lists.lapTimes.size(), 2U);
     EXPECT_EQ(lists.lapNumbers.size(), 2U);
 }
 
 TEST(LapLists, DelOnEmptyListsChangesNothing) {
     FakeLists lists;
-    LapLists(lists).Del();
+    LapLists(lists).deleteSelectedLap();
     EXPECT_TRUE(lists.lapTimes.empty());
     EXPECT_EQ(lists.lapNumberSelection, -1);
 }
@@ -88,15 +88,15 @@ TEST(LapLists, DelOnEmptyListsChangesNothing) {
 TEST(LapLists, DoubleClicksCarryTheSelectionAcross) {
     FakeLists lists = threeLaps(1, -1);
     LapLists commands(lists);
-    commands.List1_DblClick();
+    commands.linkLapTimeSelection();
     EXPECT_EQ(lists.lapNumberSelection, 1);
 
     lists.lapNumberSelection = 0;
-    commands.List2_DblClick();
+    commands.linkLapNumberSelection();
     EXPECT_EQ(lists.lapTimeSelection, 0);
 
     lists.lapTimeSelection = -1;
-    commands.List1_DblClick();
+    commands.linkLapTimeSelection();
     EXPECT_EQ(lists.lapNumberSelection, -1);
 }
 
@@ -104,21 +104,21 @@ TEST(LapLists, DoubleClicksWithNoLapTimesChangeNothing) {
     FakeLists lists;
     lists.lapNumbers = {"1"};
     lists.lapNumberSelection = 0;
-    LapLists(lists).List2_DblClick();
-    LapLists(lists).List1_DblClick();
+    LapLists(lists).linkLapNumberSelection();
+    LapLists(lists).linkLapTimeSelection();
     EXPECT_EQ(lists.lapNumberSelection, 0);
 }
 
 TEST(LapLists, SortFlipsTheViewOnlyWhenLapsAreListed) {
     FakeLists empty;
-    LapLists(empty).Sort();
+    LapLists(empty).toggleSortedView();
     EXPECT_FALSE(empty.sorted);
 
     FakeLists lists = threeLaps(-1, -1);
     LapLists commands(lists);
-    commands.Sort();
+    commands.toggleSortedView();
     EXPECT_TRUE(lists.sorted);
-    commands.Sort();
+    commands.toggleSortedView();
     EXPECT_FALSE(lists.sorted);
 }
 

@@ -19,7 +19,7 @@
 
 #include "settings/settings_file.h"
 
-using zentavo::Form2;
+using zentavo::ConfigDialog;
 using zentavo::Settings;
 
 namespace {
@@ -39,7 +39,7 @@ QByteArray readBytes(const QString& path) {
 
 }  // namespace
 
-class TestForm2 : public QObject {
+class TestConfigDialog : public QObject {
     Q_OBJECT
 
   private slots:
@@ -69,30 +69,30 @@ class TestForm2 : public QObject {
     Settings settings_;
 };
 
-void TestForm2::init() {
+void TestConfigDialog::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("voices")));
     settings_ = Settings{};
 }
 
-void TestForm2::writeSettingsFile(const QByteArray& bytes) {
+void TestConfigDialog::writeSettingsFile(const QByteArray& bytes) {
     QFile file(settingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray TestForm2::hillsideFile() const {
+QByteArray TestConfigDialog::hillsideFile() const {
     return crLfLines({voicesPath(), "False", "True", " 12.5 ", " 7 ", " 450 ", "25",
                       "Hillside, \"North\" Track", "Ann Driver"});
 }
 
-void TestForm2::loadWithoutFileShowsTheFallBackValues() {
-    const Form2 dialog(settings_, nullptr, settingsFile());
+void TestConfigDialog::loadWithoutFileShowsTheFallBackValues() {
+    const ConfigDialog dialog(settings_, nullptr, settingsFile());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Zentavo Config. Set."));
     QVERIFY(dialog.isModal());
     // An empty wave folder leaves the tree at the current directory and the fill goes on.
-    QCOMPARE(dialog.dir1Path(), QDir::currentPath());
+    QCOMPARE(dialog.openDirectoryPath(), QDir::currentPath());
     QVERIFY(dialog.Check_fukan->isChecked());
     QVERIFY(dialog.Check_syuukai->isChecked());
     QCOMPARE(dialog.Text1->text(), QStringLiteral("15"));
@@ -104,10 +104,10 @@ void TestForm2::loadWithoutFileShowsTheFallBackValues() {
     QCOMPARE(dialog.Option3->text(), QStringLiteral("Simple"));
 }
 
-void TestForm2::loadShowsTheFileAndOpensTheWaveFolder() {
+void TestConfigDialog::loadShowsTheFileAndOpensTheWaveFolder() {
     writeSettingsFile(hillsideFile());
-    const Form2 dialog(settings_, nullptr, settingsFile());
-    QCOMPARE(dialog.dir1Path(), voicesPath());
+    const ConfigDialog dialog(settings_, nullptr, settingsFile());
+    QCOMPARE(dialog.openDirectoryPath(), voicesPath());
     QVERIFY(!dialog.Check_fukan->isChecked());
     QVERIFY(dialog.Check_syuukai->isChecked());
     QCOMPARE(dialog.Text1->text(), QStringLiteral("12.5"));
@@ -121,18 +121,18 @@ void TestForm2::loadShowsTheFileAndOpensTheWaveFolder() {
     }
 }
 
-void TestForm2::loadWithARemovedWaveFolderStillFillsTheOtherControls() {
+void TestConfigDialog::loadWithARemovedWaveFolderStillFillsTheOtherControls() {
     writeSettingsFile(hillsideFile());
     QVERIFY(QDir(voicesPath()).removeRecursively());
-    const Form2 dialog(settings_, nullptr, settingsFile());
-    QCOMPARE(dialog.dir1Path(), QDir::currentPath());
+    const ConfigDialog dialog(settings_, nullptr, settingsFile());
+    QCOMPARE(dialog.openDirectoryPath(), QDir::currentPath());
     QVERIFY(!dialog.Check_fukan->isChecked());
     QCOMPARE(dialog.Text2->text(), QStringLiteral("7.5"));
     QCOMPARE(dialog.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
     QCOMPARE(dialog.Text5->text(), QStringLiteral("Ann Driver"));
 }
 
-void TestForm2::applyStoresTheNumberBoxes_data() {
+void TestConfigDialog::applyStoresTheNumberBoxes_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("average");
@@ -156,11 +156,11 @@ void TestForm2::applyStoresTheNumberBoxes_data() {
                                       << "-2.5" << -1.0F << -30.0F << "-2.5";
 }
 
-void TestForm2::applyStoresTheNumberBoxes() {
+void TestConfigDialog::applyStoresTheNumberBoxes() {
     QFETCH(QString, target);
     QFETCH(QString, minutes);
     QFETCH(QString, average);
-    Form2 dialog(settings_, nullptr, settingsFile());
+    ConfigDialog dialog(settings_, nullptr, settingsFile());
     dialog.Text1->setText(target);
     dialog.Text2->setText(minutes);
     dialog.Text3->setText(average);
@@ -171,9 +171,9 @@ void TestForm2::applyStoresTheNumberBoxes() {
     QVERIFY(!QFile::exists(settingsPath()));  // Apply does not save
 }
 
-void TestForm2::applyCopiesEveryOtherControl() {
-    Form2 dialog(settings_, nullptr, settingsFile());
-    QVERIFY(dialog.setDir1Path(voicesPath()));
+void TestConfigDialog::applyCopiesEveryOtherControl() {
+    ConfigDialog dialog(settings_, nullptr, settingsFile());
+    QVERIFY(dialog.openDirectory(voicesPath()));
     QTest::mouseClick(dialog.Check_fukan, Qt::LeftButton);
     QTest::mouseClick(dialog.Option2, Qt::LeftButton);
     dialog.Text4->clear();
@@ -188,17 +188,17 @@ void TestForm2::applyCopiesEveryOtherControl() {
     QCOMPARE(QString::fromStdString(settings_.driverName), QStringLiteral("  Bo"));
 }
 
-void TestForm2::applyWithNoStyleSelectedStoresSilent() {
+void TestConfigDialog::applyWithNoStyleSelectedStoresSilent() {
     writeSettingsFile(hillsideFile());
-    Form2 dialog(settings_, nullptr, settingsFile());
+    ConfigDialog dialog(settings_, nullptr, settingsFile());
     QCOMPARE(settings_.voiceStyle, 7);
     QTest::mouseClick(dialog.Command4, Qt::LeftButton);
     QCOMPARE(settings_.voiceStyle, zentavo::kSilent);
 }
 
-void TestForm2::okWritesTheFileAndCloses() {
+void TestConfigDialog::okWritesTheFileAndCloses() {
     writeSettingsFile(hillsideFile());
-    Form2 dialog(settings_, nullptr, settingsFile());
+    ConfigDialog dialog(settings_, nullptr, settingsFile());
     dialog.show();
     QTest::mouseClick(dialog.Check_fukan, Qt::LeftButton);
     QTest::mouseClick(dialog.Command2, Qt::LeftButton);
@@ -210,10 +210,10 @@ void TestForm2::okWritesTheFileAndCloses() {
     QCOMPARE(settings_.voiceStyle, zentavo::kSilent);
 }
 
-void TestForm2::cancelAfterApplyKeepsTheAppliedValuesUntilTheNextLoad() {
+void TestConfigDialog::cancelAfterApplyKeepsTheAppliedValuesUntilTheNextLoad() {
     writeSettingsFile(hillsideFile());
     {
-        Form2 dialog(settings_, nullptr, settingsFile());
+        ConfigDialog dialog(settings_, nullptr, settingsFile());
         dialog.show();
         dialog.Text4->setText(QStringLiteral("Applied Track"));
         QTest::mouseClick(dialog.Command4, Qt::LeftButton);
@@ -223,22 +223,22 @@ void TestForm2::cancelAfterApplyKeepsTheAppliedValuesUntilTheNextLoad() {
     QCOMPARE(QString::fromStdString(settings_.circuitName), QStringLiteral("Applied Track"));
     QCOMPARE(readBytes(settingsPath()), hillsideFile());
 
-    const Form2 reopened(settings_, nullptr, settingsFile());
+    const ConfigDialog reopened(settings_, nullptr, settingsFile());
     QCOMPARE(reopened.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
     QCOMPARE(QString::fromStdString(settings_.circuitName),
              QStringLiteral("Hillside, \"North\" Track"));
 }
 
-void TestForm2::escapeCancelsAndReturnInTheDirectoryTreePressesOk() {
+void TestConfigDialog::escapeCancelsAndReturnInTheDirectoryTreePressesOk() {
     {
-        Form2 dialog(settings_, nullptr, settingsFile());
+        ConfigDialog dialog(settings_, nullptr, settingsFile());
         dialog.show();
         QTest::keyClick(dialog.Text4, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!QFile::exists(settingsPath()));
     }
-    Form2 dialog(settings_, nullptr, settingsFile());
+    ConfigDialog dialog(settings_, nullptr, settingsFile());
     dialog.show();
     dialog.Dir1->setFocus();
     QTest::keyClick(dialog.Dir1, Qt::Key_Return);
@@ -247,9 +247,9 @@ void TestForm2::escapeCancelsAndReturnInTheDirectoryTreePressesOk() {
     QVERIFY(QFile::exists(settingsPath()));
 }
 
-void TestForm2::okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses() {
+void TestConfigDialog::okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses() {
     const QString unwritable = dir_->filePath(QStringLiteral("missing/zentavo.conf"));
-    Form2 dialog(settings_, nullptr, unwritable.toStdString());
+    ConfigDialog dialog(settings_, nullptr, unwritable.toStdString());
     dialog.show();
     dialog.Text5->setText(QStringLiteral("Kept In Memory"));
 
@@ -273,14 +273,14 @@ void TestForm2::okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses() {
     QCOMPARE(QString::fromStdString(settings_.driverName), QStringLiteral("Kept In Memory"));
 }
 
-void TestForm2::driveListStartsWithTheRootAndOpensIt() {
-    Form2 dialog(settings_, nullptr, settingsFile());
+void TestConfigDialog::driveListStartsWithTheRootAndOpensIt() {
+    ConfigDialog dialog(settings_, nullptr, settingsFile());
     QVERIFY(dialog.Drive1->count() >= 1);
     QCOMPARE(dialog.Drive1->itemText(0), QDir::rootPath());
-    QVERIFY(dialog.setDir1Path(voicesPath()));
-    dialog.Drive1_Change(0);
-    QCOMPARE(dialog.dir1Path(), QDir::rootPath());
+    QVERIFY(dialog.openDirectory(voicesPath()));
+    dialog.openVolume(0);
+    QCOMPARE(dialog.openDirectoryPath(), QDir::rootPath());
 }
 
-QTEST_MAIN(TestForm2)
+QTEST_MAIN(TestConfigDialog)
 #include "config_dialog_test.moc"

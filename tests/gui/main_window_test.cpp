@@ -17,7 +17,7 @@
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
 
-using zentavo::Form1;
+using zentavo::MainWindow;
 using zentavo::Micros;
 
 namespace {
@@ -37,7 +37,7 @@ int selectedRow(const QListWidget* list) {
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-QStringList captions(const Form1& window) {
+QStringList captions(const MainWindow& window) {
     QStringList result;
     for (const QLabel* label : window.Label1) {
         result << label->text();
@@ -47,14 +47,14 @@ QStringList captions(const Form1& window) {
 
 }  // namespace
 
-class TestForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
   private:
     zentavo::Settings settings_;
     zentavo::ManualDayClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
-    std::unique_ptr<Form1> window_;
+    std::unique_ptr<MainWindow> window_;
 
     void press(Qt::MouseButton button = Qt::RightButton) {
         QTest::mouseClick(window_->Command1, button);
@@ -95,15 +95,16 @@ class TestForm1 : public QObject {
         settings_.raceTime = 600;
         settings_.averageLimit = "100";
         clock_.set(40'000 * kSecond);
-        window_ = std::make_unique<zentavo::testing::QuietForm1>(settings_, clock_, slotFactory_);
-        window_->Form_Load();
+        window_ =
+            std::make_unique<zentavo::testing::QuietMainWindow>(settings_, clock_, slotFactory_);
+        window_->startUp();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
     void cleanup() { window_.reset(); }
 
     void windowIsBuiltAsDesigned() {
-        const Form1& w = *window_;
+        const MainWindow& w = *window_;
         QCOMPARE(w.windowTitle(),
                  QString::fromUtf8("Zentavo\u3000Wyxo Ver.2.2 Type B ----Zentavo Project----"));
         QCOMPARE(w.Text1->geometry(), QRect(0, 0, 121, 25));
@@ -193,7 +194,7 @@ class TestForm1 : public QObject {
 
     void clearKeepsTheViewAndTheCaptions() {
         race({10 * kSecond});
-        window_->Timer1_Timer();
+        window_->onTick();
         window_->M_edit_sort->trigger();
         const QStringList shown = captions(*window_);
 
@@ -269,14 +270,14 @@ class TestForm1 : public QObject {
     void doubleClickOnListTwoWithListOneEmptyChangesNothing() {
         window_->List2->addItem(QStringLiteral("7"));
         window_->List2->setCurrentRow(0);
-        window_->List2_DblClick();
+        window_->onLapNumberDoubleClicked();
         QCOMPARE(selectedRow(window_->List2), 0);
         QCOMPARE(window_->List1->count(), 0);
     }
 
     void stopThenNewRaceAppendsWithLapNumbersFromOne() {
         race({11 * kSecond, 10 * kSecond});
-        window_->Timer1_Timer();
+        window_->onTick();
         window_->M_stop->trigger();
         QCOMPARE(window_->Text2->text(), QStringLiteral("21"));
         race({12 * kSecond});
@@ -287,18 +288,18 @@ class TestForm1 : public QObject {
     }
 
     void ticksRefreshTheClocksWhileRunning() {
-        window_->Timer1_Timer();
+        window_->onTick();
         QVERIFY(window_->Text1->text().isEmpty());
 
         press();
         clock_.advance(1'509'999);
-        window_->Timer1_Timer();
+        window_->onTick();
         QCOMPARE(window_->Text1->text(), QStringLiteral("1.5"));
         QCOMPARE(window_->Text2->text(), QStringLiteral("1.5"));
 
         pressAfter(kSecond / 2);
         clock_.advance(250'000);
-        window_->Timer1_Timer();
+        window_->onTick();
         QCOMPARE(window_->Text1->text(), QStringLiteral("0.25"));
         QCOMPARE(window_->Text2->text(), QStringLiteral("2.25"));
     }
@@ -338,5 +339,5 @@ class TestForm1 : public QObject {
     }
 };
 
-QTEST_MAIN(TestForm1)
+QTEST_MAIN(TestMainWindow)
 #include "main_window_test.moc"

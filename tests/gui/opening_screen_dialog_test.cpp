@@ -23,7 +23,7 @@
 
 using zentavo::ClipSlot;
 using zentavo::ClipSlotFactory;
-using zentavo::frmSplash;
+using zentavo::OpeningScreenDialog;
 using zentavo::Settings;
 using zentavo::testing::RecordingClipSlotFactory;
 
@@ -118,13 +118,13 @@ class SplashTest : public QObject {
 
     Settings settings_;
     std::unique_ptr<RecordingClipSlotFactory> factory_;
-    std::unique_ptr<frmSplash> splash_;
+    std::unique_ptr<OpeningScreenDialog> splash_;
 };
 
 void SplashTest::init() {
     settings_ = Settings();
     factory_ = std::make_unique<RecordingClipSlotFactory>();
-    splash_ = std::make_unique<frmSplash>(settings_, *factory_);
+    splash_ = std::make_unique<OpeningScreenDialog>(settings_, *factory_);
     splash_->show();
     QVERIFY(QTest::qWaitForWindowExposed(splash_.get()));
 }
@@ -271,7 +271,7 @@ void SplashTest::aSecondClickCutsOffTheFirstClip() {
 
 void SplashTest::aFailingBackEndIsSilence() {
     FailingClipSlotFactory failing;
-    frmSplash splash(settings_, failing);
+    OpeningScreenDialog splash(settings_, failing);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     QTest::mouseClick(splash.imgLogo, Qt::LeftButton);
@@ -317,7 +317,7 @@ void SplashTest::showsModallyUntilClosed() {
         if (modal == nullptr) {
             return;
         }
-        const auto* splash = qobject_cast<frmSplash*>(modal);
+        const auto* splash = qobject_cast<OpeningScreenDialog*>(modal);
         sawModalSplash = splash != nullptr && !splash->windowIcon().isNull() &&
                          splash->lblVersion->text() == QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2");
         QTest::keyClick(modal, Qt::Key_X);
@@ -328,9 +328,9 @@ void SplashTest::showsModallyUntilClosed() {
 }
 
 void SplashTest::iconIsThirtyTwoPixelsInVgaColours() {
-    QVERIFY(!zentavo::zentavoIcon().isNull());
+    QVERIFY(!zentavo::programIcon().isNull());
     const QImage image =
-        zentavo::zentavoIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        zentavo::programIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(32, 32));
     const QSet<QRgb> vga = {0xff000000, 0xff000080, 0xff008000, 0xff008080, 0xff800000, 0xff800080,
                             0xff808000, 0xffc0c0c0, 0xff808080, 0xff0000ff, 0xff00ff00, 0xff00ffff,

@@ -40,7 +40,7 @@ void answerModal(std::function<void(Dialog*)> answer, int triesLeft = 300) {
     });
 }
 
-void pressOk(Form3* details) { QTest::mouseClick(details->Command1, Qt::LeftButton); }
+void pressOk(ReportDetailsDialog* details) { QTest::mouseClick(details->Command1, Qt::LeftButton); }
 
 void chooseFile(QFileDialog* dialog, const QString& path) {
     dialog->selectFile(path);
@@ -132,8 +132,8 @@ class ReportTest : public QObject {
     std::unique_ptr<testing::TemporaryFolder> folder_;
     std::unique_ptr<ModalWatch> watch_;
     Settings settings_;
-    CommonDialog dialog_;
-    QPointer<Form4> viewer_;
+    ReportFileDialog dialog_;
+    QPointer<ReportViewer> viewer_;
 
     void addLaps(std::initializer_list<std::pair<const char*, const char*>> rows);
     std::string reportHeader() const;
@@ -148,7 +148,7 @@ void ReportTest::init() {
     settings_ = Settings{};
     settings_.circuitName = "Kestrow";
     settings_.driverName = "Aoi";
-    dialog_ = CommonDialog{};
+    dialog_ = ReportFileDialog{};
 }
 
 void ReportTest::cleanup() {
@@ -175,8 +175,8 @@ std::string ReportTest::reportHeader() const {
 }
 
 void ReportTest::detailsDialogLoadsTheSettingsAndTheDate() {
-    const Form3 details(settings_, window_.get(),
-                        [] { return QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9)); });
+    const ReportDetailsDialog details(
+        settings_, window_.get(), [] { return QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9)); });
     QCOMPARE(details.windowTitle(), QStringLiteral("Zentavo File Save"));
     QCOMPARE(details.Text3->text(), QStringLiteral("2026/12/22  14:05:09"));
     QCOMPARE(details.Text1->text(), QStringLiteral("Kestrow"));
@@ -189,7 +189,7 @@ void ReportTest::detailsDialogLoadsTheSettingsAndTheDate() {
 }
 
 void ReportTest::detailsDialogOkStoresTheThreeFields() {
-    Form3 details(settings_, window_.get());
+    ReportDetailsDialog details(settings_, window_.get());
     details.show();
     details.Text1->setText(QStringLiteral("Brellin, East"));
     details.Text2->setText(QStringLiteral("山田 太郎"));
@@ -211,7 +211,7 @@ void ReportTest::detailsDialogClosedStoresNothing_data() {
 void ReportTest::detailsDialogClosedStoresNothing() {
     QFETCH(bool, byEscape);
     const Settings before = settings_;
-    Form3 details(settings_, window_.get());
+    ReportDetailsDialog details(settings_, window_.get());
     details.show();
     QVERIFY(QTest::qWaitForWindowExposed(&details));
     details.Text1->setText(QStringLiteral("changed"));
@@ -232,7 +232,7 @@ void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
     List1_->hide();
     List1_->setCurrentRow(0);
     const auto file = folder_->path() / "race.txt";
-    answerModal<Form3>([&](Form3* details) {
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
         details->Text1->setText(QStringLiteral("葦原台, 東"));
         pressOk(details);
@@ -255,7 +255,7 @@ void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
 void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
     addLaps({{"1", "12.34"}});
     const auto file = folder_->path() / "race.txt";
-    answerModal<Form3>([&](Form3* details) {
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
         details->Text1->setText(QStringLiteral("typed, then closed"));
         details->close();
@@ -270,7 +270,7 @@ void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
 }
 
 void ReportTest::saveWithNoLapsAsksNoFileName() {
-    answerModal<Form3>([](Form3* details) {
+    answerModal<ReportDetailsDialog>([](ReportDetailsDialog* details) {
         details->Text2->setText(QStringLiteral("Ren"));
         pressOk(details);
     });
@@ -292,7 +292,7 @@ void ReportTest::saveCancelledInEitherDialogWritesNothing_data() {
 void ReportTest::saveCancelledInEitherDialogWritesNothing() {
     QFETCH(bool, closeDetails);
     addLaps({{"1", "12.34"}});
-    answerModal<Form3>([&](Form3* details) {
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
         details->Text1->setText(QStringLiteral("changed"));
         if (closeDetails) {
@@ -315,7 +315,7 @@ void ReportTest::saveReplacesAnExistingFile() {
     addLaps({{"1", "12.34"}});
     const auto file = folder_->path() / "race.txt";
     writeBytes(file, "an older report\r\n");
-    answerModal<Form3>([&](Form3* details) {
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) {
             answerModal<QMessageBox>(
                 [](QMessageBox* question) { question->button(QMessageBox::Yes)->click(); });
@@ -336,7 +336,7 @@ void ReportTest::saveIntoAnUnwritableFolderWarnsOnceAndKeepsTheOldFile() {
     writeBytes(file, "an older report\r\n");
     QVERIFY(folder_->makeUnwritable());
     QString warning;
-    answerModal<Form3>([&](Form3* details) {
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) {
             answerModal<QMessageBox>([&](QMessageBox* question) {
                 answerModal<QMessageBox>([&](QMessageBox* box) {
@@ -371,7 +371,7 @@ void ReportTest::fileDialogRemembersTheLastFileAndOffersBothFilters() {
         QCOMPARE(dialog->selectedNameFilter(), kTextFiles);
         startNames << dialog->selectedFiles().value(0);
     };
-    answerModal<Form3>([&](Form3* details) {
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) {
             check(dialog);
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -436,7 +436,7 @@ void ReportTest::openShowsTheFileLineForLineInOneReusedViewer() {
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(first)); });
     openReport(window_.get(), dialog_, viewer_);
     QVERIFY(viewer_);
-    Form4* const shown = viewer_.data();
+    ReportViewer* const shown = viewer_.data();
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->windowTitle(), QStringLiteral("Zentavo Data Read"));
     QVERIFY(shown->isWindow());
@@ -454,7 +454,7 @@ void ReportTest::openShowsTheFileLineForLineInOneReusedViewer() {
     openReport(window_.get(), dialog_, viewer_);
 
     QCOMPARE(viewer_.data(), shown);
-    QCOMPARE(window_->findChildren<Form4*>().size(), 1);
+    QCOMPARE(window_->findChildren<ReportViewer*>().size(), 1);
     QCOMPARE(shown->RichTextBox1->toPlainText(),
              QStringLiteral("Driver :山田\n\n2             9.87\n"));
     QCOMPARE(shown->RichTextBox1->blockCount(), 4);
@@ -468,7 +468,7 @@ void ReportTest::openAfterTheViewerClosedMakesAFreshOne() {
     QVERIFY(viewer_);
     viewer_->close();
     QTRY_VERIFY(viewer_.isNull());
-    QCOMPARE(window_->findChildren<Form4*>().size(), 0);
+    QCOMPARE(window_->findChildren<ReportViewer*>().size(), 0);
 
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
     openReport(window_.get(), dialog_, viewer_);
@@ -476,20 +476,20 @@ void ReportTest::openAfterTheViewerClosedMakesAFreshOne() {
     QVERIFY(viewer_);
     QVERIFY(viewer_->isVisible());
     QCOMPARE(viewer_->RichTextBox1->toPlainText(), QStringLiteral("lap\n"));
-    QCOMPARE(window_->findChildren<Form4*>().size(), 1);
+    QCOMPARE(window_->findChildren<ReportViewer*>().size(), 1);
 }
 
 void ReportTest::openCancelledChangesNothing() {
     answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     openReport(window_.get(), dialog_, viewer_);
     QVERIFY(viewer_.isNull());
-    QCOMPARE(window_->findChildren<Form4*>().size(), 0);
+    QCOMPARE(window_->findChildren<ReportViewer*>().size(), 0);
 
     const auto file = folder_->path() / "race.txt";
     writeBytes(file, "kept\r\n");
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
     openReport(window_.get(), dialog_, viewer_);
-    Form4* const shown = viewer_.data();
+    ReportViewer* const shown = viewer_.data();
     answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     openReport(window_.get(), dialog_, viewer_);
 
@@ -527,11 +527,11 @@ void ReportTest::openUnreadableFileWarnsAndShowsNoViewer() {
     QCOMPARE(watch_->messages_.size(), 1);
     QVERIFY2(warning.contains(qPath(file)), qPrintable(warning));
     QVERIFY(viewer_.isNull());
-    QCOMPARE(window_->findChildren<Form4*>().size(), 0);
+    QCOMPARE(window_->findChildren<ReportViewer*>().size(), 0);
 }
 
 void ReportTest::viewerBoxFillsTheWindowAtEverySize() {
-    Form4 viewer;
+    ReportViewer viewer;
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     QCOMPARE(viewer.height(), 306);

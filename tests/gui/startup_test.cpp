@@ -21,7 +21,7 @@
 #include "splash/opening_screen_dialog.h"
 #include "support/recording_clip_slot.h"
 
-using zentavo::Form1;
+using zentavo::MainWindow;
 using zentavo::testing::RecordingClipSlotFactory;
 
 namespace {
@@ -44,19 +44,19 @@ class TestStartUp : public QObject {
     zentavo::Settings settings_;
     zentavo::ManualDayClock clock_;
     RecordingClipSlotFactory slotFactory_;
-    std::unique_ptr<Form1> window_;
+    std::unique_ptr<MainWindow> window_;
     QStringList seen_;  // the modal windows in the order they were answered
 
     // Answers each modal window as it comes up: a key on the opening screen, |configAnswer| in
     // the configuration dialog. Stops once the dialog has been answered.
-    void answerStartUpWindows(std::function<void(zentavo::Form2*)> configAnswer) {
+    void answerStartUpWindows(std::function<void(zentavo::ConfigDialog*)> configAnswer) {
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [this, poll, configAnswer] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* splash = qobject_cast<zentavo::frmSplash*>(modal)) {
+            if (auto* splash = qobject_cast<zentavo::OpeningScreenDialog*>(modal)) {
                 seen_ << "opening screen" + QString(window_->isVisible() ? " (window shown)" : "");
                 QTest::keyClick(splash, Qt::Key_A, Qt::NoModifier);
-            } else if (auto* dialog = qobject_cast<zentavo::Form2*>(modal)) {
+            } else if (auto* dialog = qobject_cast<zentavo::ConfigDialog*>(modal)) {
                 seen_ << "configuration" + QString(window_->isVisible() ? " (window shown)" : "");
                 configAnswer(dialog);
                 poll->deleteLater();
@@ -78,7 +78,7 @@ class TestStartUp : public QObject {
         settings_ = {};
         seen_.clear();
         slotFactory_.createdSlots.clear();
-        window_ = std::make_unique<Form1>(settings_, clock_, slotFactory_);
+        window_ = std::make_unique<MainWindow>(settings_, clock_, slotFactory_);
     }
     void cleanup() {
         window_.reset();
@@ -89,10 +89,10 @@ class TestStartUp : public QObject {
         const std::string voiceFolder = (folder_.path() + "/voices").toStdString();
         QVERIFY(QDir().mkpath(QString::fromStdString(voiceFolder)));
         writeSettingsFile(folder_.path(), voiceFolder, 1);
-        answerStartUpWindows([](zentavo::Form2* dialog) {
+        answerStartUpWindows([](zentavo::ConfigDialog* dialog) {
             QTest::mouseClick(dialog->Command2, Qt::LeftButton);  // OK
         });
-        window_->Form_Load();
+        window_->startUp();
         window_->show();
 
         QCOMPARE(seen_, QStringList({"opening screen", "configuration"}));
@@ -112,8 +112,8 @@ class TestStartUp : public QObject {
 
     void leavesTheWindowReadyForAStartPress() {
         writeSettingsFile(folder_.path(), "", 2);
-        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
-        window_->Form_Load();
+        answerStartUpWindows([](zentavo::ConfigDialog* dialog) { dialog->reject(); });
+        window_->startUp();
         window_->show();
 
         QVERIFY(window_->List3->isHidden());
@@ -143,8 +143,8 @@ class TestStartUp : public QObject {
         QFETCH(bool, greets);
         writeSettingsFile(folder_.path(), "/w", voiceStyle);
         // Cancel keeps what the dialog's load has read.
-        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
-        window_->Form_Load();
+        answerStartUpWindows([](zentavo::ConfigDialog* dialog) { dialog->reject(); });
+        window_->startUp();
 
         QCOMPARE(settings_.voiceStyle, zentavo::VoiceStyle(voiceStyle));
         QCOMPARE(!greetingSlotLog().empty(), greets);
@@ -153,8 +153,8 @@ class TestStartUp : public QObject {
     // First start: no settings file and no folder chosen. The style falls back to Simple and
     // the greeting looks for the clip with no folder in front.
     void firstStartGreetsFromNoFolder() {
-        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
-        window_->Form_Load();
+        answerStartUpWindows([](zentavo::ConfigDialog* dialog) { dialog->reject(); });
+        window_->startUp();
 
         QCOMPARE(settings_.voiceStyle, zentavo::kSimple);
         const auto& log = greetingSlotLog();
@@ -164,8 +164,8 @@ class TestStartUp : public QObject {
     // The display tick runs on while the configuration dialog is open from the menu.
     void theClocksRunWhileTheDialogIsOpen() {
         writeSettingsFile(folder_.path(), "", 3);
-        answerStartUpWindows([](zentavo::Form2* dialog) { dialog->reject(); });
-        window_->Form_Load();
+        answerStartUpWindows([](zentavo::ConfigDialog* dialog) { dialog->reject(); });
+        window_->startUp();
         window_->show();
         QTest::mouseClick(window_->Command1, Qt::RightButton);  // the start press
 
@@ -175,7 +175,7 @@ class TestStartUp : public QObject {
             QTimer::singleShot(100, this, [this, &clockWhileOpen] {
                 clockWhileOpen = window_->Text2->text();
                 if (auto* dialog =
-                        qobject_cast<zentavo::Form2*>(QApplication::activeModalWidget())) {
+                        qobject_cast<zentavo::ConfigDialog*>(QApplication::activeModalWidget())) {
                     dialog->reject();
                 }
             });

@@ -6,9 +6,9 @@ namespace zentavo::testing {
 
 // The main window without the two modal windows of its start-up, for tests and benchmarks
 // of what happens after it.
-class QuietForm1 final : public Form1 {
+class QuietMainWindow final : public MainWindow {
   public:
-    using Form1::Form1;
+    using MainWindow::MainWindow;
 
   protected:
     void showOpeningScreen() override {}

@@ -79,7 +79,7 @@ struct Rig {
             }
         }
         timer.setListener(&announcer);
-        timer.Load();
+        timer.reset();
     }
 
     static std::vector<std::unique_ptr<RecordingClipSlot>> makeSlots(
@@ -99,13 +99,13 @@ struct Rig {
         return pointers;
     }
 
-    void start() { timer.Trigger(MouseButton::Right); }
+    void start() { timer.press(MouseButton::Right); }
 
     // Closes a lap of |micros| and lets the display tick show the race clock first.
     void lap(Micros micros) {
         clock.advance(micros);
-        timer.Tick();
-        timer.Trigger(MouseButton::Right);
+        timer.tick();
+        timer.press(MouseButton::Right);
     }
 
     // The clip numbers the sequence slots hold, slot 0 first.
