@@ -20,8 +20,6 @@
 #include "settings/config_dialog.h"
 #include "splash/opening_screen_dialog.h"
 #include "splash/program_icon.h"
-#include "voice/announcement.h"
-#include "voice/single_clip.h"
 
 namespace zentavo {
 namespace {
@@ -94,24 +92,6 @@ void removeRow(QListWidget* list, int row) {
     const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
 }
 
-std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> createSequenceSlots(
-    ClipSlotFactory& factory) {
-    std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots;
-    for (auto& slot : sequenceSlots) {
-        slot = factory.createSlot();
-    }
-    return sequenceSlots;
-}
-
-SequencePlayer::Slots slotPointers(
-    const std::array<std::unique_ptr<ClipSlot>, kSequenceSlots>& sequenceSlots) {
-    SequencePlayer::Slots pointers{};
-    for (std::size_t i = 0; i < sequenceSlots.size(); ++i) {
-        pointers[i] = sequenceSlots[i].get();
-    }
-    return pointers;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
@@ -119,12 +99,7 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     : QMainWindow(parent),
       settings_(settings),
       slotFactory_(slotFactory),
-      lapTimer_(*this, clock, settings),
-      lapLists_(*this),
-      MMContLP(createSequenceSlots(slotFactory)),
-      MMControl1(slotFactory.createSlot()),
-      sequencePlayer_(slotPointers(MMContLP), settings),
-      announcer_(lapTimer_, sequencePlayer_, *MMControl1, settings, remarks_) {
+      race_(*this, *this, clock, settings, slotFactory) {
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());
     auto* client = new QWidget(this);
@@ -139,7 +114,6 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildMenus();
     connectHandlers();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    lapTimer_.setListener(&announcer_);
 }
 
 void MainWindow::buildClocks(QWidget* client) {
@@ -239,8 +213,8 @@ void MainWindow::startUp() {
     showConfigurationDialog();
     centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
-    lapTimer_.reset();
-    playGreeting();
+    race_.lapTimer().reset();
+    race_.greet();
 }
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
@@ -248,13 +222,6 @@ void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slo
 void MainWindow::showConfigurationDialog() {
     ConfigDialog dialog(settings_, this);
     dialog.exec();
-}
-
-// Nothing has been opened on the single-clip slot yet, so the greeting skips the "close".
-void MainWindow::playGreeting() {
-    if (const auto greeting = greetingClip(settings_.voiceStyle)) {
-        playSingleClip(*MMControl1, settings_.waveDir, *greeting, CloseFirst::No);
-    }
 }
 
 void MainWindow::hideSortedList() { List3->hide(); }
@@ -280,14 +247,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::onTriggerPressed(Qt::MouseButton button) {
-    lapTimer_.press(toMouseButton(button));
+    race_.lapTimer().press(toMouseButton(button));
 }
 
-void MainWindow::onTick() { lapTimer_.tick(); }
+void MainWindow::onTick() { race_.lapTimer().tick(); }
 
-void MainWindow::onLapTimeDoubleClicked() { lapLists_.linkLapTimeSelection(); }
+void MainWindow::onLapTimeDoubleClicked() { race_.lapLists().linkLapTimeSelection(); }
 
-void MainWindow::onLapNumberDoubleClicked() { lapLists_.linkLapNumberSelection(); }
+void MainWindow::onLapNumberDoubleClicked() { race_.lapLists().linkLapNumberSelection(); }
 
 void MainWindow::openReport() { zentavo::openReport(this, reportFileDialog_, viewer_); }
 
@@ -297,15 +264,15 @@ void MainWindow::saveReport() {
 
 void MainWindow::quit() { QCoreApplication::quit(); }
 
-void MainWindow::restartRace() { lapTimer_.restart(); }
+void MainWindow::restartRace() { race_.lapTimer().restart(); }
 
-void MainWindow::stopRace() { lapTimer_.stop(); }
+void MainWindow::stopRace() { race_.lapTimer().stop(); }
 
-void MainWindow::clearRace() { lapTimer_.clear(); }
+void MainWindow::clearRace() { race_.lapTimer().clear(); }
 
-void MainWindow::toggleSortedView() { lapLists_.toggleSortedView(); }
+void MainWindow::toggleSortedView() { race_.lapLists().toggleSortedView(); }
 
-void MainWindow::deleteSelectedLap() { lapLists_.deleteSelectedLap(); }
+void MainWindow::deleteSelectedLap() { race_.lapLists().deleteSelectedLap(); }
 
 void MainWindow::appendLapTime(const std::string& text) {
     List1->addItem(QString::fromStdString(text));

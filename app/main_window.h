@@ -8,13 +8,11 @@
 
 #include "app/lap_lists.h"
 #include "app/lap_timer.h"
+#include "app/race.h"
 #include "common/day_clock.h"
 #include "report/report_file_dialog.h"
 #include "settings/settings.h"
-#include "voice/announcer.h"
 #include "voice/clip_slot.h"
-#include "voice/remark_generator.h"
-#include "voice/sequence_player.h"
 
 class QAction;
 class QLabel;
@@ -38,7 +36,7 @@ class MainWindow : public QMainWindow, public LapTimerView, public LapListsView 
     MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
 
-    LapTimer& lapTimer() { return lapTimer_; }
+    Race& race() { return race_; }
 
     // The start-up sequence: the opening screen and the configuration dialog, each modal, the
     // window's own load steps and the greeting. main() shows the window afterwards.
@@ -125,18 +123,10 @@ class MainWindow : public QMainWindow, public LapTimerView, public LapListsView 
     void hideSortedList();
     void centreOnScreen();
     void applyTick();
-    void playGreeting();
 
     Settings& settings_;
     ClipSlotFactory& slotFactory_;
-    LapTimer lapTimer_;
-    LapLists lapLists_;
-    // The sequence slots of an announcement and the single-clip slot.
-    std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> MMContLP;
-    std::unique_ptr<ClipSlot> MMControl1;
-    SequencePlayer sequencePlayer_;
-    RemarkGenerator remarks_;
-    Announcer announcer_;
+    Race race_;
     ReportFileDialog reportFileDialog_;
     QPointer<ReportViewer> viewer_;
     int tickInterval_ = 0;

@@ -5,9 +5,9 @@
 
 namespace zentavo {
 
-Announcer::Announcer(LapTimer& timer, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
+Announcer::Announcer(AnnouncedRace& race, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
                      const Settings& settings, RemarkSource& remarks)
-    : timer_(timer),
+    : race_(race),
       sequencePlayer_(sequencePlayer),
       singleSlot_(singleSlot),
       settings_(settings),
@@ -48,14 +48,14 @@ void Announcer::sayClip(const ClipName& clip) {
 // The display tick is paused while the announcement is built and its slots are prepared.
 void Announcer::announce(VoiceStyle style, float lapTime) {
     sequencePlayer_.closeAll();
-    timer_.setTickSwitch(false);
+    race_.setTickSwitch(false);
     const bool callLapCount = settings_.callLapCount;
     const float targetLapTime = settings_.targetLapTime;
     // The generator moves on only for a lap that takes the remark path.
     const double remarkDraw =
         remarkReplacesAnnouncement(style, lapTime, targetLapTime) ? remarks_.nextDraw() : 0.0;
     // The lap counter already stands at the lap in progress.
-    const std::int32_t lapNumber = callLapCount ? timer_.lapCount() - 1 : 0;
+    const std::int32_t lapNumber = callLapCount ? race_.lapCount() - 1 : 0;
     const LapAnnouncement announcement =
         buildLapAnnouncement(style, lapNumber, lapTime, callLapCount, targetLapTime, remarkDraw);
     switch (announcement.kind) {
@@ -68,7 +68,7 @@ void Announcer::announce(VoiceStyle style, float lapTime) {
         case LapAnnouncement::Kind::Silence:
             break;
     }
-    timer_.setTickSwitch(true);
+    race_.setTickSwitch(true);
 }
 
 }  // namespace zentavo

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/lap_timer.h"
+#include <cstdint>
+
 #include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/clip_slot.h"
@@ -9,16 +10,24 @@
 
 namespace zentavo {
 
-// The lap timer's voice: the start call, each lap's announcement and the finish call, by the
-// voice style in the settings at each moment.
-class Announcer final : public LapTimerListener {
+// What the announcer needs of the race: the lap count and the display tick's pause switch.
+class AnnouncedRace {
   public:
-    Announcer(LapTimer& timer, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
+    virtual ~AnnouncedRace() = default;
+    virtual std::int32_t lapCount() const = 0;  // already one past the lap just closed
+    virtual void setTickSwitch(bool on) = 0;
+};
+
+// The race's voice: the start call, each lap's announcement and the finish call, by the voice
+// style in the settings at each moment.
+class Announcer final {
+  public:
+    Announcer(AnnouncedRace& race, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
               const Settings& settings, RemarkSource& remarks);
 
-    void onStartPress() override;
-    void onLapClosed(float lapTime) override;
-    void onRaceTimeReached() override;
+    void onStartPress();
+    void onLapClosed(float lapTime);
+    void onRaceTimeReached();
 
     // The announcement routines of styles 0, 1 and 2.
     void announceOrnivar(float lapTime);
@@ -31,7 +40,7 @@ class Announcer final : public LapTimerListener {
   private:
     void announce(VoiceStyle style, float lapTime);
 
-    LapTimer& timer_;
+    AnnouncedRace& race_;
     SequencePlayer& sequencePlayer_;
     ClipSlot& singleSlot_;
     const Settings& settings_;

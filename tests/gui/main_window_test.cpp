@@ -150,13 +150,13 @@ class TestMainWindow : public QObject {
             if (running) {
                 race({10 * kSecond});
             }
-            const int lapCount = window_->lapTimer().lapCount();
+            const int lapCount = window_->race().lapTimer().lapCount();
             clock_.advance(5 * kSecond);
             press(Qt::LeftButton);
             press(Qt::MiddleButton);
             doubleClick(window_->Command1, Qt::LeftButton);
-            QCOMPARE(window_->lapTimer().lapCount(), lapCount);
-            QCOMPARE(window_->lapTimer().waiting(), !running);
+            QCOMPARE(window_->race().lapTimer().lapCount(), lapCount);
+            QCOMPARE(window_->race().lapTimer().waiting(), !running);
             QCOMPARE(window_->List1->count(), running ? 1 : 0);
         }
     }
@@ -204,7 +204,7 @@ class TestMainWindow : public QObject {
         QVERIFY(window_->Text1->text().isEmpty() && window_->Text2->text().isEmpty());
         QCOMPARE(captions(*window_), shown);
         QVERIFY(window_->List3->isVisible());
-        QVERIFY(window_->lapTimer().waiting());
+        QVERIFY(window_->race().lapTimer().waiting());
         QVERIFY(window_->Timer1->isActive());
 
         race({8 * kSecond});
@@ -305,11 +305,11 @@ class TestMainWindow : public QObject {
     }
 
     void tickRunsOnlyWithItsSwitchOn() {
-        window_->lapTimer().setTickSwitch(false);
+        window_->race().lapTimer().setTickSwitch(false);
         QVERIFY(!window_->Timer1->isActive());
         window_->M_restart->trigger();
         QVERIFY(!window_->Timer1->isActive());
-        window_->lapTimer().setTickSwitch(true);
+        window_->race().lapTimer().setTickSwitch(true);
         QVERIFY(window_->Timer1->isActive());
         QCOMPARE(window_->Timer1->interval(), 10);
     }

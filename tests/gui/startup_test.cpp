@@ -123,8 +123,8 @@ class TestStartUp : public QObject {
         QCOMPARE(window_->Text2->text(), QString());
         QCOMPARE(window_->Label1[0]->text(), QString("Best"));
         QCOMPARE(window_->Label1[4]->text(), QString("Average"));
-        QVERIFY(window_->lapTimer().waiting());
-        QCOMPARE(window_->lapTimer().lapCount(), 0);
+        QVERIFY(window_->race().lapTimer().waiting());
+        QCOMPARE(window_->race().lapTimer().lapCount(), 0);
         QVERIFY(window_->Timer1->isActive());
         QCOMPARE(window_->Timer1->interval(), 10);
     }

@@ -1,4 +1,4 @@
-#include "voice/announcer.h"
+#include "app/race.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lap_lists.h"
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
 #include "support/recording_clip_slot.h"
@@ -62,8 +63,44 @@ class ScriptedRemarks final : public RemarkSource {
     int drawn = 0;
 };
 
-// A lap timer with the announcer as its listener, over recording slots that find every clip
-// of the voice folder "/w".
+// Lists that hold nothing: the voice does not look at them.
+class EmptyLapListsView final : public LapListsView {
+  public:
+    int lapTimeCount() const override { return 0; }
+    int selectedLapTimeRow() const override { return -1; }
+    int selectedLapNumberRow() const override { return -1; }
+    void selectLapTimeRow(int) override {}
+    void selectLapNumberRow(int) override {}
+    void removeLapTimeRow(int) override {}
+    void removeLapNumberRow(int) override {}
+    bool sortedViewShown() const override { return false; }
+    void showSortedView(bool) override {}
+};
+
+// Recording slots that find every clip of the voice folder "/w", named in the order the race
+// asks for them: the 26 sequence slots "slot0" to "slot25", then the single-clip slot "single".
+class VoiceFolderSlots final : public ClipSlotFactory {
+  public:
+    explicit VoiceFolderSlots(std::vector<std::string>& log) : log_(log) {}
+
+    std::unique_ptr<ClipSlot> createSlot() override {
+        const std::size_t index = made.size();
+        auto slot = std::make_unique<RecordingClipSlot>(
+            &log_, index < kSequenceSlots ? "slot" + std::to_string(index) : "single");
+        for (int clip = 0; clip < 120; ++clip) {
+            slot->existingFiles.insert("/w/" + clipName(clip).substr(1) + ".wav");
+        }
+        made.push_back(slot.get());
+        return slot;
+    }
+
+    std::vector<RecordingClipSlot*> made;  // owned by the race
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+// A race over recording slots, with scripted remark draws.
 struct Rig {
     explicit Rig(VoiceStyle style) {
         settings.waveDir = "/w";
@@ -71,47 +108,24 @@ struct Rig {
         settings.callLapCount = true;
         settings.targetLapTime = 15.0F;
         settings.raceTime = 600.0F;
-        for (int clip = 0; clip < 120; ++clip) {
-            const std::string file = "/w/" + clipName(clip).substr(1) + ".wav";
-            single.existingFiles.insert(file);
-            for (const auto& slot : slots) {
-                slot->existingFiles.insert(file);
-            }
-        }
-        timer.setListener(&announcer);
-        timer.reset();
+        race.lapTimer().reset();
     }
 
-    static std::vector<std::unique_ptr<RecordingClipSlot>> makeSlots(
-        std::vector<std::string>& log) {
-        std::vector<std::unique_ptr<RecordingClipSlot>> made;
-        for (int i = 0; i < kSequenceSlots; ++i) {
-            made.push_back(std::make_unique<RecordingClipSlot>(&log, "slot" + std::to_string(i)));
-        }
-        return made;
-    }
+    LapTimer& timer() { return race.lapTimer(); }
 
-    SequencePlayer::Slots slotPointers() const {
-        SequencePlayer::Slots pointers{};
-        for (std::size_t i = 0; i < pointers.size(); ++i) {
-            pointers[i] = slots[i].get();
-        }
-        return pointers;
-    }
-
-    void start() { timer.press(MouseButton::Right); }
+    void start() { timer().press(MouseButton::Right); }
 
     // Closes a lap of |micros| and lets the display tick show the race clock first.
     void lap(Micros micros) {
         clock.advance(micros);
-        timer.tick();
-        timer.press(MouseButton::Right);
+        timer().tick();
+        timer().press(MouseButton::Right);
     }
 
     // The clip numbers the sequence slots hold, slot 0 first.
     std::string sequenceClips() const {
         std::string clips;
-        for (const auto& slot : slots) {
+        for (const RecordingClipSlot* slot : slots) {
             const std::string& file = slot->openFile();
             if (!file.empty()) {
                 clips += (clips.empty() ? "" : " ") + file.substr(3, 3);
@@ -137,17 +151,19 @@ struct Rig {
 
     Settings settings;
     std::vector<std::string> log;
-    std::vector<std::unique_ptr<RecordingClipSlot>> slots = makeSlots(log);
-    RecordingClipSlot single{&log, "single"};
-    SequencePlayer player{slotPointers(), settings};
     ManualDayClock clock;
     FakeLapTimerView view{log};
-    LapTimer timer{view, clock, settings};
-    ScriptedRemarks remarks;
-    Announcer announcer{timer, player, single, settings, remarks};
+    EmptyLapListsView lists;
+    VoiceFolderSlots factory{log};
+    std::unique_ptr<ScriptedRemarks> scriptedRemarks = std::make_unique<ScriptedRemarks>();
+    ScriptedRemarks& remarks = *scriptedRemarks;
+    Race race{view, lists, clock, settings, factory, std::move(scriptedRemarks)};
+    std::vector<RecordingClipSlot*> slots{factory.made.begin(),
+                                          factory.made.begin() + kSequenceSlots};
+    RecordingClipSlot& single = *factory.made.back();
 };
 
-TEST(Announcer, StartCallByStyle) {
+TEST(Race, StartCallByStyle) {
     const struct {
         VoiceStyle style;
         std::vector<std::string> files;
@@ -168,7 +184,7 @@ TEST(Announcer, StartCallByStyle) {
     }
 }
 
-TEST(Announcer, AnnouncesEachLapInTheStyleOfTheMoment) {
+TEST(Race, AnnouncesEachLapInTheStyleOfTheMoment) {
     const struct {
         VoiceStyle style;
         bool callLapCount;
@@ -191,22 +207,22 @@ TEST(Announcer, AnnouncesEachLapInTheStyleOfTheMoment) {
         EXPECT_EQ(rig.sequenceClips(), c.clips);
         EXPECT_EQ(rig.log.back(), "tick=on");
         EXPECT_EQ(rig.remarks.drawn, 0);
-        EXPECT_EQ(rig.timer.lapCount(), 2);
+        EXPECT_EQ(rig.timer().lapCount(), 2);
     }
 }
 
-TEST(Announcer, SpeaksTheNumberOfTheLapJustClosed) {
+TEST(Race, SpeaksTheNumberOfTheLapJustClosed) {
     Rig rig(kSimple);
     rig.start();
     rig.lap(12 * kSecond);
     rig.lap(13 * kSecond);
     EXPECT_EQ(rig.sequenceClips(), "012 075 030 013 072");
-    EXPECT_EQ(rig.timer.lapCount(), 3);
+    EXPECT_EQ(rig.timer().lapCount(), 3);
 }
 
 // All slots are closed and the tick paused before anything is opened, the tick runs again once
 // slot 0 has been started.
-TEST(Announcer, PausesTheTickWhileTheAnnouncementIsPrepared) {
+TEST(Race, PausesTheTickWhileTheAnnouncementIsPrepared) {
     Rig rig(kSimple);
     rig.start();
     rig.lap(12 * kSecond);
@@ -221,7 +237,7 @@ TEST(Announcer, PausesTheTickWhileTheAnnouncementIsPrepared) {
     EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:Play");
 }
 
-TEST(Announcer, ASlowLapInStyleZeroGetsARemarkInstead) {
+TEST(Race, ASlowLapInStyleZeroGetsARemarkInstead) {
     Rig rig(kOrnivar);
     rig.remarks.draws = {0.375, 0.95};
     rig.start();
@@ -249,7 +265,7 @@ TEST(Announcer, ASlowLapInStyleZeroGetsARemarkInstead) {
 }
 
 // Silent and unknown styles say nothing but the finish call.
-TEST(Announcer, SilentStylesSayOnlyTheFinishCall) {
+TEST(Race, SilentStylesSayOnlyTheFinishCall) {
     for (const VoiceStyle style : {kSilent, VoiceStyle{7}}) {
         SCOPED_TRACE(style);
         Rig rig(style);
@@ -263,7 +279,7 @@ TEST(Announcer, SilentStylesSayOnlyTheFinishCall) {
     }
 }
 
-TEST(Announcer, FinishCallFollowsTheAnnouncementOnceTheRaceTimeHasRunOut) {
+TEST(Race, FinishCallFollowsTheAnnouncementOnceTheRaceTimeHasRunOut) {
     const struct {
         VoiceStyle style;
         const char* finish;
@@ -285,7 +301,7 @@ TEST(Announcer, FinishCallFollowsTheAnnouncementOnceTheRaceTimeHasRunOut) {
 }
 
 // The remark and the finish call share the single-clip slot: the finish call cuts it off.
-TEST(Announcer, FinishCallCutsOffTheRemarkOfTheLastLap) {
+TEST(Race, FinishCallCutsOffTheRemarkOfTheLastLap) {
     Rig rig(kOrnivar);
     rig.settings.raceTime = 0.0F;
     rig.remarks.draws = {0.375};
@@ -296,7 +312,7 @@ TEST(Announcer, FinishCallCutsOffTheRemarkOfTheLastLap) {
     EXPECT_EQ(rig.single.openFile(), "/w/106.wav");
 }
 
-TEST(Announcer, ANewLapCutsOffTheAnnouncementStillPlaying) {
+TEST(Race, ANewLapCutsOffTheAnnouncementStillPlaying) {
     Rig rig(kSimple);
     rig.start();
     rig.lap(12 * kSecond + 34 * kHundredth);
