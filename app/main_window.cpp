@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QKeySequence>
 #include <QLabel>
@@ -17,6 +18,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "common/file_failure_warning.h"
+#include "common/object_name.h"
+#include "common/twips.h"
+#include "report/report_details_dialog.h"
+#include "report/report_viewer.h"
 #include "settings/config_dialog.h"
 #include "splash/opening_screen_dialog.h"
 #include "splash/program_icon.h"
@@ -24,15 +30,8 @@
 namespace zentavo {
 namespace {
 
-// The window is laid out in twips, 15 to a pixel, from the top left of the area under the menu.
-constexpr int kTwipsPerPixel = 15;
-constexpr int kClientWidth = 6930 / kTwipsPerPixel;
-constexpr int kClientHeight = 3105 / kTwipsPerPixel;
-
-QRect twips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
-}
+// The controls are placed from the top left of the area under the menu.
+constexpr QSize kClientSize = twipsSize(6930, 3105);
 
 const QString kTitle = QStringLiteral("Zentavo\u3000Wyxo Ver.2.2 Type B ----Zentavo Project----");
 const char* const kFigureDesignCaptions[] = {"Best", "Best2", "Best3", "Worst", "Average"};
@@ -92,6 +91,31 @@ void removeRow(QListWidget* list, int row) {
     const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
 }
 
+QString selectedText(const QListWidget& list) {
+    const QListWidgetItem* item = list.currentItem();
+    return item != nullptr ? item->text() : QString();
+}
+
+std::filesystem::path toPath(const QString& file) {
+    return {QFile::encodeName(file).toStdString()};
+}
+
+std::optional<std::filesystem::path> toPath(const std::optional<QString>& file) {
+    return file ? std::optional(toPath(*file)) : std::nullopt;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& text) {
+    return named(bar->addMenu(text), name);
+}
+
+template <typename Receiver, typename Handler>
+QAction* addCommand(QWidget* menu, const char* name, const QString& text, Receiver* receiver,
+                    Handler handler) {
+    QAction* action = named(menu->addAction(text), name);
+    QObject::connect(action, &QAction::triggered, receiver, handler);
+    return action;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
@@ -100,109 +124,104 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
       settings_(settings),
       slotFactory_(slotFactory),
       race_(*this, *this, clock, settings, slotFactory) {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());
     auto* client = new QWidget(this);
-    client->setMinimumSize(kClientWidth, kClientHeight);
+    client->setMinimumSize(kClientSize);
     setCentralWidget(client);
 
     buildClocks(client);
     buildLists(client);
     buildFigures(client);
     buildTrigger(client);
-    buildTimer();
+    buildTick();
     buildMenus();
     connectHandlers();
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
 void MainWindow::buildClocks(QWidget* client) {
-    Text1 = new QLineEdit(client);
-    Text2 = new QLineEdit(client);
-    Text1->setGeometry(twips(0, 0, 1815, 375));
-    Text2->setGeometry(twips(1920, 0, 1815, 375));
-    for (QLineEdit* clock : {Text1, Text2}) {
+    lapClock_ = named(new QLineEdit(client), "Text1");
+    raceClock_ = named(new QLineEdit(client), "Text2");
+    lapClock_->setGeometry(twips(0, 0, 1815, 375));
+    raceClock_->setGeometry(twips(1920, 0, 1815, 375));
+    for (QLineEdit* clock : {lapClock_, raceClock_}) {
         clock->setFont(clockFont());
         clock->setReadOnly(true);
     }
 }
 
 void MainWindow::buildLists(QWidget* client) {
-    List2 = new QListWidget(client);
-    List1 = new QListWidget(client);
-    List3 = new QListWidget(client);
-    List2->setGeometry(twips(0, 480, 735, 2580));
-    List1->setGeometry(twips(720, 480, 1095, 2580));
-    List3->setGeometry(twips(720, 480, 1095, 2580));
+    lapNumbers_ = named(new QListWidget(client), "List2");
+    lapTimes_ = named(new QListWidget(client), "List1");
+    sortedLapTimes_ = named(new QListWidget(client), "List3");
+    lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
+    lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
+    sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     // Every entry is one short line; uniform rows spare a full relayout of a long race's lists
     // at every lap.
-    for (QListWidget* list : {List1, List2, List3}) {
+    for (QListWidget* list : {lapTimes_, lapNumbers_, sortedLapTimes_}) {
         list->setUniformItemSizes(true);
     }
     // Sorted item by item as texts: 9.87 comes after 10.5.
-    List3->setSortingEnabled(true);
-    setTextColour(List3, QPalette::Text, QColor(0, 0, 255));
+    sortedLapTimes_->setSortingEnabled(true);
+    setTextColour(sortedLapTimes_, QPalette::Text, QColor(0, 0, 255));
 }
 
 void MainWindow::buildFigures(QWidget* client) {
-    for (std::size_t i = 0; i < Label1.size(); ++i) {
+    for (std::size_t i = 0; i < figures_.size(); ++i) {
         auto* label = new QLabel(QString::fromLatin1(kFigureDesignCaptions[i]), client);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
         label->setFont(figureFont());
-        Label1[i] = label;
+        figures_[i] = label;
     }
-    setTextColour(Label1[0], QPalette::WindowText, QColor(255, 0, 0));
-    setTextColour(Label1[4], QPalette::WindowText, QColor(192, 64, 0));
+    setTextColour(figures_[0], QPalette::WindowText, QColor(255, 0, 0));
+    setTextColour(figures_[4], QPalette::WindowText, QColor(192, 64, 0));
 }
 
 void MainWindow::buildTrigger(QWidget* client) {
-    Command1 = new QPushButton(QStringLiteral("Right Mouse Click"), client);
-    Command1->setGeometry(twips(3840, 0, 3015, 3060));
-    Command1->setCursor(Qt::SizeAllCursor);
-    Command1->installEventFilter(this);
+    trigger_ = named(new QPushButton(QStringLiteral("Right Mouse Click"), client), "Command1");
+    trigger_->setGeometry(twips(3840, 0, 3015, 3060));
+    trigger_->setCursor(Qt::SizeAllCursor);
+    trigger_->installEventFilter(this);
 }
 
-void MainWindow::buildTimer() {
-    Timer1 = new QTimer(this);
-    Timer1->setTimerType(Qt::PreciseTimer);
+void MainWindow::buildTick() {
+    tick_ = named(new QTimer(this), "Timer1");
+    tick_->setTimerType(Qt::PreciseTimer);
 }
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    M_file = bar->addMenu(QStringLiteral("File"));
-    M_open = M_file->addAction(QStringLiteral("Open"));
-    M_save = M_file->addAction(QStringLiteral("Save"));
-    M_quit = M_file->addAction(QStringLiteral("Quit"));
-    M_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu* file = addMenu(bar, "M_file", QStringLiteral("File"));
+    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport);
+    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport);
+    addCommand(file, "M_quit", QStringLiteral("Quit"), qApp, &QCoreApplication::quit)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    M_restart = bar->addAction(QStringLiteral("Restart"));
-    M_stop = bar->addAction(QStringLiteral("Stop"));
-    M_clrtime = bar->addAction(QStringLiteral("Clear"));
+    addCommand(bar, "M_restart", QStringLiteral("Restart"), this, &MainWindow::restartRace);
+    addCommand(bar, "M_stop", QStringLiteral("Stop"), this, &MainWindow::stopRace);
+    addCommand(bar, "M_clrtime", QStringLiteral("Clear"), this, &MainWindow::clearRace);
 
-    M_edit = bar->addMenu(QStringLiteral("Edit"));
-    M_edit_sort = M_edit->addAction(QStringLiteral("Sort"));
-    M_edit_del = M_edit->addAction(QStringLiteral("Del"));
+    QMenu* edit = addMenu(bar, "M_edit", QStringLiteral("Edit"));
+    addCommand(edit, "M_edit_sort", QStringLiteral("Sort"), this, &MainWindow::toggleSortedView);
+    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap);
 
-    M_set = bar->addMenu(QStringLiteral("Set"));
-    M_set_conf = M_set->addAction(QStringLiteral("Configuration"));
-    M_set_conf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    M_set_kidou = M_set->addAction(QStringLiteral("Openingform"));
+    QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
+    addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
+               &MainWindow::showConfigurationDialog)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
+               &MainWindow::showOpeningScreen);
 }
 
 void MainWindow::connectHandlers() {
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::onTick);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &MainWindow::onLapTimeDoubleClicked);
-    connect(List2, &QListWidget::itemDoubleClicked, this, &MainWindow::onLapNumberDoubleClicked);
-    connect(M_open, &QAction::triggered, this, &MainWindow::openReport);
-    connect(M_save, &QAction::triggered, this, &MainWindow::saveReport);
-    connect(M_quit, &QAction::triggered, this, &MainWindow::quit);
-    connect(M_restart, &QAction::triggered, this, &MainWindow::restartRace);
-    connect(M_stop, &QAction::triggered, this, &MainWindow::stopRace);
-    connect(M_clrtime, &QAction::triggered, this, &MainWindow::clearRace);
-    connect(M_edit_sort, &QAction::triggered, this, &MainWindow::toggleSortedView);
-    connect(M_edit_del, &QAction::triggered, this, &MainWindow::deleteSelectedLap);
-    connect(M_set_conf, &QAction::triggered, this, &MainWindow::showConfigurationDialog);
-    connect(M_set_kidou, &QAction::triggered, this, &MainWindow::showOpeningScreen);
+    connect(tick_, &QTimer::timeout, this, &MainWindow::onTick);
+    connect(lapTimes_, &QListWidget::itemDoubleClicked, this, &MainWindow::onLapTimeDoubleClicked);
+    connect(lapNumbers_, &QListWidget::itemDoubleClicked, this,
+            &MainWindow::onLapNumberDoubleClicked);
 }
 
 void MainWindow::startUp() {
@@ -224,7 +243,7 @@ void MainWindow::showConfigurationDialog() {
     dialog.exec();
 }
 
-void MainWindow::hideSortedList() { List3->hide(); }
+void MainWindow::hideSortedList() { sortedLapTimes_->hide(); }
 
 void MainWindow::centreOnScreen() {
     const QRect area = screen()->geometry();
@@ -233,7 +252,7 @@ void MainWindow::centreOnScreen() {
 
 // A press of any button; the second press of a quick pair arrives as a double-click.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Command1 && (event->type() == QEvent::MouseButtonPress ||
+    if (watched == trigger_ && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
         onTriggerPressed(static_cast<QMouseEvent*>(event)->button());
     }
@@ -256,13 +275,9 @@ void MainWindow::onLapTimeDoubleClicked() { race_.lapLists().linkLapTimeSelectio
 
 void MainWindow::onLapNumberDoubleClicked() { race_.lapLists().linkLapNumberSelection(); }
 
-void MainWindow::openReport() { zentavo::openReport(this, reportFileDialog_, viewer_); }
+void MainWindow::openReport() { zentavo::openReport(*this); }
 
-void MainWindow::saveReport() {
-    zentavo::saveReport(this, reportFileDialog_, *List1, *List2, settings_);
-}
-
-void MainWindow::quit() { QCoreApplication::quit(); }
+void MainWindow::saveReport() { zentavo::saveReport(*this, settings_); }
 
 void MainWindow::restartRace() { race_.lapTimer().restart(); }
 
@@ -275,63 +290,63 @@ void MainWindow::toggleSortedView() { race_.lapLists().toggleSortedView(); }
 void MainWindow::deleteSelectedLap() { race_.lapLists().deleteSelectedLap(); }
 
 void MainWindow::appendLapTime(const std::string& text) {
-    List1->addItem(QString::fromStdString(text));
+    lapTimes_->addItem(QString::fromStdString(text));
 }
 
 void MainWindow::appendSortedLapTime(const std::string& text) {
-    List3->addItem(QString::fromStdString(text));
+    sortedLapTimes_->addItem(QString::fromStdString(text));
 }
 
 void MainWindow::appendLapNumber(const std::string& text) {
-    List2->addItem(QString::fromStdString(text));
+    lapNumbers_->addItem(QString::fromStdString(text));
 }
 
-int MainWindow::lapTimeCount() const { return List1->count(); }
+int MainWindow::lapTimeCount() const { return lapTimes_->count(); }
 
-int MainWindow::selectedLapTimeRow() const { return selectedRow(List1); }
+int MainWindow::selectedLapTimeRow() const { return selectedRow(lapTimes_); }
 
-int MainWindow::selectedLapNumberRow() const { return selectedRow(List2); }
+int MainWindow::selectedLapNumberRow() const { return selectedRow(lapNumbers_); }
 
-void MainWindow::selectLapTimeRow(int row) { selectRow(List1, row); }
+void MainWindow::selectLapTimeRow(int row) { selectRow(lapTimes_, row); }
 
-void MainWindow::selectLapNumberRow(int row) { selectRow(List2, row); }
+void MainWindow::selectLapNumberRow(int row) { selectRow(lapNumbers_, row); }
 
-void MainWindow::removeLapTimeRow(int row) { removeRow(List1, row); }
+void MainWindow::removeLapTimeRow(int row) { removeRow(lapTimes_, row); }
 
-void MainWindow::removeLapNumberRow(int row) { removeRow(List2, row); }
+void MainWindow::removeLapNumberRow(int row) { removeRow(lapNumbers_, row); }
 
-bool MainWindow::sortedViewShown() const { return !List3->isHidden(); }
+bool MainWindow::sortedViewShown() const { return !sortedLapTimes_->isHidden(); }
 
 void MainWindow::showSortedView(bool sorted) {
-    List3->setVisible(sorted);
-    List1->setVisible(!sorted);
+    sortedLapTimes_->setVisible(sorted);
+    lapTimes_->setVisible(!sorted);
 }
 
-void MainWindow::selectNewestLapTime() { selectRow(List1, List1->count() - 1); }
+void MainWindow::selectNewestLapTime() { selectRow(lapTimes_, lapTimes_->count() - 1); }
 
-void MainWindow::selectNewestLapNumber() { selectRow(List2, List2->count() - 1); }
+void MainWindow::selectNewestLapNumber() { selectRow(lapNumbers_, lapNumbers_->count() - 1); }
 
 void MainWindow::clearLists() {
-    List1->clear();
-    List2->clear();
-    List3->clear();
+    lapTimes_->clear();
+    lapNumbers_->clear();
+    sortedLapTimes_->clear();
 }
 
 void MainWindow::setFigureCaption(int index, const std::string& caption) {
-    if (index >= 0 && index < static_cast<int>(Label1.size())) {
-        Label1[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
+    if (index >= 0 && index < static_cast<int>(figures_.size())) {
+        figures_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
     }
 }
 
 void MainWindow::setLapClockText(const std::string& text) {
-    Text1->setText(QString::fromStdString(text));
+    lapClock_->setText(QString::fromStdString(text));
 }
 
 void MainWindow::setRaceClockText(const std::string& text) {
-    Text2->setText(QString::fromStdString(text));
+    raceClock_->setText(QString::fromStdString(text));
 }
 
-std::string MainWindow::raceClockText() const { return Text2->text().toStdString(); }
+std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }
 
 void MainWindow::setTickInterval(int milliseconds) {
     tickInterval_ = milliseconds;
@@ -346,12 +361,55 @@ void MainWindow::setTickSwitch(bool on) {
 // The tick runs only while it has an interval and its switch is on.
 void MainWindow::applyTick() {
     if (tickInterval_ > 0 && tickSwitch_) {
-        if (!Timer1->isActive() || Timer1->interval() != tickInterval_) {
-            Timer1->start(tickInterval_);
+        if (!tick_->isActive() || tick_->interval() != tickInterval_) {
+            tick_->start(tickInterval_);
         }
     } else {
-        Timer1->stop();
+        tick_->stop();
     }
+}
+
+void MainWindow::askReportDetails() {
+    ReportDetailsDialog details(settings_, this);
+    details.exec();
+}
+
+std::optional<std::filesystem::path> MainWindow::askSaveFile() {
+    return toPath(reportFileDialog_.showSave(this));
+}
+
+std::optional<std::filesystem::path> MainWindow::askOpenFile() {
+    return toPath(reportFileDialog_.showOpen(this));
+}
+
+int MainWindow::lapRowCount() const { return lapTimes_->count(); }
+
+// Selects each row of both lists in turn and reads the selected texts, so that afterwards the
+// last row of each is selected.
+std::vector<LapRow> MainWindow::lapRows() {
+    std::vector<LapRow> laps;
+    laps.reserve(static_cast<std::size_t>(lapTimes_->count()));
+    for (int row = 0; row < lapTimes_->count(); ++row) {
+        lapTimes_->setCurrentRow(row);
+        lapNumbers_->setCurrentRow(row);
+        laps.push_back(
+            {selectedText(*lapNumbers_).toStdString(), selectedText(*lapTimes_).toStdString()});
+    }
+    return laps;
+}
+
+void MainWindow::warnFileFailure(const FileFailure& failure) {
+    showFileFailureWarning(this, failure);
+}
+
+void MainWindow::showReportText(const std::string& text) {
+    if (viewer_.isNull()) {
+        viewer_ = new ReportViewer(this);
+    }
+    viewer_->showText(QString::fromStdString(text));
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
 }
 
 }  // namespace zentavo

@@ -3,22 +3,20 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
-#include <memory>
 #include <string>
 
 #include "app/lap_lists.h"
 #include "app/lap_timer.h"
 #include "app/race.h"
 #include "common/day_clock.h"
+#include "report/report_commands.h"
 #include "report/report_file_dialog.h"
 #include "settings/settings.h"
 #include "voice/clip_slot.h"
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -26,10 +24,13 @@ namespace zentavo {
 
 class ReportViewer;
 
-// The main window: the lap lists, the clocks, the figures, the trigger button and the menu.
-// It holds the lap timer, the announcer with its 27 clip slots and the report file dialog, and
-// forwards events to them; the rules live in those core classes.
-class MainWindow : public QMainWindow, public LapTimerView, public LapListsView {
+// The main window "Form1": the lap lists, the clocks, the figures, the trigger button and the
+// menu. It owns the race and shows what the race's rules write; its handlers forward each
+// press and command to them.
+class MainWindow : public QMainWindow,
+                   private LapTimerView,
+                   private LapListsView,
+                   private ReportCommandsView {
     Q_OBJECT
 
   public:
@@ -42,43 +43,6 @@ class MainWindow : public QMainWindow, public LapTimerView, public LapListsView 
     // window's own load steps and the greeting. main() shows the window afterwards.
     void startUp();
 
-    QLineEdit* Text1;               // live lap clock
-    QLineEdit* Text2;               // live race clock, read by the finish test
-    QListWidget* List1;             // lap times in lap order
-    QListWidget* List2;             // lap numbers
-    QListWidget* List3;             // the same lap times, sorted as texts
-    std::array<QLabel*, 5> Label1;  // Best, Best2, Best3, Worst, Average
-    QPushButton* Command1;          // the lap trigger
-    QTimer* Timer1;                 // the display tick
-
-    QMenu* M_file;
-    QMenu* M_edit;
-    QMenu* M_set;
-    QAction* M_open;
-    QAction* M_save;
-    QAction* M_quit;
-    QAction* M_restart;
-    QAction* M_stop;
-    QAction* M_clrtime;
-    QAction* M_edit_sort;
-    QAction* M_edit_del;
-    QAction* M_set_conf;
-    QAction* M_set_kidou;
-
-  public slots:
-    void onTriggerPressed(Qt::MouseButton button);
-    void onTick();
-    void onLapTimeDoubleClicked();
-    void onLapNumberDoubleClicked();
-    void openReport();
-    void saveReport();
-    void quit();
-    void restartRace();
-    void stopRace();
-    void clearRace();
-    void toggleSortedView();
-    void deleteSelectedLap();
-
   protected:
     // The two modal windows of the start-up, also offered by the Set menu.
     virtual void showOpeningScreen();
@@ -88,6 +52,19 @@ class MainWindow : public QMainWindow, public LapTimerView, public LapListsView 
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The handlers.
+    void onTriggerPressed(Qt::MouseButton button);
+    void onTick();
+    void onLapTimeDoubleClicked();
+    void onLapNumberDoubleClicked();
+    void openReport();
+    void saveReport();
+    void restartRace();
+    void stopRace();
+    void clearRace();
+    void toggleSortedView();
+    void deleteSelectedLap();
+
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
     void appendSortedLapTime(const std::string& text) override;
@@ -99,6 +76,8 @@ class MainWindow : public QMainWindow, public LapTimerView, public LapListsView 
     void setLapClockText(const std::string& text) override;
     void setRaceClockText(const std::string& text) override;
     std::string raceClockText() const override;
+    void setTickInterval(int milliseconds) override;
+    void setTickSwitch(bool on) override;
 
     // What the list commands read and change.
     int lapTimeCount() const override;
@@ -110,14 +89,21 @@ class MainWindow : public QMainWindow, public LapTimerView, public LapListsView 
     void removeLapNumberRow(int row) override;
     bool sortedViewShown() const override;
     void showSortedView(bool sorted) override;
-    void setTickInterval(int milliseconds) override;
-    void setTickSwitch(bool on) override;
+
+    // What File > Save and File > Open ask of the window.
+    void askReportDetails() override;
+    std::optional<std::filesystem::path> askSaveFile() override;
+    std::optional<std::filesystem::path> askOpenFile() override;
+    int lapRowCount() const override;
+    std::vector<LapRow> lapRows() override;
+    void warnFileFailure(const FileFailure& failure) override;
+    void showReportText(const std::string& text) override;
 
     void buildClocks(QWidget* client);
     void buildLists(QWidget* client);
     void buildFigures(QWidget* client);
     void buildTrigger(QWidget* client);
-    void buildTimer();
+    void buildTick();
     void buildMenus();
     void connectHandlers();
     void hideSortedList();
@@ -127,8 +113,16 @@ class MainWindow : public QMainWindow, public LapTimerView, public LapListsView 
     Settings& settings_;
     ClipSlotFactory& slotFactory_;
     Race race_;
-    ReportFileDialog reportFileDialog_;
-    QPointer<ReportViewer> viewer_;
+    QLineEdit* lapClock_ = nullptr;          // Text1
+    QLineEdit* raceClock_ = nullptr;         // Text2, read by the finish test
+    QListWidget* lapTimes_ = nullptr;        // List1, in lap order
+    QListWidget* lapNumbers_ = nullptr;      // List2
+    QListWidget* sortedLapTimes_ = nullptr;  // List3
+    std::array<QLabel*, 5> figures_{};       // Label1(0..4): Best, Best2, Best3, Worst, Average
+    QPushButton* trigger_ = nullptr;         // Command1
+    QTimer* tick_ = nullptr;                 // Timer1, the display tick
+    ReportFileDialog reportFileDialog_;      // CommonDialog1
+    QPointer<ReportViewer> viewer_;          // Form4 while one is open
     int tickInterval_ = 0;
     bool tickSwitch_ = true;
 };

@@ -13,11 +13,14 @@
 #include "app/main_window.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
+#include "support/control.h"
 #include "support/quiet_main_window.h"
 #include "voice/clip_slot.h"
 #include "voice/sdl_audio.h"
 
 namespace {
+
+using zentavo::testing::control;
 
 using zentavo::Micros;
 
@@ -71,12 +74,14 @@ int sortedRow(const QListWidget* sorted, const QString& text) {
 
 // Takes the newest lap back out of the three lists, so every timed press meets the same
 // number of laps.
-void takeBackNewestLap(zentavo::MainWindow& window) {
-    const int newest = window.List1->count() - 1;
-    const QString text = window.List1->item(newest)->text();
-    removeRow(window.List1, newest);
-    removeRow(window.List2, newest);
-    removeRow(window.List3, sortedRow(window.List3, text));
+void takeBackNewestLap(const zentavo::MainWindow& window) {
+    auto* lapTimes = control<QListWidget>(window, "List1");
+    auto* sorted = control<QListWidget>(window, "List3");
+    const int newest = lapTimes->count() - 1;
+    const QString text = lapTimes->item(newest)->text();
+    removeRow(lapTimes, newest);
+    removeRow(control<QListWidget>(window, "List2"), newest);
+    removeRow(sorted, sortedRow(sorted, text));
 }
 
 zentavo::Settings raceSettings() {
@@ -97,23 +102,24 @@ void BM_LapPress(benchmark::State& state) {
     zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
     window.startUp();
     window.show();
+    auto* const trigger = control<QPushButton>(window, "Command1");
 
-    rightPress(window.Command1);
+    rightPress(trigger);
     for (int64_t lap = 0; lap < state.range(0); ++lap) {
         clock.advance(kLap + (lap % 97) * 10'000);
-        rightPress(window.Command1);
+        rightPress(trigger);
     }
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
         clock.advance(kLap);
-        rightPress(window.Command1);
+        rightPress(trigger);
 
         state.PauseTiming();
         takeBackNewestLap(window);
         state.ResumeTiming();
     }
-    state.counters["laps"] = static_cast<double>(window.List1->count());
+    state.counters["laps"] = static_cast<double>(control<QListWidget>(window, "List1")->count());
 }
 BENCHMARK(BM_LapPress)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
@@ -129,11 +135,12 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
     zentavo::testing::QuietMainWindow window(settings, clock, audio);
     window.startUp();
     window.show();
+    auto* const trigger = control<QPushButton>(window, "Command1");
 
-    rightPress(window.Command1);
+    rightPress(trigger);
     for (int lap = 0; lap < 10; ++lap) {
         clock.advance(kLap);
-        rightPress(window.Command1);
+        rightPress(trigger);
     }
     for (auto _ : state) {
         if (cold) {
@@ -142,7 +149,7 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
             state.ResumeTiming();
         }
         clock.advance(kLap);
-        rightPress(window.Command1);
+        rightPress(trigger);
 
         state.PauseTiming();
         takeBackNewestLap(window);

@@ -6,14 +6,15 @@
 #include <QPushButton>
 #include <ctime>
 
+#include "common/object_name.h"
+#include "common/twips.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
 
 namespace zentavo {
 namespace {
 
-// 4680 x 1620 twips at 15 twips a pixel.
-constexpr QSize kDesignSize(312, 108);
+constexpr QSize kDesignSize = twipsSize(4680, 1620);
 
 std::tm localTimeOf(const QDateTime& moment) {
     const QDate date = moment.date();
@@ -34,46 +35,47 @@ QString toQString(const std::string& text) { return QString::fromStdString(text)
 
 ReportDetailsDialog::ReportDetailsDialog(Settings& settings, QWidget* parent, Clock now)
     : QDialog(parent),
-      Label1(new QLabel(QStringLiteral("Circuit Name"), this)),
-      Text1(new QLineEdit(this)),
-      Label2(new QLabel(QStringLiteral("Driver Name"), this)),
-      Text2(new QLineEdit(this)),
-      Label3(new QLabel(QStringLiteral("Date"), this)),
-      Text3(new QLineEdit(this)),
-      Command1(new QPushButton(QStringLiteral("OK"), this)),
+      circuitNameLabel_(named(new QLabel(QStringLiteral("Circuit Name"), this), "Label1")),
+      circuitName_(named(new QLineEdit(this), "Text1")),
+      driverNameLabel_(named(new QLabel(QStringLiteral("Driver Name"), this), "Label2")),
+      driverName_(named(new QLineEdit(this), "Text2")),
+      dateLabel_(named(new QLabel(QStringLiteral("Date"), this), "Label3")),
+      date_(named(new QLineEdit(this), "Text3")),
+      ok_(named(new QPushButton(QStringLiteral("OK"), this), "Command1")),
       settings_(settings),
       now_(std::move(now)) {
+    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Zentavo File Save"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setVerticalSpacing(3);
-    layout->addWidget(Label1, 0, 0);
-    layout->addWidget(Text1, 0, 1);
-    layout->addWidget(Label2, 1, 0);
-    layout->addWidget(Text2, 1, 1);
-    layout->addWidget(Label3, 2, 0);
-    layout->addWidget(Text3, 2, 1);
-    layout->addWidget(Command1, 3, 0, 1, 2);
+    layout->addWidget(circuitNameLabel_, 0, 0);
+    layout->addWidget(circuitName_, 0, 1);
+    layout->addWidget(driverNameLabel_, 1, 0);
+    layout->addWidget(driverName_, 1, 1);
+    layout->addWidget(dateLabel_, 2, 0);
+    layout->addWidget(date_, 2, 1);
+    layout->addWidget(ok_, 3, 0, 1, 2);
     layout->setColumnStretch(1, 1);
-    Label1->setBuddy(Text1);
-    Label2->setBuddy(Text2);
-    Label3->setBuddy(Text3);
-    Command1->setDefault(true);
+    circuitNameLabel_->setBuddy(circuitName_);
+    driverNameLabel_->setBuddy(driverName_);
+    dateLabel_->setBuddy(date_);
+    ok_->setDefault(true);
     resize(kDesignSize);
-    connect(Command1, &QPushButton::clicked, this, [this] { storeDetails(); });
+    connect(ok_, &QPushButton::clicked, this, [this] { storeDetails(); });
     fillFields();
 }
 
 void ReportDetailsDialog::fillFields() {
-    Text3->setText(toQString(reportDateText(localTimeOf(now_()))));
-    Text1->setText(toQString(settings_.circuitName));
-    Text2->setText(toQString(settings_.driverName));
+    date_->setText(toQString(reportDateText(localTimeOf(now_()))));
+    circuitName_->setText(toQString(settings_.circuitName));
+    driverName_->setText(toQString(settings_.driverName));
 }
 
 void ReportDetailsDialog::storeDetails() {
-    settings_.circuitName = Text1->text().toStdString();
-    settings_.driverName = Text2->text().toStdString();
-    settings_.reportDate = Text3->text().toStdString();
+    settings_.circuitName = circuitName_->text().toStdString();
+    settings_.driverName = driverName_->text().toStdString();
+    settings_.reportDate = date_->text().toStdString();
     accept();
 }
 

@@ -12,8 +12,8 @@ namespace zentavo {
 
 struct Settings;
 
-// The report details dialog "Zentavo File Save": circuit name, driver name and date text of
-// the next report. OK stores the three fields in the settings; closing the window stores
+// The report details dialog "Form3", titled "Zentavo File Save": circuit name, driver name and date
+// text of the next report. OK stores the three fields in the settings; closing the window stores
 // nothing.
 class ReportDetailsDialog : public QDialog {
     Q_OBJECT
@@ -25,18 +25,17 @@ class ReportDetailsDialog : public QDialog {
         Settings& settings, QWidget* parent = nullptr,
         Clock now = [] { return QDateTime::currentDateTime(); });
 
-    QLabel* Label1;
-    QLineEdit* Text1;
-    QLabel* Label2;
-    QLineEdit* Text2;
-    QLabel* Label3;
-    QLineEdit* Text3;
-    QPushButton* Command1;
-
   private:
     void fillFields();
     void storeDetails();
 
+    QLabel* circuitNameLabel_;  // Label1
+    QLineEdit* circuitName_;    // Text1
+    QLabel* driverNameLabel_;   // Label2
+    QLineEdit* driverName_;     // Text2
+    QLabel* dateLabel_;         // Label3
+    QLineEdit* date_;           // Text3
+    QPushButton* ok_;           // Command1
     Settings& settings_;
     const Clock now_;
 };

@@ -6,11 +6,13 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "common/object_name.h"
+#include "common/twips.h"
+
 namespace zentavo {
 namespace {
 
-// 5175 x 4590 twips at 15 twips a pixel.
-constexpr QSize kDesignSize(345, 306);
+constexpr QSize kDesignSize = twipsSize(5175, 4590);
 constexpr int kReportColumns = 48;
 
 // The design width, or more when the fixed-pitch font needs it to show a whole report line.
@@ -24,23 +26,24 @@ int widthForReportLines(const QPlainTextEdit& box) {
 }  // namespace
 
 ReportViewer::ReportViewer(QWidget* parent)
-    : QWidget(parent, Qt::Window), RichTextBox1(new QPlainTextEdit(this)) {
+    : QWidget(parent, Qt::Window), text_(named(new QPlainTextEdit(this), "RichTextBox1")) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Zentavo Data Read"));
-    RichTextBox1->setReadOnly(true);
+    text_->setReadOnly(true);
     // A report's columns line up only in a fixed-pitch font and unwrapped lines.
-    RichTextBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    RichTextBox1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    resize(widthForReportLines(*RichTextBox1), kDesignSize.height());
+    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    resize(widthForReportLines(*text_), kDesignSize.height());
 }
 
-void ReportViewer::showText(const QString& text) { RichTextBox1->setPlainText(text); }
+void ReportViewer::showText(const QString& text) { text_->setPlainText(text); }
 
 void ReportViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitTextBox();
 }
 
-void ReportViewer::fitTextBox() { RichTextBox1->setGeometry(rect()); }
+void ReportViewer::fitTextBox() { text_->setGeometry(rect()); }
 
 }  // namespace zentavo

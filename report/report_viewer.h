@@ -6,8 +6,8 @@ class QPlainTextEdit;
 
 namespace zentavo {
 
-// The report viewer "Zentavo Data Read": a modeless, sizable window whose one read-only text
-// box always covers the client area. It deletes itself when closed.
+// The report viewer "Form4", titled "Zentavo Data Read": a modeless, sizable window whose one
+// read-only text box always covers the client area. It deletes itself when closed.
 class ReportViewer : public QWidget {
     Q_OBJECT
 
@@ -17,13 +17,13 @@ class ReportViewer : public QWidget {
     // Replaces what the box shows.
     void showText(const QString& text);
 
-    QPlainTextEdit* RichTextBox1;
-
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void fitTextBox();
+
+    QPlainTextEdit* text_;  // RichTextBox1
 };
 
 }  // namespace zentavo

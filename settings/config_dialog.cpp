@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -23,6 +22,8 @@
 #include <system_error>
 #include <utility>
 
+#include "common/file_failure_warning.h"
+#include "common/object_name.h"
 #include "settings/settings_file.h"
 
 namespace zentavo {
@@ -48,16 +49,17 @@ bool isOnPathTo(const QModelIndex& ancestor, const QModelIndex& index) {
     return false;
 }
 
-QString absoluteText(const std::filesystem::path& file) {
+std::filesystem::path absoluteOrAsGiven(const std::filesystem::path& file) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    return QString::fromStdString((error ? file : absolute).string());
+    std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return error ? file : absolute;
 }
 
 }  // namespace
 
 ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem::path settingsFile)
     : QDialog(parent), settings_(settings), settingsFile_(std::move(settingsFile)) {
+    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Zentavo Config. Set."));
     setModal(true);
     createControls();
@@ -68,89 +70,94 @@ ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem:
 }
 
 void ConfigDialog::createControls() {
-    Label3 = new QLabel(QStringLiteral("Wave File Directory"), this);
-    Drive1 = new QComboBox(this);
+    waveDirLabel_ = named(new QLabel(QStringLiteral("Wave File Directory"), this), "Label3");
+    volumes_ = named(new QComboBox(this), "Drive1");
     // Mount points can be long paths; they must not widen the dialog.
-    Drive1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Drive1->setMinimumContentsLength(8);
+    volumes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    volumes_->setMinimumContentsLength(8);
     directories_ = new QFileSystemModel(this);
     directories_->setFilter(QDir::AllDirs | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot);
     directories_->setRootPath(QDir::rootPath());
-    Dir1 = new QTreeView(this);
-    Dir1->setModel(directories_);
-    Dir1->setHeaderHidden(true);
-    Dir1->setIndentation(12);
+    directoryTree_ = named(new QTreeView(this), "Dir1");
+    directoryTree_->setModel(directories_);
+    directoryTree_->setHeaderHidden(true);
+    directoryTree_->setIndentation(12);
     // Deep paths scroll sideways instead of eliding the names.
-    Dir1->header()->setStretchLastSection(false);
-    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    directoryTree_->header()->setStretchLastSection(false);
+    directoryTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     for (int column = 1; column < directories_->columnCount(); ++column) {
-        Dir1->hideColumn(column);
+        directoryTree_->hideColumn(column);
     }
-    Label3->setBuddy(Dir1);
+    waveDirLabel_->setBuddy(directoryTree_);
 
-    Check_fukan = new QCheckBox(QStringLiteral("No Count (3 sec)"), this);
-    Check_syuukai = new QCheckBox(QStringLiteral("Call Lap Time"), this);
-    Label1 = new QLabel(QStringLiteral("Target Lap Time (sec)"), this);
-    Text1 = new QLineEdit(QStringLiteral("Text1"), this);
-    Label2 = new QLabel(QStringLiteral("Race Time (min)"), this);
-    Text2 = new QLineEdit(QStringLiteral("Text2"), this);
-    Label4 = new QLabel(QStringLiteral("No Count for Average Lap Calculation (sec)"), this);
-    Label4->setWordWrap(true);
-    Text3 = new QLineEdit(QStringLiteral("Text3"), this);
+    noCount_ = named(new QCheckBox(QStringLiteral("No Count (3 sec)"), this), "Check_fukan");
+    callLapCount_ = named(new QCheckBox(QStringLiteral("Call Lap Time"), this), "Check_syuukai");
+    targetLapTimeLabel_ =
+        named(new QLabel(QStringLiteral("Target Lap Time (sec)"), this), "Label1");
+    targetLapTime_ = named(new QLineEdit(QStringLiteral("Text1"), this), "Text1");
+    raceTimeLabel_ = named(new QLabel(QStringLiteral("Race Time (min)"), this), "Label2");
+    raceTime_ = named(new QLineEdit(QStringLiteral("Text2"), this), "Text2");
+    averageLimitLabel_ = named(
+        new QLabel(QStringLiteral("No Count for Average Lap Calculation (sec)"), this), "Label4");
+    averageLimitLabel_->setWordWrap(true);
+    averageLimit_ = named(new QLineEdit(QStringLiteral("Text3"), this), "Text3");
 
-    Frame1 = new QGroupBox(QStringLiteral("Mode"), this);
-    Option1 = new QRadioButton(QStringLiteral("Ornivar"), Frame1);
-    Option2 = new QRadioButton(QStringLiteral("Yuvessa"), Frame1);
-    Option3 = new QRadioButton(QStringLiteral("Simple"), Frame1);
-    Option4 = new QRadioButton(QStringLiteral("Silent"), Frame1);
+    modeFrame_ = named(new QGroupBox(QStringLiteral("Mode"), this), "Frame1");
+    ornivar_ = named(new QRadioButton(QStringLiteral("Ornivar"), modeFrame_), "Option1");
+    yuvessa_ = named(new QRadioButton(QStringLiteral("Yuvessa"), modeFrame_), "Option2");
+    simple_ = named(new QRadioButton(QStringLiteral("Simple"), modeFrame_), "Option3");
+    silent_ = named(new QRadioButton(QStringLiteral("Silent"), modeFrame_), "Option4");
     styles_ = new QButtonGroup(this);
-    styles_->addButton(Option1, kOrnivar);
-    styles_->addButton(Option2, kYuvessa);
-    styles_->addButton(Option3, kSimple);
-    styles_->addButton(Option4, kSilent);
+    styles_->addButton(ornivar_, kOrnivar);
+    styles_->addButton(yuvessa_, kYuvessa);
+    styles_->addButton(simple_, kSimple);
+    styles_->addButton(silent_, kSilent);
 
-    Label5 = new QLabel(QStringLiteral("Circuit Name"), this);
-    Text4 = new QLineEdit(QStringLiteral("Text4"), this);
-    Label6 = new QLabel(QStringLiteral("Driver Name"), this);
-    Text5 = new QLineEdit(QStringLiteral("Text5"), this);
+    circuitNameLabel_ = named(new QLabel(QStringLiteral("Circuit Name"), this), "Label5");
+    circuitName_ = named(new QLineEdit(QStringLiteral("Text4"), this), "Text4");
+    driverNameLabel_ = named(new QLabel(QStringLiteral("Driver Name"), this), "Label6");
+    driverName_ = named(new QLineEdit(QStringLiteral("Text5"), this), "Text5");
     for (const auto& [label, box] :
-         {std::pair{Label1, Text1}, std::pair{Label2, Text2}, std::pair{Label4, Text3},
-          std::pair{Label5, Text4}, std::pair{Label6, Text5}}) {
+         {std::pair{targetLapTimeLabel_, targetLapTime_}, std::pair{raceTimeLabel_, raceTime_},
+          std::pair{averageLimitLabel_, averageLimit_}, std::pair{circuitNameLabel_, circuitName_},
+          std::pair{driverNameLabel_, driverName_}}) {
         label->setBuddy(box);
     }
 
-    Command2 = new QPushButton(QStringLiteral("OK"), this);
-    Command3 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command4 = new QPushButton(QStringLiteral("Apply"), this);
-    Command2->setDefault(true);
+    ok_ = named(new QPushButton(QStringLiteral("OK"), this), "Command2");
+    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), this), "Command3");
+    apply_ = named(new QPushButton(QStringLiteral("Apply"), this), "Command4");
+    ok_->setDefault(true);
 
-    connect(Command2, &QPushButton::clicked, this, &ConfigDialog::saveAndClose);
-    connect(Command3, &QPushButton::clicked, this, &ConfigDialog::reject);
-    connect(Command4, &QPushButton::clicked, this, &ConfigDialog::applyFields);
-    connect(Drive1, &QComboBox::currentIndexChanged, this, &ConfigDialog::openVolume);
-    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(ok_, &QPushButton::clicked, this, &ConfigDialog::saveAndClose);
+    connect(cancel_, &QPushButton::clicked, this, &ConfigDialog::reject);
+    connect(apply_, &QPushButton::clicked, this, &ConfigDialog::applyFields);
+    connect(volumes_, &QComboBox::currentIndexChanged, this, &ConfigDialog::openVolume);
+    connect(directoryTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ConfigDialog::showVolumeOfOpenDirectory);
     // Directories are listed in the background: as the entries along the open directory's path
     // arrive and are sorted, the open directory moves and is brought back into view, until the
     // user takes the tree in hand.
     connect(directories_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent) {
-                if (isOnPathTo(parent, Dir1->currentIndex())) {
+                if (isOnPathTo(parent, directoryTree_->currentIndex())) {
                     keepOpenDirectoryInView();
                 }
             });
     connect(directories_, &QAbstractItemModel::layoutChanged, this,
             &ConfigDialog::keepOpenDirectoryInView);
     auto stopFollowing = [this] { followOpenDirectory_ = false; };
-    connect(Dir1, &QTreeView::expanded, this, stopFollowing);
-    connect(Dir1, &QTreeView::collapsed, this, stopFollowing);
-    connect(Dir1, &QTreeView::pressed, this, stopFollowing);
-    connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stopFollowing);
+    connect(directoryTree_, &QTreeView::expanded, this, stopFollowing);
+    connect(directoryTree_, &QTreeView::collapsed, this, stopFollowing);
+    connect(directoryTree_, &QTreeView::pressed, this, stopFollowing);
+    connect(directoryTree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            stopFollowing);
 
-    QWidget* previous = Drive1;
+    QWidget* previous = volumes_;
     for (QWidget* next : std::initializer_list<QWidget*>{
-             Dir1, Check_fukan, Check_syuukai, Text1, Text2, Text3, Option1, Option2, Option3,
-             Option4, Text4, Text5, Command2, Command3, Command4}) {
+             directoryTree_, noCount_, callLapCount_, targetLapTime_, raceTime_, averageLimit_,
+             ornivar_, yuvessa_, simple_, silent_, circuitName_, driverName_, ok_, cancel_,
+             apply_}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -158,46 +165,47 @@ void ConfigDialog::createControls() {
 
 void ConfigDialog::layOutControls() {
     constexpr int kNumberBoxWidth = 56;
-    for (QLineEdit* box : {Text1, Text2, Text3}) {
+    for (QLineEdit* box : {targetLapTime_, raceTime_, averageLimit_}) {
         box->setFixedWidth(kNumberBoxWidth);
     }
     constexpr int kNameCharacters = 22;  // a usual circuit name shows whole
-    for (QLineEdit* box : {Text4, Text5}) {
+    for (QLineEdit* box : {circuitName_, driverName_}) {
         box->setMinimumWidth(box->fontMetrics().averageCharWidth() * kNameCharacters);
     }
 
     auto* left = new QVBoxLayout;
-    left->addWidget(Label3);
-    left->addWidget(Drive1);
-    left->addWidget(Dir1, 1);
+    left->addWidget(waveDirLabel_);
+    left->addWidget(volumes_);
+    left->addWidget(directoryTree_, 1);
 
     auto* numbers = new QGridLayout;
     numbers->setColumnStretch(0, 1);
     int row = 0;
     for (const auto& [label, box] :
-         {std::pair{Label1, Text1}, std::pair{Label2, Text2}, std::pair{Label4, Text3}}) {
+         {std::pair{targetLapTimeLabel_, targetLapTime_}, std::pair{raceTimeLabel_, raceTime_},
+          std::pair{averageLimitLabel_, averageLimit_}}) {
         numbers->addWidget(label, row, 0);
         numbers->addWidget(box, row, 1);
         ++row;
     }
 
-    auto* modes = new QGridLayout(Frame1);
-    modes->addWidget(Option1, 0, 0);
-    modes->addWidget(Option2, 1, 0);
-    modes->addWidget(Option3, 0, 1);
-    modes->addWidget(Option4, 1, 1);
+    auto* modes = new QGridLayout(modeFrame_);
+    modes->addWidget(ornivar_, 0, 0);
+    modes->addWidget(yuvessa_, 1, 0);
+    modes->addWidget(simple_, 0, 1);
+    modes->addWidget(silent_, 1, 1);
 
     auto* names = new QGridLayout;
-    names->addWidget(Label5, 0, 0);
-    names->addWidget(Text4, 0, 1);
-    names->addWidget(Label6, 1, 0);
-    names->addWidget(Text5, 1, 1);
+    names->addWidget(circuitNameLabel_, 0, 0);
+    names->addWidget(circuitName_, 0, 1);
+    names->addWidget(driverNameLabel_, 1, 0);
+    names->addWidget(driverName_, 1, 1);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(Check_fukan);
-    right->addWidget(Check_syuukai);
+    right->addWidget(noCount_);
+    right->addWidget(callLapCount_);
     right->addLayout(numbers);
-    right->addWidget(Frame1);
+    right->addWidget(modeFrame_);
     right->addLayout(names);
     right->addStretch(1);
 
@@ -206,7 +214,7 @@ void ConfigDialog::layOutControls() {
     columns->addLayout(right, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {Command2, Command3, Command4}) {
+    for (QPushButton* button : {ok_, cancel_, apply_}) {
         buttons->addWidget(button, 1);
     }
 
@@ -218,28 +226,28 @@ void ConfigDialog::layOutControls() {
 
 // The mounted volumes that hold directories, the root first.
 void ConfigDialog::listVolumes() {
-    const QSignalBlocker blocker(Drive1);
+    const QSignalBlocker blocker(volumes_);
     const QString root = QStorageInfo::root().rootPath();
-    Drive1->addItem(root, root);
+    volumes_->addItem(root, root);
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString path = volume.rootPath();
-        if (volume.isValid() && volume.isReady() && Drive1->findData(path) < 0 &&
+        if (volume.isValid() && volume.isReady() && volumes_->findData(path) < 0 &&
             QFileInfo(path).isDir()) {
-            Drive1->addItem(path, path);
+            volumes_->addItem(path, path);
         }
     }
 }
 
 void ConfigDialog::showVolumeOfOpenDirectory() {
-    const int index = Drive1->findData(QStorageInfo(openDirectoryPath()).rootPath());
+    const int index = volumes_->findData(QStorageInfo(openDirectoryPath()).rootPath());
     if (index >= 0) {
-        const QSignalBlocker blocker(Drive1);
-        Drive1->setCurrentIndex(index);
+        const QSignalBlocker blocker(volumes_);
+        volumes_->setCurrentIndex(index);
     }
 }
 
 QString ConfigDialog::openDirectoryPath() const {
-    return directories_->filePath(Dir1->currentIndex());
+    return directories_->filePath(directoryTree_->currentIndex());
 }
 
 bool ConfigDialog::openDirectory(const QString& path) {
@@ -252,10 +260,10 @@ bool ConfigDialog::openDirectory(const QString& path) {
     }
     followOpenDirectory_ = false;
     for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent()) {
-        Dir1->expand(ancestor);
+        directoryTree_->expand(ancestor);
     }
-    Dir1->expand(index);
-    Dir1->setCurrentIndex(index);
+    directoryTree_->expand(index);
+    directoryTree_->setCurrentIndex(index);
     followOpenDirectory_ = true;
     keepOpenDirectoryInView();
     return true;
@@ -263,7 +271,8 @@ bool ConfigDialog::openDirectory(const QString& path) {
 
 void ConfigDialog::keepOpenDirectoryInView() {
     if (followOpenDirectory_) {
-        Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
+        directoryTree_->scrollTo(directoryTree_->currentIndex(),
+                                 QAbstractItemView::PositionAtCenter);
     }
 }
 
@@ -272,18 +281,18 @@ void ConfigDialog::loadSettingsFile() {
     showFields(configFieldsFrom(settings_));
 }
 
-// A stored directory that cannot be opened leaves Dir1 where it is and the other controls are
-// still filled, so that OK cannot overwrite the saved settings with the design texts.
+// A stored directory that cannot be opened leaves directoryTree_ where it is and the other controls
+// are still filled, so that OK cannot overwrite the saved settings with the design texts.
 void ConfigDialog::showFields(const ConfigFields& fields) {
     openDirectory(toQString(fields.waveDir));
-    Check_fukan->setChecked(fields.noCount);
-    Check_syuukai->setChecked(fields.callLapCount);
-    Text1->setText(toQString(fields.targetLapTime));
-    Text2->setText(toQString(fields.raceTimeMinutes));
-    Text3->setText(toQString(fields.averageLimit));
-    Text4->setText(toQString(fields.circuitName));
-    Text5->setText(toQString(fields.driverName));
-    for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5}) {
+    noCount_->setChecked(fields.noCount);
+    callLapCount_->setChecked(fields.callLapCount);
+    targetLapTime_->setText(toQString(fields.targetLapTime));
+    raceTime_->setText(toQString(fields.raceTimeMinutes));
+    averageLimit_->setText(toQString(fields.averageLimit));
+    circuitName_->setText(toQString(fields.circuitName));
+    driverName_->setText(toQString(fields.driverName));
+    for (QLineEdit* box : {targetLapTime_, raceTime_, averageLimit_, circuitName_, driverName_}) {
         box->setCursorPosition(0);  // show the start of a long name, not its end
     }
     selectStyle(fields.voiceStyle);
@@ -305,13 +314,13 @@ void ConfigDialog::selectStyle(std::optional<VoiceStyle> style) {
 ConfigFields ConfigDialog::shownFields() const {
     ConfigFields fields;
     fields.waveDir = toStdString(openDirectoryPath());
-    fields.noCount = Check_fukan->checkState() != Qt::Unchecked;
-    fields.callLapCount = Check_syuukai->checkState() != Qt::Unchecked;
-    fields.targetLapTime = toStdString(Text1->text());
-    fields.raceTimeMinutes = toStdString(Text2->text());
-    fields.averageLimit = toStdString(Text3->text());
-    fields.circuitName = toStdString(Text4->text());
-    fields.driverName = toStdString(Text5->text());
+    fields.noCount = noCount_->checkState() != Qt::Unchecked;
+    fields.callLapCount = callLapCount_->checkState() != Qt::Unchecked;
+    fields.targetLapTime = toStdString(targetLapTime_->text());
+    fields.raceTimeMinutes = toStdString(raceTime_->text());
+    fields.averageLimit = toStdString(averageLimit_->text());
+    fields.circuitName = toStdString(circuitName_->text());
+    fields.driverName = toStdString(driverName_->text());
     if (const int checked = styles_->checkedId(); checked >= 0) {
         fields.voiceStyle = static_cast<VoiceStyle>(checked);
     }
@@ -323,15 +332,14 @@ void ConfigDialog::applyFields() { applyConfigFields(shownFields(), settings_); 
 void ConfigDialog::saveAndClose() {
     applyFields();
     if (const auto failure = saveSettings(settings_, settingsFile_)) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The settings could not be saved to %1:\n%2")
-                                 .arg(absoluteText(settingsFile_), toQString(*failure)));
+        showFileFailureWarning(
+            this, {FileAction::SaveSettings, absoluteOrAsGiven(settingsFile_), *failure});
     }
     accept();
 }
 
 void ConfigDialog::openVolume(int index) {
-    if (!openDirectory(Drive1->itemData(index).toString())) {
+    if (!openDirectory(volumes_->itemData(index).toString())) {
         showVolumeOfOpenDirectory();
     }
 }

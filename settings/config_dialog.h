@@ -21,8 +21,8 @@ namespace zentavo {
 
 struct Settings;
 
-// The configuration dialog "Zentavo Config. Set.": re-reads the settings file when it is
-// created, edits the settings record in place on Apply and saves it on OK.
+// The configuration dialog "Form2", titled "Zentavo Config. Set.": re-reads the settings file when
+// it is created, edits the settings record in place on Apply and saves it on OK.
 class ConfigDialog : public QDialog {
     Q_OBJECT
 
@@ -30,42 +30,15 @@ class ConfigDialog : public QDialog {
     explicit ConfigDialog(Settings& settings, QWidget* parent = nullptr,
                           std::filesystem::path settingsFile = "zentavo.conf");
 
-    // The full path of the directory Dir1 has open.
+  private:
+    // The full path of the directory the tree has open.
     QString openDirectoryPath() const;
-    // Opens |path| in Dir1; false, with Dir1 left where it was, when |path| names no directory
-    // that can be opened.
+    // Opens |path| in the tree; false, with the tree left where it was, when |path| names no
+    // directory that can be opened.
     bool openDirectory(const QString& path);
-
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QComboBox* Drive1;
-    QTreeView* Dir1;
-    QCheckBox* Check_fukan;
-    QCheckBox* Check_syuukai;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QGroupBox* Frame1;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-    QRadioButton* Option3;
-    QRadioButton* Option4;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
-
-  public slots:
     void saveAndClose();
     void applyFields();
     void openVolume(int index);
-
-  private:
     void createControls();
     void layOutControls();
     void listVolumes();
@@ -78,6 +51,29 @@ class ConfigDialog : public QDialog {
 
     Settings& settings_;
     const std::filesystem::path settingsFile_;
+    QLabel* targetLapTimeLabel_ = nullptr;  // Label1
+    QLabel* raceTimeLabel_ = nullptr;       // Label2
+    QLabel* waveDirLabel_ = nullptr;        // Label3
+    QLabel* averageLimitLabel_ = nullptr;   // Label4
+    QLabel* circuitNameLabel_ = nullptr;    // Label5
+    QLabel* driverNameLabel_ = nullptr;     // Label6
+    QComboBox* volumes_ = nullptr;          // Drive1
+    QTreeView* directoryTree_ = nullptr;    // Dir1
+    QCheckBox* noCount_ = nullptr;          // Check_fukan
+    QCheckBox* callLapCount_ = nullptr;     // Check_syuukai
+    QLineEdit* targetLapTime_ = nullptr;    // Text1
+    QLineEdit* raceTime_ = nullptr;         // Text2, in minutes
+    QLineEdit* averageLimit_ = nullptr;     // Text3
+    QLineEdit* circuitName_ = nullptr;      // Text4
+    QLineEdit* driverName_ = nullptr;       // Text5
+    QGroupBox* modeFrame_ = nullptr;        // Frame1
+    QRadioButton* ornivar_ = nullptr;       // Option1
+    QRadioButton* yuvessa_ = nullptr;       // Option2
+    QRadioButton* simple_ = nullptr;        // Option3
+    QRadioButton* silent_ = nullptr;        // Option4
+    QPushButton* ok_ = nullptr;             // Command2
+    QPushButton* cancel_ = nullptr;         // Command3
+    QPushButton* apply_ = nullptr;          // Command4
     QFileSystemModel* directories_;
     QButtonGroup* styles_;
     bool followOpenDirectory_ = false;

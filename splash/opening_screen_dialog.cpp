@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "common/twips.h"
 #include "settings/settings.h"
 #include "splash/opening_screen.h"
 #include "splash/program_icon.h"
@@ -13,21 +14,6 @@
 
 namespace zentavo {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-// A place as the layout gives it, in twips.
-struct TwipsBox {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-QRect toPixels(const TwipsBox& box) {
-    return {box.left / kTwipsPerPixel, box.top / kTwipsPerPixel, box.width / kTwipsPerPixel,
-            box.height / kTwipsPerPixel};
-}
 
 const QColor kLightBlue(192, 192, 255);
 const QColor kRed(255, 0, 0);
@@ -87,15 +73,13 @@ QLabel* makeLabel(QWidget* frame, const char* name, const QString& text, const Q
 
 // A label of fixed size, never lower than its line of text so that no glyph is cut off (the
 // Gothic face here is taller than its point size suggests).
-void placeFixed(QLabel& label, const TwipsBox& box) {
-    QRect place = toPixels(box);
+void placeFixed(QLabel& label, QRect place) {
     place.setHeight(std::max(place.height(), label.sizeHint().height()));
     label.setGeometry(place);
 }
 
 // A label sized to its text; a right-aligned one keeps the right edge of its place.
-void placeSizedToText(QLabel& label, const TwipsBox& box) {
-    const QRect place = toPixels(box);
+void placeSizedToText(QLabel& label, const QRect& place) {
     const QSize size = label.sizeHint();
     const bool right = (label.alignment() & Qt::AlignRight) != 0;
     const int left = right ? place.left() + place.width() - size.width() : place.left();
@@ -124,51 +108,50 @@ OpeningScreenDialog::OpeningScreenDialog(const Settings& settings, ClipSlotFacto
                                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       settings_(settings),
-      MMControl1(slotFactory.createSlot()) {
+      clipSlot_(slotFactory.createSlot()) {
     setWindowTitle(QString::fromUtf8(kApplicationTitle.data(), kApplicationTitle.size()));
     setWindowIcon(programIcon());
-    setFixedSize(toPixels({0, 0, 7305, 4140}).size());
+    setFixedSize(twipsSize(7305, 4140));
     paintBlack(*this);
 
-    Frame1 = new QWidget(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(toPixels({120, 0, 7080, 4050}));
-    paintBlack(*Frame1);
+    setObjectName(QStringLiteral("frmSplash"));
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    frame_->setGeometry(twips(120, 0, 7080, 4050));
+    paintBlack(*frame_);
 
-    imgLogo = new QLabel(Frame1);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setGeometry(toPixels({120, 720, 1815, 2385}));
-    imgLogo->setPixmap(
-        programIconPixmap().scaled(imgLogo->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    logo_ = new QLabel(frame_);
+    logo_->setObjectName(QStringLiteral("imgLogo"));
+    logo_->setGeometry(twips(120, 720, 1815, 2385));
+    logo_->setPixmap(
+        programIconPixmap().scaled(logo_->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 
-    lblCompanyProduct = makeLabel(Frame1, "lblCompanyProduct", kCompanyText, kLightBlue,
-                                  gothic(18, Weight::Bold, Slant::Italic), Qt::AlignLeft);
-    lblProductName =
-        makeLabel(Frame1, "lblProductName", windowTitle(), kRed, display(32.25), Qt::AlignLeft);
-    lblPlatform =
-        makeLabel(Frame1, "lblPlatform", kPlatformText, kLightBlue, display(15.75), Qt::AlignRight);
-    lblVersion = makeLabel(Frame1, "lblVersion", QString(), kLightBlue, gothic(12, Weight::Bold),
-                           Qt::AlignRight);
-    lblCopyright =
-        makeLabel(Frame1, "lblCopyright", kCopyrightText, kLightBlue, gothic(9), Qt::AlignLeft);
-    lblLicenseTo =
-        makeLabel(Frame1, "lblLicenseTo", kCreditsText, kYellow, gothic(9), Qt::AlignRight);
-    lblWarning =
-        makeLabel(Frame1, "lblWarning", kWarningText, kLightBlue, gothic(9), Qt::AlignLeft);
+    companyProduct_ = makeLabel(frame_, "lblCompanyProduct", kCompanyText, kLightBlue,
+                                gothic(18, Weight::Bold, Slant::Italic), Qt::AlignLeft);
+    productName_ =
+        makeLabel(frame_, "lblProductName", windowTitle(), kRed, display(32.25), Qt::AlignLeft);
+    platform_ =
+        makeLabel(frame_, "lblPlatform", kPlatformText, kLightBlue, display(15.75), Qt::AlignRight);
+    version_ = makeLabel(frame_, "lblVersion", QString(), kLightBlue, gothic(12, Weight::Bold),
+                         Qt::AlignRight);
+    copyright_ =
+        makeLabel(frame_, "lblCopyright", kCopyrightText, kLightBlue, gothic(9), Qt::AlignLeft);
+    credits_ = makeLabel(frame_, "lblLicenseTo", kCreditsText, kYellow, gothic(9), Qt::AlignRight);
+    warning_ = makeLabel(frame_, "lblWarning", kWarningText, kLightBlue, gothic(9), Qt::AlignLeft);
 
     showTexts();
 
-    placeSizedToText(*lblCompanyProduct, {2400, 960, 960, 600});
-    placeSizedToText(*lblProductName, {2400, 1440, 2265, 780});
-    placeSizedToText(*lblPlatform, {4800, 2280, 1815, 375});
-    placeSizedToText(*lblVersion, {3690, 2760, 3180, 240});
-    placeFixed(*lblCopyright, {3960, 3120, 2415, 255});
-    placeFixed(*lblLicenseTo, {0, 3480, 6735, 255});
-    placeFixed(*lblWarning, {360, 3720, 6855, 195});
+    placeSizedToText(*companyProduct_, twips(2400, 960, 960, 600));
+    placeSizedToText(*productName_, twips(2400, 1440, 2265, 780));
+    placeSizedToText(*platform_, twips(4800, 2280, 1815, 375));
+    placeSizedToText(*version_, twips(3690, 2760, 3180, 240));
+    placeFixed(*copyright_, twips(3960, 3120, 2415, 255));
+    placeFixed(*credits_, twips(0, 3480, 6735, 255));
+    placeFixed(*warning_, twips(360, 3720, 6855, 195));
 
     // Every click stops at the element it lands on, so only the frame's own background closes.
-    Frame1->installEventFilter(this);
-    for (QLabel* element : Frame1->findChildren<QLabel*>()) {
+    frame_->installEventFilter(this);
+    for (QLabel* element : frame_->findChildren<QLabel*>()) {
         element->installEventFilter(this);
     }
 
@@ -180,8 +163,8 @@ OpeningScreenDialog::OpeningScreenDialog(const Settings& settings, ClipSlotFacto
 OpeningScreenDialog::~OpeningScreenDialog() = default;
 
 void OpeningScreenDialog::showTexts() {
-    lblVersion->setText(QString::fromStdString(versionText(programVersion())));
-    lblProductName->setText(QString::fromUtf8(kApplicationTitle.data(), kApplicationTitle.size()));
+    version_->setText(QString::fromStdString(versionText(programVersion())));
+    productName_->setText(QString::fromUtf8(kApplicationTitle.data(), kApplicationTitle.size()));
 }
 
 void OpeningScreenDialog::keyPressEvent(QKeyEvent* event) {
@@ -206,11 +189,11 @@ bool OpeningScreenDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OpeningScreenDialog::clicked(const QObject* element) {
-    if (element == Frame1) {
+    if (element == frame_) {
         onBackgroundClicked();
-    } else if (element == imgLogo) {
+    } else if (element == logo_) {
         playLogoClip();
-    } else if (element == lblProductName) {
+    } else if (element == productName_) {
         playTitleClip();
     }
 }
@@ -218,11 +201,11 @@ void OpeningScreenDialog::clicked(const QObject* element) {
 void OpeningScreenDialog::onBackgroundClicked() { accept(); }
 
 void OpeningScreenDialog::playLogoClip() {
-    playOpeningClip(*MMControl1, settings_.waveDir, kLogoClip);
+    playOpeningClip(*clipSlot_, settings_.waveDir, kLogoClip);
 }
 
 void OpeningScreenDialog::playTitleClip() {
-    playOpeningClip(*MMControl1, settings_.waveDir, kTitleClip);
+    playOpeningClip(*clipSlot_, settings_.waveDir, kTitleClip);
 }
 
 void showOpeningScreen(const Settings& settings, ClipSlotFactory& slotFactory, QWidget* parent) {

@@ -11,8 +11,8 @@ class ClipSlot;
 class ClipSlotFactory;
 struct Settings;
 
-// The opening screen: a title card without title bar that stays until a character key or a
-// click on its background closes it. The logo and the title play a clip each.
+// The opening screen "frmSplash": a title card without title bar that stays until a character key
+// or a click on its background closes it. The logo and the title play a clip each.
 class OpeningScreenDialog : public QDialog {
     Q_OBJECT
 
@@ -20,16 +20,6 @@ class OpeningScreenDialog : public QDialog {
     OpeningScreenDialog(const Settings& settings, ClipSlotFactory& slotFactory,
                         QWidget* parent = nullptr);
     ~OpeningScreenDialog() override;
-
-    QWidget* Frame1;
-    QLabel* imgLogo;
-    QLabel* lblCompanyProduct;
-    QLabel* lblProductName;
-    QLabel* lblPlatform;
-    QLabel* lblVersion;
-    QLabel* lblCopyright;
-    QLabel* lblLicenseTo;
-    QLabel* lblWarning;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,7 +33,16 @@ class OpeningScreenDialog : public QDialog {
     void clicked(const QObject* element);
 
     const Settings& settings_;
-    std::unique_ptr<ClipSlot> MMControl1;
+    std::unique_ptr<ClipSlot> clipSlot_;  // MMControl1
+    QWidget* frame_ = nullptr;            // Frame1, whose background closes the screen
+    QLabel* logo_ = nullptr;              // imgLogo
+    QLabel* companyProduct_ = nullptr;    // lblCompanyProduct
+    QLabel* productName_ = nullptr;       // lblProductName
+    QLabel* platform_ = nullptr;          // lblPlatform
+    QLabel* version_ = nullptr;           // lblVersion
+    QLabel* copyright_ = nullptr;         // lblCopyright
+    QLabel* credits_ = nullptr;           // lblLicenseTo
+    QLabel* warning_ = nullptr;           // lblWarning
 };
 
 // Shows the opening screen modally and returns when it has closed.

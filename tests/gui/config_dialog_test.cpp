@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,9 +19,11 @@
 #include <memory>
 
 #include "settings/settings_file.h"
+#include "support/control.h"
 
 using zentavo::ConfigDialog;
 using zentavo::Settings;
+using zentavo::testing::control;
 
 namespace {
 
@@ -35,6 +38,29 @@ QByteArray crLfLines(const QStringList& lines) {
 QByteArray readBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The directory the tree of the dialog has open.
+QString openDirectoryPath(const ConfigDialog& dialog) {
+    const auto* tree = control<QTreeView>(dialog, "Dir1");
+    return qobject_cast<const QFileSystemModel*>(tree->model())->filePath(tree->currentIndex());
+}
+
+// Makes |path| the tree's current directory, as a click on it does; false when the tree does
+// not list it.
+bool openInTree(const ConfigDialog& dialog, const QString& path) {
+    auto* tree = control<QTreeView>(dialog, "Dir1");
+    const QModelIndex index = qobject_cast<const QFileSystemModel*>(tree->model())->index(path);
+    if (!index.isValid()) {
+        return false;
+    }
+    tree->setCurrentIndex(index);
+    return true;
+}
+
+// Picks entry |index| of the volume list, as the user does from its drop-down.
+void chooseVolume(const ConfigDialog& dialog, int index) {
+    emit control<QComboBox>(dialog, "Drive1")->currentIndexChanged(index);
 }
 
 }  // namespace
@@ -92,31 +118,33 @@ void TestConfigDialog::loadWithoutFileShowsTheFallBackValues() {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Zentavo Config. Set."));
     QVERIFY(dialog.isModal());
     // An empty wave folder leaves the tree at the current directory and the fill goes on.
-    QCOMPARE(dialog.openDirectoryPath(), QDir::currentPath());
-    QVERIFY(dialog.Check_fukan->isChecked());
-    QVERIFY(dialog.Check_syuukai->isChecked());
-    QCOMPARE(dialog.Text1->text(), QStringLiteral("15"));
-    QCOMPARE(dialog.Text2->text(), QStringLiteral("8"));
-    QCOMPARE(dialog.Text3->text(), QStringLiteral("30"));
-    QCOMPARE(dialog.Text4->text(), QStringLiteral("Ossanby RC Circuit"));
-    QCOMPARE(dialog.Text5->text(), QStringLiteral("Marvask"));
-    QVERIFY(dialog.Option3->isChecked());
-    QCOMPARE(dialog.Option3->text(), QStringLiteral("Simple"));
+    QCOMPARE(openDirectoryPath(dialog), QDir::currentPath());
+    QVERIFY(control<QCheckBox>(dialog, "Check_fukan")->isChecked());
+    QVERIFY(control<QCheckBox>(dialog, "Check_syuukai")->isChecked());
+    QCOMPARE(control<QLineEdit>(dialog, "Text1")->text(), QStringLiteral("15"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text2")->text(), QStringLiteral("8"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text3")->text(), QStringLiteral("30"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text4")->text(), QStringLiteral("Ossanby RC Circuit"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text5")->text(), QStringLiteral("Marvask"));
+    QVERIFY(control<QRadioButton>(dialog, "Option3")->isChecked());
+    QCOMPARE(control<QRadioButton>(dialog, "Option3")->text(), QStringLiteral("Simple"));
 }
 
 void TestConfigDialog::loadShowsTheFileAndOpensTheWaveFolder() {
     writeSettingsFile(hillsideFile());
     const ConfigDialog dialog(settings_, nullptr, settingsFile());
-    QCOMPARE(dialog.openDirectoryPath(), voicesPath());
-    QVERIFY(!dialog.Check_fukan->isChecked());
-    QVERIFY(dialog.Check_syuukai->isChecked());
-    QCOMPARE(dialog.Text1->text(), QStringLiteral("12.5"));
-    QCOMPARE(dialog.Text2->text(), QStringLiteral("7.5"));
-    QCOMPARE(dialog.Text3->text(), QStringLiteral("25"));
-    QCOMPARE(dialog.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
-    QCOMPARE(dialog.Text5->text(), QStringLiteral("Ann Driver"));
+    QCOMPARE(openDirectoryPath(dialog), voicesPath());
+    QVERIFY(!control<QCheckBox>(dialog, "Check_fukan")->isChecked());
+    QVERIFY(control<QCheckBox>(dialog, "Check_syuukai")->isChecked());
+    QCOMPARE(control<QLineEdit>(dialog, "Text1")->text(), QStringLiteral("12.5"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text2")->text(), QStringLiteral("7.5"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text3")->text(), QStringLiteral("25"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text4")->text(),
+             QStringLiteral("Hillside, \"North\" Track"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text5")->text(), QStringLiteral("Ann Driver"));
     for (const QRadioButton* option :
-         {dialog.Option1, dialog.Option2, dialog.Option3, dialog.Option4}) {
+         {control<QRadioButton>(dialog, "Option1"), control<QRadioButton>(dialog, "Option2"),
+          control<QRadioButton>(dialog, "Option3"), control<QRadioButton>(dialog, "Option4")}) {
         QVERIFY2(!option->isChecked(), qPrintable(option->text()));
     }
 }
@@ -125,11 +153,12 @@ void TestConfigDialog::loadWithARemovedWaveFolderStillFillsTheOtherControls() {
     writeSettingsFile(hillsideFile());
     QVERIFY(QDir(voicesPath()).removeRecursively());
     const ConfigDialog dialog(settings_, nullptr, settingsFile());
-    QCOMPARE(dialog.openDirectoryPath(), QDir::currentPath());
-    QVERIFY(!dialog.Check_fukan->isChecked());
-    QCOMPARE(dialog.Text2->text(), QStringLiteral("7.5"));
-    QCOMPARE(dialog.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
-    QCOMPARE(dialog.Text5->text(), QStringLiteral("Ann Driver"));
+    QCOMPARE(openDirectoryPath(dialog), QDir::currentPath());
+    QVERIFY(!control<QCheckBox>(dialog, "Check_fukan")->isChecked());
+    QCOMPARE(control<QLineEdit>(dialog, "Text2")->text(), QStringLiteral("7.5"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text4")->text(),
+             QStringLiteral("Hillside, \"North\" Track"));
+    QCOMPARE(control<QLineEdit>(dialog, "Text5")->text(), QStringLiteral("Ann Driver"));
 }
 
 void TestConfigDialog::applyStoresTheNumberBoxes_data() {
@@ -161,10 +190,10 @@ void TestConfigDialog::applyStoresTheNumberBoxes() {
     QFETCH(QString, minutes);
     QFETCH(QString, average);
     ConfigDialog dialog(settings_, nullptr, settingsFile());
-    dialog.Text1->setText(target);
-    dialog.Text2->setText(minutes);
-    dialog.Text3->setText(average);
-    QTest::mouseClick(dialog.Command4, Qt::LeftButton);
+    control<QLineEdit>(dialog, "Text1")->setText(target);
+    control<QLineEdit>(dialog, "Text2")->setText(minutes);
+    control<QLineEdit>(dialog, "Text3")->setText(average);
+    QTest::mouseClick(control<QPushButton>(dialog, "Command4"), Qt::LeftButton);
     QTEST(settings_.targetLapTime, "storedTarget");
     QTEST(settings_.raceTime, "storedRaceTime");
     QTEST(QString::fromStdString(settings_.averageLimit), "storedAverage");
@@ -173,13 +202,13 @@ void TestConfigDialog::applyStoresTheNumberBoxes() {
 
 void TestConfigDialog::applyCopiesEveryOtherControl() {
     ConfigDialog dialog(settings_, nullptr, settingsFile());
-    QVERIFY(dialog.openDirectory(voicesPath()));
-    QTest::mouseClick(dialog.Check_fukan, Qt::LeftButton);
-    QTest::mouseClick(dialog.Option2, Qt::LeftButton);
-    dialog.Text4->clear();
-    QTest::keyClicks(dialog.Text4, QStringLiteral("East, \"Loop\""));
-    dialog.Text5->setText(QStringLiteral("  Bo"));
-    QTest::mouseClick(dialog.Command4, Qt::LeftButton);
+    QVERIFY(openInTree(dialog, voicesPath()));
+    QTest::mouseClick(control<QCheckBox>(dialog, "Check_fukan"), Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(dialog, "Option2"), Qt::LeftButton);
+    control<QLineEdit>(dialog, "Text4")->clear();
+    QTest::keyClicks(control<QLineEdit>(dialog, "Text4"), QStringLiteral("East, \"Loop\""));
+    control<QLineEdit>(dialog, "Text5")->setText(QStringLiteral("  Bo"));
+    QTest::mouseClick(control<QPushButton>(dialog, "Command4"), Qt::LeftButton);
     QCOMPARE(QString::fromStdString(settings_.waveDir), voicesPath());
     QVERIFY(!settings_.noCount);
     QVERIFY(settings_.callLapCount);
@@ -192,7 +221,7 @@ void TestConfigDialog::applyWithNoStyleSelectedStoresSilent() {
     writeSettingsFile(hillsideFile());
     ConfigDialog dialog(settings_, nullptr, settingsFile());
     QCOMPARE(settings_.voiceStyle, 7);
-    QTest::mouseClick(dialog.Command4, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "Command4"), Qt::LeftButton);
     QCOMPARE(settings_.voiceStyle, zentavo::kSilent);
 }
 
@@ -200,8 +229,8 @@ void TestConfigDialog::okWritesTheFileAndCloses() {
     writeSettingsFile(hillsideFile());
     ConfigDialog dialog(settings_, nullptr, settingsFile());
     dialog.show();
-    QTest::mouseClick(dialog.Check_fukan, Qt::LeftButton);
-    QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(dialog, "Check_fukan"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "Command2"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const QByteArray written = readBytes(settingsPath());
@@ -215,16 +244,17 @@ void TestConfigDialog::cancelAfterApplyKeepsTheAppliedValuesUntilTheNextLoad() {
     {
         ConfigDialog dialog(settings_, nullptr, settingsFile());
         dialog.show();
-        dialog.Text4->setText(QStringLiteral("Applied Track"));
-        QTest::mouseClick(dialog.Command4, Qt::LeftButton);
-        QTest::mouseClick(dialog.Command3, Qt::LeftButton);
+        control<QLineEdit>(dialog, "Text4")->setText(QStringLiteral("Applied Track"));
+        QTest::mouseClick(control<QPushButton>(dialog, "Command4"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dialog, "Command3"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     }
     QCOMPARE(QString::fromStdString(settings_.circuitName), QStringLiteral("Applied Track"));
     QCOMPARE(readBytes(settingsPath()), hillsideFile());
 
     const ConfigDialog reopened(settings_, nullptr, settingsFile());
-    QCOMPARE(reopened.Text4->text(), QStringLiteral("Hillside, \"North\" Track"));
+    QCOMPARE(control<QLineEdit>(reopened, "Text4")->text(),
+             QStringLiteral("Hillside, \"North\" Track"));
     QCOMPARE(QString::fromStdString(settings_.circuitName),
              QStringLiteral("Hillside, \"North\" Track"));
 }
@@ -233,15 +263,15 @@ void TestConfigDialog::escapeCancelsAndReturnInTheDirectoryTreePressesOk() {
     {
         ConfigDialog dialog(settings_, nullptr, settingsFile());
         dialog.show();
-        QTest::keyClick(dialog.Text4, Qt::Key_Escape);
+        QTest::keyClick(control<QLineEdit>(dialog, "Text4"), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!QFile::exists(settingsPath()));
     }
     ConfigDialog dialog(settings_, nullptr, settingsFile());
     dialog.show();
-    dialog.Dir1->setFocus();
-    QTest::keyClick(dialog.Dir1, Qt::Key_Return);
+    control<QTreeView>(dialog, "Dir1")->setFocus();
+    QTest::keyClick(control<QTreeView>(dialog, "Dir1"), Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(QFile::exists(settingsPath()));
@@ -251,7 +281,7 @@ void TestConfigDialog::okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses() {
     const QString unwritable = dir_->filePath(QStringLiteral("missing/zentavo.conf"));
     ConfigDialog dialog(settings_, nullptr, unwritable.toStdString());
     dialog.show();
-    dialog.Text5->setText(QStringLiteral("Kept In Memory"));
+    control<QLineEdit>(dialog, "Text5")->setText(QStringLiteral("Kept In Memory"));
 
     QStringList warnings;
     QTimer answerer;
@@ -262,7 +292,7 @@ void TestConfigDialog::okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses() {
         }
     });
     answerer.start(10);
-    QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(dialog, "Command2"), Qt::LeftButton);
     answerer.stop();
 
     QCOMPARE(warnings.size(), 1);
@@ -275,11 +305,11 @@ void TestConfigDialog::okWarnsOnceWhenTheFileCannotBeWrittenAndStillCloses() {
 
 void TestConfigDialog::driveListStartsWithTheRootAndOpensIt() {
     ConfigDialog dialog(settings_, nullptr, settingsFile());
-    QVERIFY(dialog.Drive1->count() >= 1);
-    QCOMPARE(dialog.Drive1->itemText(0), QDir::rootPath());
-    QVERIFY(dialog.openDirectory(voicesPath()));
-    dialog.openVolume(0);
-    QCOMPARE(dialog.openDirectoryPath(), QDir::rootPath());
+    QVERIFY(control<QComboBox>(dialog, "Drive1")->count() >= 1);
+    QCOMPARE(control<QComboBox>(dialog, "Drive1")->itemText(0), QDir::rootPath());
+    QVERIFY(openInTree(dialog, voicesPath()));
+    chooseVolume(dialog, 0);
+    QCOMPARE(openDirectoryPath(dialog), QDir::rootPath());
 }
 
 QTEST_MAIN(TestConfigDialog)

@@ -14,11 +14,13 @@
 
 #include "common/day_clock.h"
 #include "settings/settings.h"
+#include "support/control.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
 
 using zentavo::MainWindow;
 using zentavo::Micros;
+using zentavo::testing::control;
 
 namespace {
 
@@ -37,10 +39,15 @@ int selectedRow(const QListWidget* list) {
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-QStringList captions(const MainWindow& window) {
+// Label1(0) to Label1(4): Best, Best2, Best3, Worst and Average.
+QLabel* figure(const QObject& window, int index) {
+    return control<QLabel>(window, QStringLiteral("Label1(%1)").arg(index));
+}
+
+QStringList captions(const QObject& window) {
     QStringList result;
-    for (const QLabel* label : window.Label1) {
-        result << label->text();
+    for (int index = 0; index < 5; ++index) {
+        result << figure(window, index)->text();
     }
     return result;
 }
@@ -56,9 +63,15 @@ class TestMainWindow : public QObject {
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<MainWindow> window_;
 
-    void press(Qt::MouseButton button = Qt::RightButton) {
-        QTest::mouseClick(window_->Command1, button);
-    }
+    QListWidget* list(const char* name) const { return control<QListWidget>(*window_, name); }
+    QLineEdit* clock(const char* name) const { return control<QLineEdit>(*window_, name); }
+    QAction* command(const char* name) const { return control<QAction>(*window_, name); }
+    QPushButton* trigger() const { return control<QPushButton>(*window_, "Command1"); }
+    QTimer* tick() const { return control<QTimer>(*window_, "Timer1"); }
+    // One timeout of the display tick, as its interval elapsing gives it.
+    void tickOnce() const { QMetaObject::invokeMethod(tick(), "timeout"); }
+
+    void press(Qt::MouseButton button = Qt::RightButton) { QTest::mouseClick(trigger(), button); }
     void pressAfter(Micros elapsed) {
         clock_.advance(elapsed);
         press();
@@ -107,40 +120,40 @@ class TestMainWindow : public QObject {
         const MainWindow& w = *window_;
         QCOMPARE(w.windowTitle(),
                  QString::fromUtf8("Zentavo\u3000Wyxo Ver.2.2 Type B ----Zentavo Project----"));
-        QCOMPARE(w.Text1->geometry(), QRect(0, 0, 121, 25));
-        QCOMPARE(w.Text2->geometry(), QRect(128, 0, 121, 25));
-        QCOMPARE(w.List2->geometry(), QRect(0, 32, 49, 172));
-        QCOMPARE(w.List1->geometry(), QRect(48, 32, 73, 172));
-        QCOMPARE(w.List3->geometry(), w.List1->geometry());
-        QCOMPARE(w.Label1[4]->geometry(), QRect(128, 96, 113, 17));
-        QCOMPARE(w.Command1->geometry(), QRect(256, 0, 201, 204));
+        QCOMPARE(clock("Text1")->geometry(), QRect(0, 0, 121, 25));
+        QCOMPARE(clock("Text2")->geometry(), QRect(128, 0, 121, 25));
+        QCOMPARE(list("List2")->geometry(), QRect(0, 32, 49, 172));
+        QCOMPARE(list("List1")->geometry(), QRect(48, 32, 73, 172));
+        QCOMPARE(list("List3")->geometry(), list("List1")->geometry());
+        QCOMPARE(figure(w, 4)->geometry(), QRect(128, 96, 113, 17));
+        QCOMPARE(trigger()->geometry(), QRect(256, 0, 201, 204));
         QVERIFY(w.centralWidget()->width() >= 462 && w.centralWidget()->height() >= 207);
         const QRect screen = w.screen()->geometry();
         QCOMPARE(w.pos(),
                  QPoint((screen.width() - w.width()) / 2, (screen.height() - w.height()) / 2));
-        QCOMPARE(w.Command1->text(), QStringLiteral("Right Mouse Click"));
-        QCOMPARE(w.Command1->cursor().shape(), Qt::SizeAllCursor);
+        QCOMPARE(trigger()->text(), QStringLiteral("Right Mouse Click"));
+        QCOMPARE(trigger()->cursor().shape(), Qt::SizeAllCursor);
         QCOMPARE(captions(w), QStringList({"Best", "Best2", "Best3", "Worst", "Average"}));
-        QCOMPARE(w.Label1[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(w.Label1[4]->palette().color(QPalette::WindowText), QColor(192, 64, 0));
-        QCOMPARE(w.List3->palette().color(QPalette::Text), QColor(0, 0, 255));
-        QVERIFY(QFontInfo(w.Label1[1]->font()).fixedPitch());
-        QVERIFY(w.Text1->isReadOnly() && w.Text2->isReadOnly());
-        QVERIFY(w.List3->isHidden());
-        QVERIFY(w.List1->isVisible());
-        QVERIFY(w.Timer1->isActive());
-        QCOMPARE(w.Timer1->interval(), 10);
-        QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
-        QVERIFY(w.Text1->text().isEmpty() && w.Text2->text().isEmpty());
+        QCOMPARE(figure(w, 0)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(figure(w, 4)->palette().color(QPalette::WindowText), QColor(192, 64, 0));
+        QCOMPARE(list("List3")->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QVERIFY(QFontInfo(figure(w, 1)->font()).fixedPitch());
+        QVERIFY(clock("Text1")->isReadOnly() && clock("Text2")->isReadOnly());
+        QVERIFY(list("List3")->isHidden());
+        QVERIFY(list("List1")->isVisible());
+        QVERIFY(tick()->isActive());
+        QCOMPARE(tick()->interval(), 10);
+        QCOMPARE(tick()->timerType(), Qt::PreciseTimer);
+        QVERIFY(clock("Text1")->text().isEmpty() && clock("Text2")->text().isEmpty());
     }
 
     void rightPressesListLaps() {
         race({12'349'000, 11 * kSecond});
-        QCOMPARE(texts(window_->List1), QStringList({"12.34", "11"}));
-        QCOMPARE(texts(window_->List2), QStringList({"1", "2"}));
-        QCOMPARE(selectedRow(window_->List1), 1);
-        QCOMPARE(selectedRow(window_->List2), 1);
-        QCOMPARE(selectedRow(window_->List3), -1);
+        QCOMPARE(texts(list("List1")), QStringList({"12.34", "11"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2"}));
+        QCOMPARE(selectedRow(list("List1")), 1);
+        QCOMPARE(selectedRow(list("List2")), 1);
+        QCOMPARE(selectedRow(list("List3")), -1);
         QCOMPARE(captions(*window_), QStringList({"Best   :11", "Best2  :12.34", "Best3  :100",
                                                   "Worst  :12.34", "Average:11.67"}));
     }
@@ -154,10 +167,10 @@ class TestMainWindow : public QObject {
             clock_.advance(5 * kSecond);
             press(Qt::LeftButton);
             press(Qt::MiddleButton);
-            doubleClick(window_->Command1, Qt::LeftButton);
+            doubleClick(trigger(), Qt::LeftButton);
             QCOMPARE(window_->race().lapTimer().lapCount(), lapCount);
             QCOMPARE(window_->race().lapTimer().waiting(), !running);
-            QCOMPARE(window_->List1->count(), running ? 1 : 0);
+            QCOMPARE(list("List1")->count(), running ? 1 : 0);
         }
     }
 
@@ -165,161 +178,161 @@ class TestMainWindow : public QObject {
     void doubleClickOnTheTriggerIsTwoPresses() {
         press();
         clock_.advance(5 * kSecond);
-        doubleClick(window_->Command1, Qt::RightButton);
-        QCOMPARE(texts(window_->List1), QStringList({"5", "0"}));
+        doubleClick(trigger(), Qt::RightButton);
+        QCOMPARE(texts(list("List1")), QStringList({"5", "0"}));
     }
 
     void sortedListTakesEveryLapInTextOrder() {
         race({10'500'000, 9'870'000});
-        QCOMPARE(texts(window_->List3), QStringList({"10.5", "9.87"}));
+        QCOMPARE(texts(list("List3")), QStringList({"10.5", "9.87"}));
 
-        window_->M_edit_sort->trigger();
-        QVERIFY(window_->List3->isVisible());
-        QVERIFY(window_->List1->isHidden());
+        command("M_edit_sort")->trigger();
+        QVERIFY(list("List3")->isVisible());
+        QVERIFY(list("List1")->isHidden());
         pressAfter(12 * kSecond);
-        QCOMPARE(texts(window_->List3), QStringList({"10.5", "12", "9.87"}));
-        QCOMPARE(texts(window_->List1), QStringList({"10.5", "9.87", "12"}));
-        QCOMPARE(texts(window_->List2), QStringList({"1", "2", "3"}));
+        QCOMPARE(texts(list("List3")), QStringList({"10.5", "12", "9.87"}));
+        QCOMPARE(texts(list("List1")), QStringList({"10.5", "9.87", "12"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2", "3"}));
 
-        window_->M_edit_sort->trigger();
-        QVERIFY(window_->List3->isHidden());
-        QVERIFY(window_->List1->isVisible());
+        command("M_edit_sort")->trigger();
+        QVERIFY(list("List3")->isHidden());
+        QVERIFY(list("List1")->isVisible());
     }
 
     void sortWithEmptyListsDoesNothing() {
-        window_->M_edit_sort->trigger();
-        QVERIFY(window_->List3->isHidden());
-        QVERIFY(window_->List1->isVisible());
+        command("M_edit_sort")->trigger();
+        QVERIFY(list("List3")->isHidden());
+        QVERIFY(list("List1")->isVisible());
     }
 
     void clearKeepsTheViewAndTheCaptions() {
         race({10 * kSecond});
-        window_->onTick();
-        window_->M_edit_sort->trigger();
+        tickOnce();
+        command("M_edit_sort")->trigger();
         const QStringList shown = captions(*window_);
 
-        window_->M_clrtime->trigger();
+        command("M_clrtime")->trigger();
 
-        QCOMPARE(window_->List1->count() + window_->List2->count() + window_->List3->count(), 0);
-        QVERIFY(window_->Text1->text().isEmpty() && window_->Text2->text().isEmpty());
+        QCOMPARE(list("List1")->count() + list("List2")->count() + list("List3")->count(), 0);
+        QVERIFY(clock("Text1")->text().isEmpty() && clock("Text2")->text().isEmpty());
         QCOMPARE(captions(*window_), shown);
-        QVERIFY(window_->List3->isVisible());
+        QVERIFY(list("List3")->isVisible());
         QVERIFY(window_->race().lapTimer().waiting());
-        QVERIFY(window_->Timer1->isActive());
+        QVERIFY(tick()->isActive());
 
         race({8 * kSecond});
-        QCOMPARE(texts(window_->List3), QStringList({"8"}));
-        QCOMPARE(texts(window_->List1), QStringList({"8"}));
+        QCOMPARE(texts(list("List3")), QStringList({"8"}));
+        QCOMPARE(texts(list("List1")), QStringList({"8"}));
     }
 
     void delRemovesTheNewestLapOnce() {
         race({10 * kSecond, 11 * kSecond, 12 * kSecond});
-        window_->M_edit_del->trigger();
-        QCOMPARE(texts(window_->List1), QStringList({"10", "11"}));
-        QCOMPARE(texts(window_->List2), QStringList({"1", "2"}));
-        QCOMPARE(texts(window_->List3), QStringList({"10", "11", "12"}));
-        QCOMPARE(selectedRow(window_->List1), -1);
-        QCOMPARE(selectedRow(window_->List2), -1);
+        command("M_edit_del")->trigger();
+        QCOMPARE(texts(list("List1")), QStringList({"10", "11"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2"}));
+        QCOMPARE(texts(list("List3")), QStringList({"10", "11", "12"}));
+        QCOMPARE(selectedRow(list("List1")), -1);
+        QCOMPARE(selectedRow(list("List2")), -1);
         QCOMPARE(captions(*window_)[3], QStringLiteral("Worst  :12"));
 
-        window_->M_edit_del->trigger();
-        QCOMPARE(window_->List1->count(), 2);
-        QCOMPARE(window_->List2->count(), 2);
+        command("M_edit_del")->trigger();
+        QCOMPARE(list("List1")->count(), 2);
+        QCOMPARE(list("List2")->count(), 2);
     }
 
     void delWithNothingToRemoveDoesNothing() {
-        window_->M_edit_del->trigger();
-        QCOMPARE(window_->List1->count(), 0);
+        command("M_edit_del")->trigger();
+        QCOMPARE(list("List1")->count(), 0);
 
         race({10 * kSecond, 11 * kSecond});
-        window_->List1->clearSelection();
-        window_->M_edit_del->trigger();
-        QCOMPARE(window_->List1->count(), 2);
-        QCOMPARE(window_->List2->count(), 2);
+        list("List1")->clearSelection();
+        command("M_edit_del")->trigger();
+        QCOMPARE(list("List1")->count(), 2);
+        QCOMPARE(list("List2")->count(), 2);
     }
 
     // Del follows List1's selection, hidden or not, and List2 follows it.
     void delInTheSortedViewActsOnTheHiddenSelection() {
         race({10 * kSecond, 11 * kSecond, 12 * kSecond});
-        window_->M_edit_sort->trigger();
-        window_->List1->setCurrentRow(0);
-        window_->M_edit_del->trigger();
-        QCOMPARE(texts(window_->List1), QStringList({"11", "12"}));
-        QCOMPARE(texts(window_->List2), QStringList({"2", "3"}));
-        QCOMPARE(window_->List3->count(), 3);
+        command("M_edit_sort")->trigger();
+        list("List1")->setCurrentRow(0);
+        command("M_edit_del")->trigger();
+        QCOMPARE(texts(list("List1")), QStringList({"11", "12"}));
+        QCOMPARE(texts(list("List2")), QStringList({"2", "3"}));
+        QCOMPARE(list("List3")->count(), 3);
     }
 
     void doubleClicksLinkTheSelections() {
         race({10 * kSecond, 11 * kSecond, 12 * kSecond});
 
-        doubleClickRow(window_->List1, 0);
-        QCOMPARE(selectedRow(window_->List1), 0);
-        QCOMPARE(selectedRow(window_->List2), 0);
+        doubleClickRow(list("List1"), 0);
+        QCOMPARE(selectedRow(list("List1")), 0);
+        QCOMPARE(selectedRow(list("List2")), 0);
 
-        doubleClickRow(window_->List2, 1);
-        QCOMPARE(selectedRow(window_->List2), 1);
-        QCOMPARE(selectedRow(window_->List1), 1);
+        doubleClickRow(list("List2"), 1);
+        QCOMPARE(selectedRow(list("List2")), 1);
+        QCOMPARE(selectedRow(list("List1")), 1);
 
         // A single click selects in the clicked list only.
-        QTest::mouseClick(window_->List2->viewport(), Qt::LeftButton, {},
-                          window_->List2->visualItemRect(window_->List2->item(2)).center());
-        QCOMPARE(selectedRow(window_->List2), 2);
-        QCOMPARE(selectedRow(window_->List1), 1);
+        QTest::mouseClick(list("List2")->viewport(), Qt::LeftButton, {},
+                          list("List2")->visualItemRect(list("List2")->item(2)).center());
+        QCOMPARE(selectedRow(list("List2")), 2);
+        QCOMPARE(selectedRow(list("List1")), 1);
     }
 
     void doubleClickOnListTwoWithListOneEmptyChangesNothing() {
-        window_->List2->addItem(QStringLiteral("7"));
-        window_->List2->setCurrentRow(0);
-        window_->onLapNumberDoubleClicked();
-        QCOMPARE(selectedRow(window_->List2), 0);
-        QCOMPARE(window_->List1->count(), 0);
+        list("List2")->addItem(QStringLiteral("7"));
+        list("List2")->setCurrentRow(0);
+        doubleClickRow(list("List2"), 0);
+        QCOMPARE(selectedRow(list("List2")), 0);
+        QCOMPARE(list("List1")->count(), 0);
     }
 
     void stopThenNewRaceAppendsWithLapNumbersFromOne() {
         race({11 * kSecond, 10 * kSecond});
-        window_->onTick();
-        window_->M_stop->trigger();
-        QCOMPARE(window_->Text2->text(), QStringLiteral("21"));
+        tickOnce();
+        command("M_stop")->trigger();
+        QCOMPARE(clock("Text2")->text(), QStringLiteral("21"));
         race({12 * kSecond});
-        QCOMPARE(texts(window_->List1), QStringList({"11", "10", "12"}));
-        QCOMPARE(texts(window_->List2), QStringList({"1", "2", "1"}));
+        QCOMPARE(texts(list("List1")), QStringList({"11", "10", "12"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2", "1"}));
         QCOMPARE(captions(*window_).mid(0, 3),
                  QStringList({"Best   :12", "Best2  :100", "Best3  :11"}));
     }
 
     void ticksRefreshTheClocksWhileRunning() {
-        window_->onTick();
-        QVERIFY(window_->Text1->text().isEmpty());
+        tickOnce();
+        QVERIFY(clock("Text1")->text().isEmpty());
 
         press();
         clock_.advance(1'509'999);
-        window_->onTick();
-        QCOMPARE(window_->Text1->text(), QStringLiteral("1.5"));
-        QCOMPARE(window_->Text2->text(), QStringLiteral("1.5"));
+        tickOnce();
+        QCOMPARE(clock("Text1")->text(), QStringLiteral("1.5"));
+        QCOMPARE(clock("Text2")->text(), QStringLiteral("1.5"));
 
         pressAfter(kSecond / 2);
         clock_.advance(250'000);
-        window_->onTick();
-        QCOMPARE(window_->Text1->text(), QStringLiteral("0.25"));
-        QCOMPARE(window_->Text2->text(), QStringLiteral("2.25"));
+        tickOnce();
+        QCOMPARE(clock("Text1")->text(), QStringLiteral("0.25"));
+        QCOMPARE(clock("Text2")->text(), QStringLiteral("2.25"));
     }
 
     void tickRunsOnlyWithItsSwitchOn() {
         window_->race().lapTimer().setTickSwitch(false);
-        QVERIFY(!window_->Timer1->isActive());
-        window_->M_restart->trigger();
-        QVERIFY(!window_->Timer1->isActive());
+        QVERIFY(!tick()->isActive());
+        command("M_restart")->trigger();
+        QVERIFY(!tick()->isActive());
         window_->race().lapTimer().setTickSwitch(true);
-        QVERIFY(window_->Timer1->isActive());
-        QCOMPARE(window_->Timer1->interval(), 10);
+        QVERIFY(tick()->isActive());
+        QCOMPARE(tick()->interval(), 10);
     }
 
     void configurationHasItsShortcut() {
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        QSignalSpy configuration(window_->M_set_conf, &QAction::triggered);
+        QSignalSpy configuration(command("M_set_conf"), &QAction::triggered);
         QTest::keyClick(window_.get(), Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(configuration.count(), 1);
-        QCOMPARE(window_->M_quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QCOMPARE(command("M_quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     }
 
     void quitShortcutEndsTheProgram() {

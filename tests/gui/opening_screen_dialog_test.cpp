@@ -19,12 +19,14 @@
 
 #include "settings/settings.h"
 #include "splash/program_icon.h"
+#include "support/control.h"
 #include "support/recording_clip_slot.h"
 
 using zentavo::ClipSlot;
 using zentavo::ClipSlotFactory;
 using zentavo::OpeningScreenDialog;
 using zentavo::Settings;
+using zentavo::testing::control;
 using zentavo::testing::RecordingClipSlotFactory;
 
 namespace {
@@ -214,7 +216,7 @@ void SplashTest::closesOnlyOnAClickOnTheFrameBackground() {
     QFETCH(bool, closes);
     QWidget* target = element(name);
     QVERIFY(target);
-    if (target == splash_->Frame1) {
+    if (target == control<QWidget>(*splash_, "Frame1")) {
         QCOMPARE(target->childAt(at), nullptr);
     }
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
@@ -261,7 +263,7 @@ void SplashTest::aSecondClickCutsOffTheFirstClip() {
     QFETCH(QString, second);
     QFETCH(QString, secondFile);
     settings_.waveDir = "/v";
-    QTest::mouseClick(splash_->imgLogo, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(*splash_, "imgLogo"), Qt::LeftButton);
     QTest::mouseClick(element(second), Qt::LeftButton);
     Log expected = singleClip("/v/114.wav");
     const Log secondClip = singleClip(secondFile.toStdString());
@@ -274,8 +276,8 @@ void SplashTest::aFailingBackEndIsSilence() {
     OpeningScreenDialog splash(settings_, failing);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
-    QTest::mouseClick(splash.imgLogo, Qt::LeftButton);
-    QTest::mouseClick(splash.lblProductName, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(splash, "imgLogo"), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(splash, "lblProductName"), Qt::LeftButton);
     // Each click gives up after the failing "Open"; the screen stays.
     QCOMPARE(joined(failing.log), QStringLiteral("close | Open | close | Open"));
     QVERIFY(splash.isVisible());
@@ -285,19 +287,20 @@ void SplashTest::laysOutTheCardInsideTheFrame() {
     QCOMPARE(splash_->size(), QSize(487, 276));
     QVERIFY(splash_->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(splash_->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(splash_->Frame1->geometry(), QRect(8, 0, 472, 270));
-    QCOMPARE(splash_->Frame1->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(splash_->imgLogo->geometry(), QRect(8, 48, 121, 159));
-    QCOMPARE(splash_->imgLogo->pixmap().size(), QSize(121, 159));
-    QCOMPARE(splash_->lblCompanyProduct->pos(), QPoint(160, 64));
-    QCOMPARE(splash_->lblProductName->pos(), QPoint(160, 96));
-    QCOMPARE(splash_->lblPlatform->geometry().right(), 440);
-    QCOMPARE(splash_->lblVersion->geometry().right(), 457);
-    QCOMPARE(splash_->lblLicenseTo->pos(), QPoint(0, 232));
-    QCOMPARE(splash_->lblLicenseTo->width(), 449);
+    QCOMPARE(control<QWidget>(*splash_, "Frame1")->geometry(), QRect(8, 0, 472, 270));
+    QCOMPARE(control<QWidget>(*splash_, "Frame1")->palette().color(QPalette::Window),
+             QColor(Qt::black));
+    QCOMPARE(control<QLabel>(*splash_, "imgLogo")->geometry(), QRect(8, 48, 121, 159));
+    QCOMPARE(control<QLabel>(*splash_, "imgLogo")->pixmap().size(), QSize(121, 159));
+    QCOMPARE(control<QLabel>(*splash_, "lblCompanyProduct")->pos(), QPoint(160, 64));
+    QCOMPARE(control<QLabel>(*splash_, "lblProductName")->pos(), QPoint(160, 96));
+    QCOMPARE(control<QLabel>(*splash_, "lblPlatform")->geometry().right(), 440);
+    QCOMPARE(control<QLabel>(*splash_, "lblVersion")->geometry().right(), 457);
+    QCOMPARE(control<QLabel>(*splash_, "lblLicenseTo")->pos(), QPoint(0, 232));
+    QCOMPARE(control<QLabel>(*splash_, "lblLicenseTo")->width(), 449);
 
-    const QRect frame = splash_->Frame1->rect();
-    for (const QLabel* label : splash_->Frame1->findChildren<QLabel*>()) {
+    const QRect frame = control<QWidget>(*splash_, "Frame1")->rect();
+    for (const QLabel* label : control<QWidget>(*splash_, "Frame1")->findChildren<QLabel*>()) {
         const QSize text = label->sizeHint();
         QVERIFY2(text.width() <= label->width() && text.height() <= label->height(),
                  qPrintable(label->objectName()));
@@ -318,8 +321,9 @@ void SplashTest::showsModallyUntilClosed() {
             return;
         }
         const auto* splash = qobject_cast<OpeningScreenDialog*>(modal);
-        sawModalSplash = splash != nullptr && !splash->windowIcon().isNull() &&
-                         splash->lblVersion->text() == QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2");
+        sawModalSplash =
+            splash != nullptr && !splash->windowIcon().isNull() &&
+            control<QLabel>(*splash, "lblVersion")->text() == QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2");
         QTest::keyClick(modal, Qt::Key_X);
     });
     zentavo::showOpeningScreen(settings_, *factory_, splash_.get());

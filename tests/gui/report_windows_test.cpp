@@ -15,14 +15,20 @@
 #include <fstream>
 #include <functional>
 
+#include "app/main_window.h"
 #include "common/atomic_file.h"
+#include "common/day_clock.h"
 #include "report/report_details_dialog.h"
 #include "report/report_file_dialog.h"
 #include "report/report_viewer.h"
 #include "report/temporary_folder.h"
 #include "settings/settings.h"
+#include "support/control.h"
+#include "support/quiet_main_window.h"
+#include "support/recording_clip_slot.h"
 
 using namespace zentavo;
+using zentavo::testing::control;
 
 namespace {
 
@@ -40,7 +46,17 @@ void answerModal(std::function<void(Dialog*)> answer, int triesLeft = 300) {
     });
 }
 
-void pressOk(ReportDetailsDialog* details) { QTest::mouseClick(details->Command1, Qt::LeftButton); }
+QLineEdit* box(const ReportDetailsDialog& details, const char* name) {
+    return control<QLineEdit>(details, name);
+}
+
+void pressOk(ReportDetailsDialog* details) {
+    QTest::mouseClick(control<QPushButton>(*details, "Command1"), Qt::LeftButton);
+}
+
+QPlainTextEdit* textBox(const ReportViewer* viewer) {
+    return control<QPlainTextEdit>(*viewer, "RichTextBox1");
+}
 
 void chooseFile(QFileDialog* dialog, const QString& path) {
     dialog->selectFile(path);
@@ -71,12 +87,16 @@ class ModalWatch : public QObject {
 
     QStringList messages_;
     QStringList strayModals_;
+    int fileDialogs_ = 0;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 messages_ << box->text();
+            }
+            if (qobject_cast<QFileDialog*>(watched) != nullptr) {
+                ++fileDialogs_;
             }
         }
         return false;
@@ -126,45 +146,48 @@ class ReportTest : public QObject {
     void viewerBoxFillsTheWindowAtEverySize();
 
   private:
-    std::unique_ptr<QWidget> window_;
-    std::unique_ptr<QListWidget> List1_;
-    std::unique_ptr<QListWidget> List2_;
+    Settings settings_;
+    ManualDayClock clock_;
+    testing::RecordingClipSlotFactory slotFactory_;
+    std::unique_ptr<MainWindow> window_;
     std::unique_ptr<testing::TemporaryFolder> folder_;
     std::unique_ptr<ModalWatch> watch_;
-    Settings settings_;
-    ReportFileDialog dialog_;
     QPointer<ReportViewer> viewer_;
+
+    QListWidget* lapTimes() const { return control<QListWidget>(*window_, "List1"); }
+    QListWidget* lapNumbers() const { return control<QListWidget>(*window_, "List2"); }
+    // File > Save and File > Open, as chosen from the menu.
+    void save() const { control<QAction>(*window_, "M_save")->trigger(); }
+    void open() {
+        control<QAction>(*window_, "M_open")->trigger();
+        viewer_ = window_->findChild<ReportViewer*>();
+    }
 
     void addLaps(std::initializer_list<std::pair<const char*, const char*>> rows);
     std::string reportHeader() const;
 };
 
 void ReportTest::init() {
-    window_ = std::make_unique<QWidget>();
-    List1_ = std::make_unique<QListWidget>(window_.get());
-    List2_ = std::make_unique<QListWidget>(window_.get());
-    folder_ = std::make_unique<testing::TemporaryFolder>();
-    watch_ = std::make_unique<ModalWatch>();
     settings_ = Settings{};
     settings_.circuitName = "Kestrow";
     settings_.driverName = "Aoi";
-    dialog_ = ReportFileDialog{};
+    window_ = std::make_unique<testing::QuietMainWindow>(settings_, clock_, slotFactory_);
+    folder_ = std::make_unique<testing::TemporaryFolder>();
+    watch_ = std::make_unique<ModalWatch>();
 }
 
 void ReportTest::cleanup() {
     QVERIFY2(watch_->strayModals_.isEmpty(), qPrintable(watch_->strayModals_.join(", ")));
     delete viewer_.data();
     watch_.reset();
-    List1_.reset();
-    List2_.reset();
     window_.reset();
     folder_.reset();
 }
 
 void ReportTest::addLaps(std::initializer_list<std::pair<const char*, const char*>> rows) {
     for (const auto& [lapNumber, lapTime] : rows) {
-        List2_->addItem(QString::fromUtf8(lapNumber));
-        List1_->addItem(QString::fromUtf8(lapTime));
+        lapNumbers()->addItem(QString::fromUtf8(lapNumber));
+        lapTimes()->addItem(QString::fromUtf8(lapTime));
     }
 }
 
@@ -178,22 +201,22 @@ void ReportTest::detailsDialogLoadsTheSettingsAndTheDate() {
     const ReportDetailsDialog details(
         settings_, window_.get(), [] { return QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9)); });
     QCOMPARE(details.windowTitle(), QStringLiteral("Zentavo File Save"));
-    QCOMPARE(details.Text3->text(), QStringLiteral("2026/12/22  14:05:09"));
-    QCOMPARE(details.Text1->text(), QStringLiteral("Kestrow"));
-    QCOMPARE(details.Text2->text(), QStringLiteral("Aoi"));
-    QCOMPARE(details.Label1->text(), QStringLiteral("Circuit Name"));
-    QCOMPARE(details.Label2->text(), QStringLiteral("Driver Name"));
-    QCOMPARE(details.Label3->text(), QStringLiteral("Date"));
-    QCOMPARE(details.Command1->text(), QStringLiteral("OK"));
-    QVERIFY(details.Command1->isDefault());
+    QCOMPARE(box(details, "Text3")->text(), QStringLiteral("2026/12/22  14:05:09"));
+    QCOMPARE(box(details, "Text1")->text(), QStringLiteral("Kestrow"));
+    QCOMPARE(box(details, "Text2")->text(), QStringLiteral("Aoi"));
+    QCOMPARE(control<QLabel>(details, "Label1")->text(), QStringLiteral("Circuit Name"));
+    QCOMPARE(control<QLabel>(details, "Label2")->text(), QStringLiteral("Driver Name"));
+    QCOMPARE(control<QLabel>(details, "Label3")->text(), QStringLiteral("Date"));
+    QCOMPARE(control<QPushButton>(details, "Command1")->text(), QStringLiteral("OK"));
+    QVERIFY(control<QPushButton>(details, "Command1")->isDefault());
 }
 
 void ReportTest::detailsDialogOkStoresTheThreeFields() {
     ReportDetailsDialog details(settings_, window_.get());
     details.show();
-    details.Text1->setText(QStringLiteral("Brellin, East"));
-    details.Text2->setText(QStringLiteral("山田 太郎"));
-    details.Text3->setText(QStringLiteral("race day"));
+    box(details, "Text1")->setText(QStringLiteral("Brellin, East"));
+    box(details, "Text2")->setText(QStringLiteral("山田 太郎"));
+    box(details, "Text3")->setText(QStringLiteral("race day"));
     pressOk(&details);
     QCOMPARE(details.result(), int(QDialog::Accepted));
     QVERIFY(!details.isVisible());
@@ -214,9 +237,9 @@ void ReportTest::detailsDialogClosedStoresNothing() {
     ReportDetailsDialog details(settings_, window_.get());
     details.show();
     QVERIFY(QTest::qWaitForWindowExposed(&details));
-    details.Text1->setText(QStringLiteral("changed"));
+    box(details, "Text1")->setText(QStringLiteral("changed"));
     if (byEscape) {
-        QTest::keyClick(details.Text1, Qt::Key_Escape);
+        QTest::keyClick(box(details, "Text1"), Qt::Key_Escape);
     } else {
         details.close();
     }
@@ -229,26 +252,26 @@ void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
     // Laps 2 and 4 deleted; the times are not in sorted order, and List1 is hidden as in the
     // sorted view.
     addLaps({{"1", "12.34"}, {"3", "9.87"}, {"5", "10.5"}});
-    List1_->hide();
-    List1_->setCurrentRow(0);
+    lapTimes()->hide();
+    lapTimes()->setCurrentRow(0);
     const auto file = folder_->path() / "race.txt";
     answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-        details->Text1->setText(QStringLiteral("葦原台, 東"));
+        box(*details, "Text1")->setText(QStringLiteral("葦原台, 東"));
         pressOk(details);
     });
 
-    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    save();
 
     QCOMPARE(settings_.circuitName, std::string("葦原台, 東"));
     QVERIFY(!settings_.reportDate.empty());
     QCOMPARE(
         readWholeFile(file).value_or("(none)"),
         reportHeader() + "1             12.34\r\n3             9.87\r\n5             10.5\r\n");
-    QCOMPARE(List1_->currentRow(), 2);
-    QCOMPARE(List2_->currentRow(), 2);
-    QVERIFY(List1_->item(2)->isSelected());
-    QVERIFY(List2_->item(2)->isSelected());
+    QCOMPARE(lapTimes()->currentRow(), 2);
+    QCOMPARE(lapNumbers()->currentRow(), 2);
+    QVERIFY(lapTimes()->item(2)->isSelected());
+    QVERIFY(lapNumbers()->item(2)->isSelected());
     QVERIFY(watch_->messages_.isEmpty());
 }
 
@@ -257,11 +280,11 @@ void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
     const auto file = folder_->path() / "race.txt";
     answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-        details->Text1->setText(QStringLiteral("typed, then closed"));
+        box(*details, "Text1")->setText(QStringLiteral("typed, then closed"));
         details->close();
     });
 
-    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    save();
 
     QCOMPARE(readWholeFile(file).value_or("(none)"),
              kHeaderEnd +
@@ -271,15 +294,15 @@ void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
 
 void ReportTest::saveWithNoLapsAsksNoFileName() {
     answerModal<ReportDetailsDialog>([](ReportDetailsDialog* details) {
-        details->Text2->setText(QStringLiteral("Ren"));
+        box(*details, "Text2")->setText(QStringLiteral("Ren"));
         pressOk(details);
     });
 
-    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    save();
 
     QCOMPARE(settings_.driverName, std::string("Ren"));
     QVERIFY(!settings_.reportDate.empty());
-    QVERIFY(dialog_.fileName().isEmpty());
+    QCOMPARE(watch_->fileDialogs_, 0);
     QVERIFY(std::filesystem::is_empty(folder_->path()));
 }
 
@@ -294,7 +317,7 @@ void ReportTest::saveCancelledInEitherDialogWritesNothing() {
     addLaps({{"1", "12.34"}});
     answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
         answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-        details->Text1->setText(QStringLiteral("changed"));
+        box(*details, "Text1")->setText(QStringLiteral("changed"));
         if (closeDetails) {
             details->close();
         } else {
@@ -302,7 +325,7 @@ void ReportTest::saveCancelledInEitherDialogWritesNothing() {
         }
     });
 
-    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    save();
 
     QCOMPARE(settings_.circuitName, std::string(closeDetails ? "Kestrow" : "changed"));
     // Closed before ever being stored in this run, the date stays empty.
@@ -324,7 +347,7 @@ void ReportTest::saveReplacesAnExistingFile() {
         pressOk(details);
     });
 
-    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    save();
 
     QCOMPARE(watch_->messages_.size(), 1);  // the question before replacing
     QCOMPARE(readWholeFile(file).value_or("(none)"), reportHeader() + "1             12.34\r\n");
@@ -350,7 +373,7 @@ void ReportTest::saveIntoAnUnwritableFolderWarnsOnceAndKeepsTheOldFile() {
         pressOk(details);
     });
 
-    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    save();
     const auto afterwards = readWholeFile(file);
     folder_->makeWritable();
 
@@ -358,7 +381,7 @@ void ReportTest::saveIntoAnUnwritableFolderWarnsOnceAndKeepsTheOldFile() {
     QVERIFY2(warning.contains(qPath(file)), qPrintable(warning));
     QVERIFY2(warning.contains(QStringLiteral("Permission denied")), qPrintable(warning));
     QCOMPARE(afterwards.value_or("(none)"), std::string("an older report\r\n"));
-    QCOMPARE(List1_->currentRow(), 1);
+    QCOMPARE(lapTimes()->currentRow(), 1);
 }
 
 void ReportTest::fileDialogRemembersTheLastFileAndOffersBothFilters() {
@@ -379,18 +402,24 @@ void ReportTest::fileDialogRemembersTheLastFileAndOffersBothFilters() {
         });
         pressOk(details);
     });
-    saveReport(window_.get(), dialog_, *List1_, *List2_, settings_);
+    save();
     answerModal<QFileDialog>([&](QFileDialog* dialog) {
         check(dialog);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         dialog->reject();
     });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
+    // A cancelled dialog keeps the name chosen last for the next one.
+    answerModal<QFileDialog>([&](QFileDialog* dialog) {
+        check(dialog);
+        dialog->reject();
+    });
+    open();
 
-    QCOMPARE(startNames.size(), 2);
+    QCOMPARE(startNames.size(), 3);
     QVERIFY(startNames[0] != qPath(file));
     QCOMPARE(startNames[1], qPath(file));
-    QCOMPARE(dialog_.fileName(), qPath(file));
+    QCOMPARE(startNames[2], qPath(file));
 }
 
 void ReportTest::allFilesFilterShowsNamesWithoutADot() {
@@ -422,7 +451,7 @@ void ReportTest::allFilesFilterShowsNamesWithoutADot() {
         dialog->reject();
     });
 
-    openReport(window_.get(), dialog_, viewer_);
+    open();
 
     QCOMPARE(textFilesShown, QStringList({"race.txt"}));
     QCOMPARE(allFilesShown, QStringList({"README", "race.txt"}));
@@ -434,77 +463,76 @@ void ReportTest::openShowsTheFileLineForLineInOneReusedViewer() {
     writeBytes(first, kHeaderEnd + "1             12.34\r\n");
     writeBytes(second, "Driver :山田\r\n\r\n2             9.87\r\n");
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(first)); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
     QVERIFY(viewer_);
     ReportViewer* const shown = viewer_.data();
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->windowTitle(), QStringLiteral("Zentavo Data Read"));
     QVERIFY(shown->isWindow());
-    QVERIFY(shown->RichTextBox1->isReadOnly());
-    QVERIFY(QFontInfo(shown->RichTextBox1->font()).fixedPitch());
-    QCOMPARE(shown->RichTextBox1->toPlainText(),
+    QVERIFY(textBox(shown)->isReadOnly());
+    QVERIFY(QFontInfo(textBox(shown)->font()).fixedPitch());
+    QCOMPARE(textBox(shown)->toPlainText(),
              QString::fromStdString("------------------------------------------------\n"
                                     "--Zentavo Ver.2.2 Lap Time Measurement SYSTEM---\n"
                                     "------------------------------Zentavo Project---\n"
                                     "1             12.34\n"));
     // The window is wide enough for a whole report line.
-    QCOMPARE(shown->RichTextBox1->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(textBox(shown)->horizontalScrollBar()->maximum(), 0);
 
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(second)); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
 
     QCOMPARE(viewer_.data(), shown);
     QCOMPARE(window_->findChildren<ReportViewer*>().size(), 1);
-    QCOMPARE(shown->RichTextBox1->toPlainText(),
-             QStringLiteral("Driver :山田\n\n2             9.87\n"));
-    QCOMPARE(shown->RichTextBox1->blockCount(), 4);
+    QCOMPARE(textBox(shown)->toPlainText(), QStringLiteral("Driver :山田\n\n2             9.87\n"));
+    QCOMPARE(textBox(shown)->blockCount(), 4);
 }
 
 void ReportTest::openAfterTheViewerClosedMakesAFreshOne() {
     const auto file = folder_->path() / "race.txt";
     writeBytes(file, "lap\r\n");
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
     QVERIFY(viewer_);
     viewer_->close();
     QTRY_VERIFY(viewer_.isNull());
     QCOMPARE(window_->findChildren<ReportViewer*>().size(), 0);
 
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
 
     QVERIFY(viewer_);
     QVERIFY(viewer_->isVisible());
-    QCOMPARE(viewer_->RichTextBox1->toPlainText(), QStringLiteral("lap\n"));
+    QCOMPARE(textBox(viewer_)->toPlainText(), QStringLiteral("lap\n"));
     QCOMPARE(window_->findChildren<ReportViewer*>().size(), 1);
 }
 
 void ReportTest::openCancelledChangesNothing() {
     answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
     QVERIFY(viewer_.isNull());
     QCOMPARE(window_->findChildren<ReportViewer*>().size(), 0);
 
     const auto file = folder_->path() / "race.txt";
     writeBytes(file, "kept\r\n");
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
     ReportViewer* const shown = viewer_.data();
     answerModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
 
     QCOMPARE(viewer_.data(), shown);
     QVERIFY(shown->isVisible());
-    QCOMPARE(shown->RichTextBox1->toPlainText(), QStringLiteral("kept\n"));
+    QCOMPARE(textBox(shown)->toPlainText(), QStringLiteral("kept\n"));
 }
 
 void ReportTest::openShowsAShiftJisFileAsText() {
     const auto file = folder_->path() / "old.txt";
     writeBytes(file, "Circuit:\x8E\x52\x93\x63\r\nDriver :\xB6\xC0\xB6\xC5\r\n");  // 山田, ｶﾀｶﾅ
     answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-    openReport(window_.get(), dialog_, viewer_);
+    open();
     QVERIFY(viewer_);
-    QCOMPARE(viewer_->RichTextBox1->toPlainText(), QStringLiteral("Circuit:山田\nDriver :ｶﾀｶﾅ\n"));
+    QCOMPARE(textBox(viewer_)->toPlainText(), QStringLiteral("Circuit:山田\nDriver :ｶﾀｶﾅ\n"));
 }
 
 void ReportTest::openUnreadableFileWarnsAndShowsNoViewer() {
@@ -521,7 +549,7 @@ void ReportTest::openUnreadableFileWarnsAndShowsNoViewer() {
         chooseFile(dialog, qPath(file));
     });
 
-    openReport(window_.get(), dialog_, viewer_);
+    open();
     folder_->makeWritable();
 
     QCOMPARE(watch_->messages_.size(), 1);
@@ -536,10 +564,10 @@ void ReportTest::viewerBoxFillsTheWindowAtEverySize() {
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     QCOMPARE(viewer.height(), 306);
     QVERIFY(viewer.width() >= 345);
-    QCOMPARE(viewer.RichTextBox1->geometry(), viewer.rect());
+    QCOMPARE(textBox(&viewer)->geometry(), viewer.rect());
     for (const QSize size : {QSize(120, 80), QSize(800, 600), QSize(346, 31), QSize(999, 1)}) {
         viewer.resize(size);
-        QTRY_COMPARE(viewer.RichTextBox1->geometry(), viewer.rect());
+        QTRY_COMPARE(textBox(&viewer)->geometry(), viewer.rect());
     }
     viewer.setAttribute(Qt::WA_DeleteOnClose, false);  // on the stack
 }

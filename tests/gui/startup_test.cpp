@@ -1,5 +1,6 @@
 // The start-up sequence of the main window: the opening screen, then the configuration dialog,
 // then the window's own steps and the greeting, with the real windows answered as a user would.
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +20,11 @@
 #include "settings/config_dialog.h"
 #include "settings/settings.h"
 #include "splash/opening_screen_dialog.h"
+#include "support/control.h"
 #include "support/recording_clip_slot.h"
 
 using zentavo::MainWindow;
+using zentavo::testing::control;
 using zentavo::testing::RecordingClipSlotFactory;
 
 namespace {
@@ -90,7 +93,7 @@ class TestStartUp : public QObject {
         QVERIFY(QDir().mkpath(QString::fromStdString(voiceFolder)));
         writeSettingsFile(folder_.path(), voiceFolder, 1);
         answerStartUpWindows([](zentavo::ConfigDialog* dialog) {
-            QTest::mouseClick(dialog->Command2, Qt::LeftButton);  // OK
+            QTest::mouseClick(control<QPushButton>(*dialog, "Command2"), Qt::LeftButton);  // OK
         });
         window_->startUp();
         window_->show();
@@ -116,17 +119,17 @@ class TestStartUp : public QObject {
         window_->startUp();
         window_->show();
 
-        QVERIFY(window_->List3->isHidden());
-        QVERIFY(window_->List1->isVisible());
-        QCOMPARE(window_->List1->count(), 0);
-        QCOMPARE(window_->Text1->text(), QString());
-        QCOMPARE(window_->Text2->text(), QString());
-        QCOMPARE(window_->Label1[0]->text(), QString("Best"));
-        QCOMPARE(window_->Label1[4]->text(), QString("Average"));
+        QVERIFY(control<QListWidget>(*window_, "List3")->isHidden());
+        QVERIFY(control<QListWidget>(*window_, "List1")->isVisible());
+        QCOMPARE(control<QListWidget>(*window_, "List1")->count(), 0);
+        QCOMPARE(control<QLineEdit>(*window_, "Text1")->text(), QString());
+        QCOMPARE(control<QLineEdit>(*window_, "Text2")->text(), QString());
+        QCOMPARE(control<QLabel>(*window_, "Label1(0)")->text(), QString("Best"));
+        QCOMPARE(control<QLabel>(*window_, "Label1(4)")->text(), QString("Average"));
         QVERIFY(window_->race().lapTimer().waiting());
         QCOMPARE(window_->race().lapTimer().lapCount(), 0);
-        QVERIFY(window_->Timer1->isActive());
-        QCOMPARE(window_->Timer1->interval(), 10);
+        QVERIFY(control<QTimer>(*window_, "Timer1")->isActive());
+        QCOMPARE(control<QTimer>(*window_, "Timer1")->interval(), 10);
     }
 
     void greetsInEveryStyleButSilent_data() {
@@ -167,20 +170,21 @@ class TestStartUp : public QObject {
         answerStartUpWindows([](zentavo::ConfigDialog* dialog) { dialog->reject(); });
         window_->startUp();
         window_->show();
-        QTest::mouseClick(window_->Command1, Qt::RightButton);  // the start press
+        QTest::mouseClick(control<QPushButton>(*window_, "Command1"),
+                          Qt::RightButton);  // the start press
 
         QString clockWhileOpen;
         QTimer::singleShot(0, this, [this, &clockWhileOpen] {
             clock_.advance(2'500'000);
             QTimer::singleShot(100, this, [this, &clockWhileOpen] {
-                clockWhileOpen = window_->Text2->text();
+                clockWhileOpen = control<QLineEdit>(*window_, "Text2")->text();
                 if (auto* dialog =
                         qobject_cast<zentavo::ConfigDialog*>(QApplication::activeModalWidget())) {
                     dialog->reject();
                 }
             });
         });
-        window_->M_set_conf->trigger();
+        control<QAction>(*window_, "M_set_conf")->trigger();
         QCOMPARE(clockWhileOpen, QString("2.5"));
     }
 };

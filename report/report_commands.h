@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/file_failure.h"
+#include "report/report_writer.h"
+
+namespace zentavo {
+
+struct Settings;
+
+// What File > Save and File > Open need of the main window.
+class ReportCommandsView {
+  public:
+    virtual ~ReportCommandsView() = default;
+    // The report details dialog, modal; OK stores its fields in the settings.
+    virtual void askReportDetails() = 0;
+    // The file dialogs: the chosen file, or nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> askSaveFile() = 0;
+    virtual std::optional<std::filesystem::path> askOpenFile() = 0;
+    virtual int lapRowCount() const = 0;  // List1
+    // The rows of List2 and List1, read so that afterwards the last row of each is selected.
+    virtual std::vector<LapRow> lapRows() = 0;
+    virtual void warnFileFailure(const FileFailure& failure) = 0;
+    // The report viewer, made when none is open and reused while one is.
+    virtual void showReportText(const std::string& text) = 0;
+};
+
+// File > Save: the details dialog, then (when List1 holds laps) the save dialog, then the
+// report written from the rows. A report that cannot be written is reported with one warning
+// naming the file and the reason, and an earlier file of that name stays.
+void saveReport(ReportCommandsView& view, const Settings& settings);
+
+// File > Open: the open dialog, then the chosen file in the viewer. A file that cannot be read
+// is reported with one warning and shows no viewer.
+void openReport(ReportCommandsView& view);
+
+// The bytes of a file to view, or the reason it cannot be read.
+struct ReadFile {
+    std::string bytes;
+    std::optional<std::string> failure;
+};
+ReadFile readFileToView(const std::filesystem::path& file);
+
+}  // namespace zentavo

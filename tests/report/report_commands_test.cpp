@@ -1,0 +1,132 @@
+#include "report/report_commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/file_failure.h"
+#include "report/temporary_folder.h"
+#include "settings/settings.h"
+
+namespace zentavo {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The main window as the commands see it: answers scripted, every request written down.
+class ScriptedReportView final : public ReportCommandsView {
+  public:
+    void askReportDetails() override { calls.push_back("details"); }
+    std::optional<std::filesystem::path> askSaveFile() override {
+        calls.push_back("save dialog");
+        return chosenFile;
+    }
+    std::optional<std::filesystem::path> askOpenFile() override {
+        calls.push_back("open dialog");
+        return chosenFile;
+    }
+    int lapRowCount() const override { return static_cast<int>(rows.size()); }
+    std::vector<LapRow> lapRows() override {
+        calls.push_back("rows");
+        return rows;
+    }
+    void warnFileFailure(const FileFailure& failure) override {
+        calls.push_back("warning");
+        failures.push_back(failure);
+    }
+    void showReportText(const std::string& text) override {
+        calls.push_back("viewer");
+        shown = text;
+    }
+
+    std::optional<std::filesystem::path> chosenFile;
+    std::vector<LapRow> rows;
+    std::vector<std::string> calls;
+    std::vector<FileFailure> failures;
+    std::string shown;
+};
+
+struct ReportCommandsTest : ::testing::Test {
+    testing::TemporaryFolder folder;
+    ScriptedReportView view;
+    Settings settings;
+};
+
+TEST_F(ReportCommandsTest, SaveWithoutLapsAsksOnlyForTheDetails) {
+    view.chosenFile = folder.path() / "race.txt";
+    saveReport(view, settings);
+    EXPECT_THAT(view.calls, ElementsAre("details"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "race.txt"));
+}
+
+TEST_F(ReportCommandsTest, SaveCancelledInTheFileDialogReadsNoRows) {
+    view.rows = {{"1", "12.34"}};
+    saveReport(view, settings);
+    EXPECT_THAT(view.calls, ElementsAre("details", "save dialog"));
+}
+
+TEST_F(ReportCommandsTest, SaveWritesTheRowsWithTheDetailsOfTheMoment) {
+    view.rows = {{"1", "12.34"}, {"3", "9.87"}};
+    view.chosenFile = folder.path() / "race.txt";
+    settings.circuitName = "Kestrow";
+    saveReport(view, settings);
+    EXPECT_THAT(view.calls, ElementsAre("details", "save dialog", "rows"));
+    EXPECT_EQ(readWholeFile(*view.chosenFile), reportText(reportDetailsOf(settings), view.rows));
+}
+
+TEST_F(ReportCommandsTest, FailuresWarnOnceNamingTheFile) {
+    view.rows = {{"1", "12.34"}};
+    view.chosenFile = folder.path() / "gone" / "race.txt";
+    saveReport(view, settings);
+    openReport(view);
+    ASSERT_EQ(view.failures.size(), 2U);
+    EXPECT_EQ(view.failures[0].action, FileAction::SaveReport);
+    EXPECT_EQ(view.failures[1].action, FileAction::ReadReport);
+    for (const FileFailure& failure : view.failures) {
+        EXPECT_EQ(failure.file, *view.chosenFile);
+        EXPECT_EQ(failure.reason, "No such file or directory");
+    }
+    EXPECT_EQ(view.calls.back(), "warning");
+}
+
+TEST_F(ReportCommandsTest, OpenShowsTheFileAsTheViewerShowsIt) {
+    view.chosenFile = folder.path() / "race.txt";
+    ASSERT_EQ(writeFileAtomically(*view.chosenFile, "Driver :Aoi\r\n1\r2\n"), std::nullopt);
+    openReport(view);
+    EXPECT_THAT(view.calls, ElementsAre("open dialog", "viewer"));
+    EXPECT_EQ(view.shown, "Driver :Aoi\n1\n2\n");
+}
+
+TEST_F(ReportCommandsTest, OpenOfAFolderWarnsAndShowsNothing) {
+    view.chosenFile = folder.path();
+    openReport(view);
+    EXPECT_THAT(view.calls, ElementsAre("open dialog", "warning"));
+    EXPECT_EQ(view.failures.at(0).reason, "Is a directory");
+}
+
+TEST(FileFailureWarning, NamesTheWindowTheFileAndTheReason) {
+    const struct {
+        FileAction action;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {FileAction::SaveSettings, "Zentavo Config. Set.",
+         "The settings could not be saved to /r/zentavo.conf:\nPermission denied"},
+        {FileAction::SaveReport, "Zentavo File Save",
+         "The report could not be saved to /r/zentavo.conf.\n\nPermission denied"},
+        {FileAction::ReadReport, "Zentavo Data Read",
+         "The file /r/zentavo.conf could not be read.\n\nPermission denied"},
+    };
+    for (const auto& c : cases) {
+        const FileFailureWarning warning =
+            fileFailureWarning({c.action, "/r/zentavo.conf", "Permission denied"});
+        EXPECT_EQ(warning.title, c.title);
+        EXPECT_EQ(warning.text, c.text);
+    }
+}
+
+}  // namespace
+}  // namespace zentavo
