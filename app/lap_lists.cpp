@@ -1,5 +1,7 @@
 #include "app/lap_lists.h"
 
+#include "app/lap_timer.h"
+
 namespace zentavo {
 
 void LapLists::linkLapTimeSelection() {
@@ -31,6 +33,7 @@ void LapLists::deleteSelectedLap() {
     if (numberRow >= 0) {
         view_.removeLapNumberRow(numberRow);
     }
+    lapTimer_.deleteLap(lapRow);
     // Afterwards neither list has a selection, so a second Del removes nothing.
     view_.selectLapTimeRow(-1);
     view_.selectLapNumberRow(-1);

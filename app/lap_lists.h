@@ -2,6 +2,8 @@
 
 namespace zentavo {
 
+class LapTimer;
+
 // What the list commands need of the main window: the lap-time list (List1), the lap-number
 // list beside it (List2) and which of the lap-order and sorted views is shown.
 class LapListsView {
@@ -18,22 +20,23 @@ class LapListsView {
     virtual void showSortedView(bool sorted) = 0;  // List3 instead of List1, or back
 };
 
-// The commands of the lap lists. The sorted list never changes here: only a race adds to it
-// and only Clear empties it.
+// The commands of the lap lists.
 class LapLists {
   public:
-    explicit LapLists(LapListsView& view) : view_(view) {}
+    LapLists(LapListsView& view, LapTimer& lapTimer) : view_(view), lapTimer_(lapTimer) {}
 
     // A double-click on a list selects the same row in the other one.
     void linkLapTimeSelection();
     void linkLapNumberSelection();
     // Flips between the lap-order view and the sorted view; nothing while no lap is listed.
     void toggleSortedView();
-    // Removes the lap selected in the lap-time list and its number; the figures keep it.
+    // Removes the lap selected in the lap-time list and its number, and the lap timer takes it
+    // out of the sorted list and the figures.
     void deleteSelectedLap();
 
   private:
     LapListsView& view_;
+    LapTimer& lapTimer_;
 };
 
 }  // namespace zentavo

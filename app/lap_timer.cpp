@@ -63,6 +63,8 @@ void LapTimer::startPress() {
     raceStart_ = lapStart_;
     waiting_ = false;
     ++lapCount_;
+    ++race_;
+    lapsInRace_ = 0;
     if (listener_ != nullptr) {
         listener_->onStartPress();
     }
@@ -76,19 +78,18 @@ void LapTimer::lapPress() {
     }
     lapStart_ = pressTime_;
 
+    // Read anew at every lap, and kept with the lap for a later replay of the figures.
+    const float averageLimit = numericPrefixValueSingle(settings_.averageLimit);
     const std::string lapText = plainNumberText(lastLap_);
     view_.appendLapTime(lapText);
-    view_.appendSortedLapTime(lapText);
+    view_.insertSortedLapTime(record_.add(lastLap_, averageLimit, race_), lapText);
     view_.selectNewestLapTime();
     view_.appendLapNumber(std::to_string(lapCount_));
     view_.selectNewestLapNumber();
 
-    updateBest();
-    if (worst_ < lastLap_) {
-        worst_ = lastLap_;
-    }
-    updateAverage();
-    writeFigures();
+    // Without a deleted lap, lapsInRace_ is the number of the lap just closed.
+    foldLap(figures_, lastLap_, averageLimit, ++lapsInRace_);
+    writeFigures(figures_);
 
     ++lapCount_;
     if (listener_ != nullptr) {
@@ -99,32 +100,27 @@ void LapTimer::lapPress() {
     }
 }
 
-void LapTimer::updateBest() {
-    if (!(best_ > lastLap_)) {
+void LapTimer::deleteLap(int row) {
+    const std::optional<int> sortedRow = record_.remove(row);
+    if (!sortedRow) {
         return;
     }
-    prevBest_[1] = prevBest_[0];
-    prevBest_[0] = best_;
-    best_ = lastLap_;
+    view_.removeSortedLapTime(*sortedRow);
+    const ReplayedFigures replayed = record_.replay(race_);
+    // Stopped, the race's own figures stay at their start values; Best2 and Best3 never do.
+    if (waiting_) {
+        figures_.prevBest = replayed.latestRace.prevBest;
+    } else {
+        figures_ = replayed.latestRace;
+        lapsInRace_ = replayed.latestRaceLaps;
+    }
+    writeFigures(replayed.shown);
 }
 
-void LapTimer::updateAverage() {
-    if (lapCount_ <= 0) {
-        return;
-    }
-    const float limit = numericPrefixValueSingle(settings_.averageLimit);
-    if (limit > lastLap_) {
-        const double folded =
-            (static_cast<double>(average_) * (lapCount_ - 1) + static_cast<double>(lastLap_)) /
-            lapCount_;
-        average_ = static_cast<float>(folded);
-    }
-}
-
-void LapTimer::writeFigures() {
-    const std::string values[] = {plainNumberText(best_), optionalText(prevBest_[0]),
-                                  optionalText(prevBest_[1]), plainNumberText(worst_),
-                                  truncatedToHundredthsText(average_)};
+void LapTimer::writeFigures(const LapFigures& figures) {
+    const std::string values[] = {plainNumberText(figures.best), optionalText(figures.prevBest[0]),
+                                  optionalText(figures.prevBest[1]), plainNumberText(figures.worst),
+                                  truncatedToHundredthsText(figures.average)};
     for (int i = 0; i < 5; ++i) {
         view_.setFigureCaption(i, kFigurePrefixes[i] + values[i]);
     }
@@ -142,10 +138,11 @@ void LapTimer::tick() {
     view_.setRaceClockText(plainNumberText(hundredthsSince(raceStart_, clock_.nowMicros())));
 }
 
+// Best2 and Best3 last for the whole run.
 void LapTimer::resetFigures() {
-    best_ = kNoBest;
-    worst_ = 0;
-    average_ = 0;
+    figures_.best = kNoBest;
+    figures_.worst = 0;
+    figures_.average = 0;
     lapCount_ = 0;
 }
 
@@ -158,6 +155,7 @@ void LapTimer::stop() {
 
 void LapTimer::clear() {
     view_.clearLists();
+    record_.restart(figures_.prevBest);
     view_.setTickInterval(0);
     waiting_ = true;
     resetFigures();
@@ -172,9 +170,9 @@ void LapTimer::reset() {
     lapCount_ = 0;
     waiting_ = true;
     view_.setTickInterval(kTickMilliseconds);
-    best_ = kNoBest;
-    worst_ = 0;
-    average_ = 0;
+    figures_.best = kNoBest;
+    figures_.worst = 0;
+    figures_.average = 0;
 }
 
 }  // namespace zentavo

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/lap_figures.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
 
@@ -16,12 +17,13 @@ enum class MouseButton { Left, Right, Middle, Other };
 class LapTimerView {
   public:
     virtual ~LapTimerView() = default;
-    virtual void appendLapTime(const std::string& text) = 0;        // List1
-    virtual void appendSortedLapTime(const std::string& text) = 0;  // List3
-    virtual void appendLapNumber(const std::string& text) = 0;      // List2
-    virtual void selectNewestLapTime() = 0;                         // List1
-    virtual void selectNewestLapNumber() = 0;                       // List2
-    virtual void clearLists() = 0;                                  // List1, List2, List3
+    virtual void appendLapTime(const std::string& text) = 0;                 // List1
+    virtual void insertSortedLapTime(int row, const std::string& text) = 0;  // List3
+    virtual void removeSortedLapTime(int row) = 0;                           // List3
+    virtual void appendLapNumber(const std::string& text) = 0;               // List2
+    virtual void selectNewestLapTime() = 0;                                  // List1
+    virtual void selectNewestLapNumber() = 0;                                // List2
+    virtual void clearLists() = 0;                                           // List1, List2, List3
     virtual void setFigureCaption(int index, const std::string& caption) = 0;  // Label1(0..4)
     virtual void setLapClockText(const std::string& text) = 0;                 // Text1
     virtual void setRaceClockText(const std::string& text) = 0;                // Text2
@@ -42,7 +44,7 @@ class LapTimerListener {
 
 class LapTimer {
   public:
-    static constexpr float kNoBest = 100.0F;
+    static constexpr float kNoBest = LapFigures::kNoBest;
     static constexpr int kTickMilliseconds = 10;
 
     LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
@@ -52,6 +54,11 @@ class LapTimer {
     void stop();
     void clear();
     void restart();
+
+    // Takes the lap at |row| of the lap-time list, just removed from it, out of the sorted list
+    // and out of the figures, which become what they would be had that lap never been pressed.
+    // The lap count, the clocks and the voice are left alone.
+    void deleteLap(int row);
 
     // The window's load step: lapCount 0, waiting, tick at 10 ms, best 100, worst and average 0.
     void reset();
@@ -63,17 +70,17 @@ class LapTimer {
 
     bool waiting() const { return waiting_; }
     float lastLap() const { return lastLap_; }
-    float best() const { return best_; }
-    std::optional<float> prevBest(int index) const { return prevBest_[index]; }
-    float worst() const { return worst_; }
-    float average() const { return average_; }
+    float best() const { return figures_.best; }
+    std::optional<float> prevBest(int index) const {
+        return figures_.prevBest[static_cast<std::size_t>(index)];
+    }
+    float worst() const { return figures_.worst; }
+    float average() const { return figures_.average; }
 
   private:
     void startPress();
     void lapPress();
-    void updateBest();
-    void updateAverage();
-    void writeFigures();
+    void writeFigures(const LapFigures& figures);
     void resetFigures();
     bool raceTimeReached() const;
     static float hundredthsSince(Micros from, Micros to);
@@ -89,10 +96,11 @@ class LapTimer {
     Micros pressTime_ = 0;
     std::int32_t lapCount_ = 0;
     float lastLap_ = 0;
-    float best_ = kNoBest;
-    std::optional<float> prevBest_[2];
-    float worst_ = 0;
-    float average_ = 0;
+    LapFigures figures_;
+    // The race in progress or stopped last, and its laps that count in its figures.
+    std::int64_t race_ = 0;
+    std::int32_t lapsInRace_ = 0;
+    LapRecord record_;
 };
 
 }  // namespace zentavo

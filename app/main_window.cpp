@@ -87,12 +87,29 @@ void selectRow(QListWidget* list, int row) {
     }
 }
 
+// A press, release or double-click of any button but the left one, or a move with only such a
+// button held: a right-button sensor over a list must not move the selection that Del follows.
+bool isOtherThanLeftButton(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton;
+        case QEvent::MouseMove: {
+            const Qt::MouseButtons held = static_cast<const QMouseEvent*>(event)->buttons();
+            return held != Qt::NoButton && !(held & Qt::LeftButton);
+        }
+        default:
+            return false;
+    }
+}
+
 void removeRow(QListWidget* list, int row) {
     const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
 }
 
-QString selectedText(const QListWidget& list) {
-    const QListWidgetItem* item = list.currentItem();
+QString rowText(const QListWidget& list, int row) {
+    const QListWidgetItem* item = list.item(row);
     return item != nullptr ? item->text() : QString();
 }
 
@@ -163,9 +180,8 @@ void MainWindow::buildLists(QWidget* client) {
     // at every lap.
     for (QListWidget* list : {lapTimes_, lapNumbers_, sortedLapTimes_}) {
         list->setUniformItemSizes(true);
+        list->viewport()->installEventFilter(this);
     }
-    // Sorted item by item as texts: 9.87 comes after 10.5.
-    sortedLapTimes_->setSortingEnabled(true);
     setTextColour(sortedLapTimes_, QPalette::Text, QColor(0, 0, 255));
 }
 
@@ -250,8 +266,14 @@ void MainWindow::centreOnScreen() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
-// A press of any button; the second press of a quick pair arrives as a double-click.
+// On the trigger, a press of any button; the second press of a quick pair arrives as a
+// double-click. On the lists, only the left button selects and double-clicks.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool onList = watched == lapTimes_->viewport() || watched == lapNumbers_->viewport() ||
+                        watched == sortedLapTimes_->viewport();
+    if (onList && isOtherThanLeftButton(event)) {
+        return true;
+    }
     if (watched == trigger_ && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
         onTriggerPressed(static_cast<QMouseEvent*>(event)->button());
@@ -293,9 +315,11 @@ void MainWindow::appendLapTime(const std::string& text) {
     lapTimes_->addItem(QString::fromStdString(text));
 }
 
-void MainWindow::appendSortedLapTime(const std::string& text) {
-    sortedLapTimes_->addItem(QString::fromStdString(text));
+void MainWindow::insertSortedLapTime(int row, const std::string& text) {
+    sortedLapTimes_->insertItem(row, QString::fromStdString(text));
 }
+
+void MainWindow::removeSortedLapTime(int row) { removeRow(sortedLapTimes_, row); }
 
 void MainWindow::appendLapNumber(const std::string& text) {
     lapNumbers_->addItem(QString::fromStdString(text));
@@ -384,18 +408,19 @@ std::optional<std::filesystem::path> MainWindow::askOpenFile() {
 
 int MainWindow::lapRowCount() const { return lapTimes_->count(); }
 
-// Selects each row of both lists in turn and reads the selected texts, so that afterwards the
-// last row of each is selected.
-std::vector<LapRow> MainWindow::lapRows() {
+std::vector<LapRow> MainWindow::lapRows() const {
     std::vector<LapRow> laps;
     laps.reserve(static_cast<std::size_t>(lapTimes_->count()));
     for (int row = 0; row < lapTimes_->count(); ++row) {
-        lapTimes_->setCurrentRow(row);
-        lapNumbers_->setCurrentRow(row);
         laps.push_back(
-            {selectedText(*lapNumbers_).toStdString(), selectedText(*lapTimes_).toStdString()});
+            {rowText(*lapNumbers_, row).toStdString(), rowText(*lapTimes_, row).toStdString()});
     }
     return laps;
+}
+
+void MainWindow::selectLastLapRows() {
+    lapTimes_->setCurrentRow(lapTimes_->count() - 1);
+    lapNumbers_->setCurrentRow(lapNumbers_->count() - 1);
 }
 
 void MainWindow::warnFileFailure(const FileFailure& failure) {

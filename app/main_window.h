@@ -67,7 +67,8 @@ class MainWindow : public QMainWindow,
 
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
-    void appendSortedLapTime(const std::string& text) override;
+    void insertSortedLapTime(int row, const std::string& text) override;
+    void removeSortedLapTime(int row) override;
     void appendLapNumber(const std::string& text) override;
     void selectNewestLapTime() override;
     void selectNewestLapNumber() override;
@@ -95,7 +96,8 @@ class MainWindow : public QMainWindow,
     std::optional<std::filesystem::path> askSaveFile() override;
     std::optional<std::filesystem::path> askOpenFile() override;
     int lapRowCount() const override;
-    std::vector<LapRow> lapRows() override;
+    std::vector<LapRow> lapRows() const override;
+    void selectLastLapRows() override;
     void warnFileFailure(const FileFailure& failure) override;
     void showReportText(const std::string& text) override;
 

@@ -33,7 +33,7 @@ Race::Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clo
            Settings& settings, ClipSlotFactory& slotFactory, std::unique_ptr<RemarkSource> remarks)
     : settings_(settings),
       lapTimer_(timerView, clock, settings),
-      lapLists_(listsView),
+      lapLists_(listsView, lapTimer_),
       sequenceSlots_(createSequenceSlots(slotFactory)),
       singleSlot_(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(sequenceSlots_), settings),

@@ -4,6 +4,7 @@
 // the decoded clips cached (warm) and not (cold).
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -53,35 +54,10 @@ void rightPress(QPushButton* trigger) {
     QCoreApplication::sendEvent(trigger, &press);
 }
 
-void removeRow(QListWidget* list, int row) {
-    const std::unique_ptr<QListWidgetItem> removed(list->takeItem(row));
-}
-
-// The first row of the sorted list whose text is not less than |text|.
-int sortedRow(const QListWidget* sorted, const QString& text) {
-    int low = 0;
-    int high = sorted->count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (sorted->item(middle)->text() < text) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
-}
-
-// Takes the newest lap back out of the three lists, so every timed press meets the same
-// number of laps.
+// Takes the newest lap back out with Del (each press selects it), so every timed press meets
+// the same number of laps and the same figures.
 void takeBackNewestLap(const zentavo::MainWindow& window) {
-    auto* lapTimes = control<QListWidget>(window, "List1");
-    auto* sorted = control<QListWidget>(window, "List3");
-    const int newest = lapTimes->count() - 1;
-    const QString text = lapTimes->item(newest)->text();
-    removeRow(lapTimes, newest);
-    removeRow(control<QListWidget>(window, "List2"), newest);
-    removeRow(sorted, sortedRow(sorted, text));
+    control<QAction>(window, "M_edit_del")->trigger();
 }
 
 zentavo::Settings raceSettings() {

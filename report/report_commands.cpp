@@ -20,9 +20,13 @@ void saveReport(ReportCommandsView& view, const Settings& settings) {
         return;
     }
     const std::vector<LapRow> laps = view.lapRows();
+    // A report that was not written leaves the selection where it was, so that the next Del
+    // removes the lap the user chose and not the last one.
     if (auto failure = writeReportFile(*file, reportDetailsOf(settings), laps)) {
         view.warnFileFailure({FileAction::SaveReport, *file, std::move(*failure)});
+        return;
     }
+    view.selectLastLapRows();
 }
 
 void openReport(ReportCommandsView& view) {

@@ -22,16 +22,20 @@ class ReportCommandsView {
     virtual std::optional<std::filesystem::path> askSaveFile() = 0;
     virtual std::optional<std::filesystem::path> askOpenFile() = 0;
     virtual int lapRowCount() const = 0;  // List1
-    // The rows of List2 and List1, read so that afterwards the last row of each is selected.
-    virtual std::vector<LapRow> lapRows() = 0;
+    // The rows of List2 and List1, in lap order.
+    virtual std::vector<LapRow> lapRows() const = 0;
+    // Where the row-by-row walk of a written report leaves the lists: the last row of each
+    // selected.
+    virtual void selectLastLapRows() = 0;
     virtual void warnFileFailure(const FileFailure& failure) = 0;
     // The report viewer, made when none is open and reused while one is.
     virtual void showReportText(const std::string& text) = 0;
 };
 
 // File > Save: the details dialog, then (when List1 holds laps) the save dialog, then the
-// report written from the rows. A report that cannot be written is reported with one warning
-// naming the file and the reason, and an earlier file of that name stays.
+// report written from the rows, after which the last row of each list is selected. A report
+// that cannot be written is reported with one warning naming the file and the reason; an
+// earlier file of that name stays and the selection is left as it was.
 void saveReport(ReportCommandsView& view, const Settings& settings);
 
 // File > Open: the open dialog, then the chosen file in the viewer. A file that cannot be read

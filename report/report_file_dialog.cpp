@@ -23,6 +23,16 @@ void showEveryFileForAllFiles(QFileDialog& dialog) {
                      });
 }
 
+// A name typed without a suffix while the text-file filter is chosen gets ".txt", as desktop
+// save dialogs do; the question before replacing a file then asks about the name written.
+void addTextSuffixUnderTheTextFilter(QFileDialog& dialog) {
+    const auto follow = [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == kTextFilesFilter ? QStringLiteral("txt") : QString());
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    follow(dialog.selectedNameFilter());
+}
+
 }  // namespace
 
 std::optional<QString> ReportFileDialog::showSave(QWidget* parent) { return show(parent, true); }
@@ -38,6 +48,9 @@ std::optional<QString> ReportFileDialog::show(QWidget* parent, bool save) {
     dialog.setNameFilters({kAllFilesFilter, kTextFilesFilter});
     dialog.selectNameFilter(kTextFilesFilter);
     showEveryFileForAllFiles(dialog);
+    if (save) {
+        addTextSuffixUnderTheTextFilter(dialog);
+    }
     if (!fileName_.isEmpty()) {
         dialog.selectFile(fileName_);
     }

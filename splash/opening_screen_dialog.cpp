@@ -87,10 +87,12 @@ void placeSizedToText(QLabel& label, const QRect& place) {
 }
 
 // A key that types a character: printable text, or a control character such as those of
-// Return, Escape and Backspace. Shift alone, arrows, function keys and Delete type none.
+// Return, Escape and Backspace. Shift alone, arrows, function keys, Delete and Alt with a key
+// (a menu key; Ctrl+Alt is AltGr on some keyboards and does type) type none.
 bool typesCharacter(const QKeyEvent& event) {
     const QString text = event.text();
-    if (text.isEmpty()) {
+    const Qt::KeyboardModifiers held = event.modifiers();
+    if (text.isEmpty() || (held.testFlag(Qt::AltModifier) && !held.testFlag(Qt::ControlModifier))) {
         return false;
     }
     const QChar first = text.front();

@@ -34,9 +34,13 @@ class FakeView final : public LapTimerView {
         list1.push_back(text);
         log_.push_back("List1 " + text);
     }
-    void appendSortedLapTime(const std::string& text) override {
-        list3.push_back(text);
+    void insertSortedLapTime(int row, const std::string& text) override {
+        list3.insert(list3.begin() + row, text);
         log_.push_back("List3 " + text);
+    }
+    void removeSortedLapTime(int row) override {
+        list3.erase(list3.begin() + row);
+        log_.push_back("remove List3 " + std::to_string(row));
     }
     void appendLapNumber(const std::string& text) override {
         list2.push_back(text);
@@ -528,6 +532,187 @@ TEST_F(LapTimerTest, LoadReturnsToWaitingWithTheTickRunning) {
     EXPECT_TRUE(timer.waiting());
     EXPECT_EQ(timer.lapCount(), 0);
     EXPECT_EQ(timer.best(), LapTimer::kNoBest);
+}
+
+TEST_F(LapTimerTest, SortedListIsFastestFirst) {
+    const struct {
+        const char* name;
+        std::vector<Micros> laps;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        {"numbers, not texts",
+         {10'400'000, 100'220'000, 3'700'000, 9'870'000},
+         {"3.7", "9.87", "10.4", "100.22"}},
+        {"a mini-track's laps under ten seconds",
+         {9'990'000, 10 * kSecond, 5'050'000, 10'010'000},
+         {"5.05", "9.99", "10", "10.01"}},
+        {"equal times side by side",
+         {12 * kSecond, 11 * kSecond, 12 * kSecond, 0},
+         {"0", "11", "12", "12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig fresh;
+        fresh.race(c.laps);
+        EXPECT_EQ(fresh.view.list3, c.sorted);
+    }
+}
+
+// Lap order 12 (a), 11, 12 (b), 12 (c): equal times are sorted in the order they were pressed.
+TEST(LapRecord, EqualTimesKeepTheirLapOrder) {
+    LapRecord record;
+    EXPECT_EQ(record.add(12, 100, 1), 0);
+    EXPECT_EQ(record.add(11, 100, 1), 0);
+    EXPECT_EQ(record.add(12, 100, 1), 2);
+    EXPECT_EQ(record.add(12, 100, 1), 3);
+
+    EXPECT_EQ(record.remove(2), 2);  // b: sorted 11, a, c
+    EXPECT_EQ(record.remove(0), 1);  // a: sorted 11, c
+    EXPECT_EQ(record.remove(1), 1);  // c
+    EXPECT_EQ(record.remove(1), std::nullopt);
+    EXPECT_EQ(record.remove(-1), std::nullopt);
+    EXPECT_EQ(record.remove(0), 0);
+}
+
+struct DeleteCase {
+    const char* name;
+    const char* limit;
+    std::vector<std::vector<Micros>> races;  // each after the one before was stopped
+    int row;                                 // the row of the lap-time list deleted
+    std::array<const char*, 5> captions;
+    std::vector<std::string> sorted;
+};
+
+// Runs the races, each but the first after a Stop; the last one is left running.
+void runRaces(Rig& rig, const std::vector<std::vector<Micros>>& races) {
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        if (i > 0) {
+            rig.timer.stop();
+        }
+        rig.race(races[i]);
+    }
+}
+
+std::vector<std::vector<Micros>> withoutLap(std::vector<std::vector<Micros>> races, int row) {
+    for (auto& laps : races) {
+        if (row >= 0 && row < static_cast<int>(laps.size())) {
+            laps.erase(laps.begin() + row);
+            break;
+        }
+        row -= static_cast<int>(laps.size());
+    }
+    return races;
+}
+
+TEST_F(LapTimerTest, ADeletedLapLeavesTheSortedListAndTheFigures) {
+    const DeleteCase cases[] = {
+        {"the best",
+         "100",
+         {{12 * kSecond, 10 * kSecond, 11 * kSecond}},
+         1,
+         {"Best   :11", "Best2  :12", "Best3  :100", "Worst  :12", "Average:11.5"},
+         {"11", "12"}},
+        {"the worst, a false lap",
+         "30",
+         {{10 * kSecond, 100'220'000, 11 * kSecond}},
+         1,
+         {"Best   :10", "Best2  :100", "Best3  :", "Worst  :11", "Average:10.5"},
+         {"10", "11"}},
+        {"a lap the average excluded",
+         "30",
+         {{40 * kSecond, 20 * kSecond}},
+         0,
+         {"Best   :20", "Best2  :100", "Best3  :", "Worst  :20", "Average:20"},
+         {"20"}},
+        {"the only lap",
+         "100",
+         {{12 * kSecond}},
+         0,
+         {"Best   :100", "Best2  :", "Best3  :", "Worst  :0", "Average:0"},
+         {}},
+        {"a lap listed elsewhere in the sorted list",
+         "100",
+         {{12 * kSecond, 10 * kSecond, 11 * kSecond}},
+         0,
+         {"Best   :10", "Best2  :100", "Best3  :", "Worst  :11", "Average:10.5"},
+         {"10", "11"}},
+        {"a lap of the race before, whose bests moved down",
+         "100",
+         {{10 * kSecond, 9 * kSecond}, {12 * kSecond}},
+         1,
+         {"Best   :12", "Best2  :100", "Best3  :100", "Worst  :12", "Average:12"},
+         {"10", "12"}},
+        {"the only lap of the race in progress",
+         "100",
+         {{10 * kSecond, 9 * kSecond}, {12 * kSecond}},
+         2,
+         {"Best   :9", "Best2  :10", "Best3  :100", "Worst  :10", "Average:9.5"},
+         {"9", "10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig fresh;
+        fresh.settings.averageLimit = c.limit;
+        runRaces(fresh, c.races);
+        fresh.timer.tick();
+        const auto lapCount = fresh.timer.lapCount();
+        fresh.log.clear();
+
+        fresh.timer.deleteLap(c.row);
+
+        EXPECT_THAT(fresh.view.captions, ElementsAreArray(c.captions));
+        EXPECT_EQ(fresh.view.list3, c.sorted);
+        EXPECT_EQ(fresh.timer.lapCount(), lapCount);
+        EXPECT_THAT(fresh.log, Not(Contains(StartsWith("On"))));
+        EXPECT_THAT(fresh.log, Not(Contains(StartsWith("Text"))));
+
+        // The race goes on as if the deleted lap had never been pressed.
+        Rig reference;
+        reference.settings.averageLimit = c.limit;
+        runRaces(reference, withoutLap(c.races, c.row));
+        fresh.pressAfter(13 * kSecond);
+        reference.pressAfter(13 * kSecond);
+        EXPECT_EQ(fresh.view.captions, reference.view.captions);
+        EXPECT_EQ(fresh.view.list3, reference.view.list3);
+    }
+}
+
+TEST_F(LapTimerTest, ReplayUsesTheAverageLimitEachLapWasPressedWith) {
+    settings.averageLimit = "15";
+    race({10 * kSecond, 20 * kSecond});  // the 20 s lap stays out of the average
+    settings.averageLimit = "50";
+    pressAfter(30 * kSecond);
+    ASSERT_EQ(view.captions[4], "Average:16.66");
+
+    timer.deleteLap(2);
+
+    EXPECT_EQ(view.captions[4], "Average:10");
+}
+
+TEST_F(LapTimerTest, DeletingAfterStopKeepsTheStoppedRaceAtItsStartValues) {
+    settings.averageLimit = "100";
+    race({15 * kSecond, 14 * kSecond});
+    timer.stop();
+
+    timer.deleteLap(1);
+
+    EXPECT_THAT(view.captions,
+                ElementsAre("Best   :15", "Best2  :100", "Best3  :", "Worst  :15", "Average:15"));
+    EXPECT_EQ(timer.best(), LapTimer::kNoBest);
+    EXPECT_EQ(timer.worst(), 0);
+    EXPECT_EQ(timer.prevBest(0), std::optional<float>(100));
+    EXPECT_EQ(timer.prevBest(1), std::nullopt);
+}
+
+TEST_F(LapTimerTest, DeletingARowThatHoldsNoLapChangesNothing) {
+    race({12 * kSecond});
+    log.clear();
+    timer.deleteLap(1);
+    timer.deleteLap(-1);
+    EXPECT_THAT(log, IsEmpty());
+    timer.clear();
+    timer.deleteLap(0);
+    EXPECT_THAT(view.captions[0], "Best   :12");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class FakeLapTimerView final : public LapTimerView {
   public:
     explicit FakeLapTimerView(std::vector<std::string>& log) : log_(log) {}
     void appendLapTime(const std::string&) override {}
-    void appendSortedLapTime(const std::string&) override {}
+    void insertSortedLapTime(int, const std::string&) override {}
+    void removeSortedLapTime(int) override {}
     void appendLapNumber(const std::string&) override {}
     void selectNewestLapTime() override {}
     void selectNewestLapNumber() override {}

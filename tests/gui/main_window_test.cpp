@@ -182,17 +182,17 @@ class TestMainWindow : public QObject {
         QCOMPARE(texts(list("List1")), QStringList({"5", "0"}));
     }
 
-    void sortedListTakesEveryLapInTextOrder() {
-        race({10'500'000, 9'870'000});
-        QCOMPARE(texts(list("List3")), QStringList({"10.5", "9.87"}));
+    void sortedListShowsTheFastestLapFirst() {
+        race({10'500'000, 100'220'000, 9'870'000});
+        QCOMPARE(texts(list("List3")), QStringList({"9.87", "10.5", "100.22"}));
 
         command("M_edit_sort")->trigger();
         QVERIFY(list("List3")->isVisible());
         QVERIFY(list("List1")->isHidden());
         pressAfter(12 * kSecond);
-        QCOMPARE(texts(list("List3")), QStringList({"10.5", "12", "9.87"}));
-        QCOMPARE(texts(list("List1")), QStringList({"10.5", "9.87", "12"}));
-        QCOMPARE(texts(list("List2")), QStringList({"1", "2", "3"}));
+        QCOMPARE(texts(list("List3")), QStringList({"9.87", "10.5", "12", "100.22"}));
+        QCOMPARE(texts(list("List1")), QStringList({"10.5", "100.22", "9.87", "12"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2", "3", "4"}));
 
         command("M_edit_sort")->trigger();
         QVERIFY(list("List3")->isHidden());
@@ -225,15 +225,16 @@ class TestMainWindow : public QObject {
         QCOMPARE(texts(list("List1")), QStringList({"8"}));
     }
 
-    void delRemovesTheNewestLapOnce() {
-        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+    void delRemovesTheNewestLapOnceFromListsAndFigures() {
+        race({10 * kSecond, 11 * kSecond, 100'220'000});
         command("M_edit_del")->trigger();
         QCOMPARE(texts(list("List1")), QStringList({"10", "11"}));
         QCOMPARE(texts(list("List2")), QStringList({"1", "2"}));
-        QCOMPARE(texts(list("List3")), QStringList({"10", "11", "12"}));
+        QCOMPARE(texts(list("List3")), QStringList({"10", "11"}));
         QCOMPARE(selectedRow(list("List1")), -1);
         QCOMPARE(selectedRow(list("List2")), -1);
-        QCOMPARE(captions(*window_)[3], QStringLiteral("Worst  :12"));
+        QCOMPARE(captions(*window_), QStringList({"Best   :10", "Best2  :100",
+                                                  "Best3  :", "Worst  :11", "Average:10.5"}));
 
         command("M_edit_del")->trigger();
         QCOMPARE(list("List1")->count(), 2);
@@ -251,15 +252,17 @@ class TestMainWindow : public QObject {
         QCOMPARE(list("List2")->count(), 2);
     }
 
-    // Del follows List1's selection, hidden or not, and List2 follows it.
+    // Del follows List1's selection, hidden or not, and List2 follows it; the lap leaves List3
+    // from its own place there.
     void delInTheSortedViewActsOnTheHiddenSelection() {
-        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        race({12 * kSecond, 10 * kSecond, 11 * kSecond});
         command("M_edit_sort")->trigger();
         list("List1")->setCurrentRow(0);
         command("M_edit_del")->trigger();
-        QCOMPARE(texts(list("List1")), QStringList({"11", "12"}));
+        QCOMPARE(texts(list("List1")), QStringList({"10", "11"}));
         QCOMPARE(texts(list("List2")), QStringList({"2", "3"}));
-        QCOMPARE(list("List3")->count(), 3);
+        QCOMPARE(texts(list("List3")), QStringList({"10", "11"}));
+        QCOMPARE(captions(*window_)[1], QStringLiteral("Best2  :100"));
     }
 
     void doubleClicksLinkTheSelections() {
@@ -278,6 +281,27 @@ class TestMainWindow : public QObject {
                           list("List2")->visualItemRect(list("List2")->item(2)).center());
         QCOMPARE(selectedRow(list("List2")), 2);
         QCOMPARE(selectedRow(list("List1")), 1);
+    }
+
+    // The lap sensor clicks the right button wherever the pointer is; over a list it must not
+    // choose the lap that Del removes, nor link the lists.
+    void onlyTheLeftButtonSelectsInTheLists() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        for (QListWidget* lapList : {list("List1"), list("List2")}) {
+            const QPoint firstRow = lapList->visualItemRect(lapList->item(0)).center();
+            for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+                QTest::mouseClick(lapList->viewport(), button, {}, firstRow);
+                doubleClick(lapList->viewport(), button, firstRow);
+                QTest::mousePress(lapList->viewport(), button, {}, firstRow);
+                QTest::mouseMove(lapList->viewport(), firstRow + QPoint(0, 1));
+                QTest::mouseRelease(lapList->viewport(), button, {}, firstRow);
+            }
+        }
+        QCOMPARE(selectedRow(list("List1")), 2);
+        QCOMPARE(selectedRow(list("List2")), 2);
+
+        command("M_edit_del")->trigger();
+        QCOMPARE(texts(list("List1")), QStringList({"10", "11"}));
     }
 
     void doubleClickOnListTwoWithListOneEmptyChangesNothing() {

@@ -186,6 +186,15 @@ void SplashTest::closesOnKeysThatTypeACharacter_data() {
     QTest::newRow("arrow") << int(Qt::Key_Left) << "" << int(Qt::NoModifier) << false;
     QTest::newRow("function key") << int(Qt::Key_F1) << "" << int(Qt::NoModifier) << false;
     QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << int(Qt::NoModifier) << false;
+    // Alt with a letter or digit is a menu key and types nothing.
+    QTest::newRow("Alt+letter") << int(Qt::Key_A) << "a" << int(Qt::AltModifier) << false;
+    QTest::newRow("Alt+Shift+letter")
+        << int(Qt::Key_A) << "A" << int(Qt::AltModifier | Qt::ShiftModifier) << false;
+    QTest::newRow("Alt+digit") << int(Qt::Key_7) << "7" << int(Qt::AltModifier) << false;
+    QTest::newRow("Ctrl+letter") << int(Qt::Key_A) << "\x01" << int(Qt::ControlModifier) << true;
+    // Where AltGr arrives as Ctrl+Alt, the character it makes is typed.
+    QTest::newRow("AltGr character")
+        << int(Qt::Key_At) << "@" << int(Qt::AltModifier | Qt::ControlModifier) << true;
 }
 
 void SplashTest::closesOnKeysThatTypeACharacter() {

@@ -135,6 +135,9 @@ class ReportTest : public QObject {
     void saveCancelledInEitherDialogWritesNothing();
     void saveReplacesAnExistingFile();
     void saveIntoAnUnwritableFolderWarnsOnceAndKeepsTheOldFile();
+    void failedSaveLeavesTheSelectionWhereItWas();
+    void saveDialogAddsTxtUnderTheTextFilter_data();
+    void saveDialogAddsTxtUnderTheTextFilter();
     void fileDialogRemembersTheLastFileAndOffersBothFilters();
     void allFilesFilterShowsNamesWithoutADot();
 
@@ -381,7 +384,85 @@ void ReportTest::saveIntoAnUnwritableFolderWarnsOnceAndKeepsTheOldFile() {
     QVERIFY2(warning.contains(qPath(file)), qPrintable(warning));
     QVERIFY2(warning.contains(QStringLiteral("Permission denied")), qPrintable(warning));
     QCOMPARE(afterwards.value_or("(none)"), std::string("an older report\r\n"));
-    QCOMPARE(lapTimes()->currentRow(), 1);
+    QVERIFY(lapTimes()->selectedItems().isEmpty());
+}
+
+// The user chose the first lap to delete; a save that fails must not move that choice to the
+// last lap.
+void ReportTest::failedSaveLeavesTheSelectionWhereItWas() {
+    addLaps({{"1", "12.34"}, {"2", "13.5"}, {"3", "11"}});
+    lapTimes()->setCurrentRow(0);
+    lapNumbers()->setCurrentRow(0);
+    const auto file = folder_->path() / "no such folder" / "race.txt";
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            answerModal<QMessageBox>([](QMessageBox* box) { box->accept(); });
+            chooseFile(dialog, qPath(file));
+        });
+        pressOk(details);
+    });
+
+    save();
+
+    QCOMPARE(watch_->messages_.size(), 1);
+    QVERIFY(!std::filesystem::exists(file));
+    for (const QListWidget* list : {lapTimes(), lapNumbers()}) {
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QVERIFY(list->item(0)->isSelected());
+    }
+}
+
+void ReportTest::saveDialogAddsTxtUnderTheTextFilter_data() {
+    QTest::addColumn<bool>("textFilter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("text files, no suffix") << true << "race"
+                                           << "race.txt";
+    QTest::newRow("text files, .txt typed") << true << "race.txt"
+                                            << "race.txt";
+    QTest::newRow("text files, another suffix") << true << "race.log"
+                                                << "race.log";
+    QTest::newRow("all files, no suffix") << false << "race"
+                                          << "race";
+}
+
+// Typed into the dialog's name box and confirmed with Return, as a user saves.
+void ReportTest::saveDialogAddsTxtUnderTheTextFilter() {
+    QFETCH(bool, textFilter);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    addLaps({{"1", "12.34"}});
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(qPath(folder_->path()));
+            if (!textFilter) {
+                auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                QVERIFY(filters != nullptr);
+                QTest::keyClick(filters, Qt::Key_Up);  // the entry above text files
+                QCOMPARE(dialog->selectedNameFilter(), kAllFiles);
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        pressOk(details);
+    });
+
+    save();
+
+    QString remembered;
+    answerModal<QFileDialog>([&](QFileDialog* dialog) {
+        remembered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    open();
+    QCOMPARE(remembered, qPath(folder_->path() / written.toStdString()));
+    QVERIFY(readWholeFile(folder_->path() / written.toStdString()).has_value());
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(folder_->path()),
+                           std::filesystem::directory_iterator()),
+             1);
 }
 
 void ReportTest::fileDialogRemembersTheLastFileAndOffersBothFilters() {

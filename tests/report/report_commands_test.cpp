@@ -29,10 +29,8 @@ class ScriptedReportView final : public ReportCommandsView {
         return chosenFile;
     }
     int lapRowCount() const override { return static_cast<int>(rows.size()); }
-    std::vector<LapRow> lapRows() override {
-        calls.push_back("rows");
-        return rows;
-    }
+    std::vector<LapRow> lapRows() const override { return rows; }
+    void selectLastLapRows() override { calls.push_back("select last rows"); }
     void warnFileFailure(const FileFailure& failure) override {
         calls.push_back("warning");
         failures.push_back(failure);
@@ -73,7 +71,7 @@ TEST_F(ReportCommandsTest, SaveWritesTheRowsWithTheDetailsOfTheMoment) {
     view.chosenFile = folder.path() / "race.txt";
     settings.circuitName = "Kestrow";
     saveReport(view, settings);
-    EXPECT_THAT(view.calls, ElementsAre("details", "save dialog", "rows"));
+    EXPECT_THAT(view.calls, ElementsAre("details", "save dialog", "select last rows"));
     EXPECT_EQ(readWholeFile(*view.chosenFile), reportText(reportDetailsOf(settings), view.rows));
 }
 
@@ -89,7 +87,8 @@ TEST_F(ReportCommandsTest, FailuresWarnOnceNamingTheFile) {
         EXPECT_EQ(failure.file, *view.chosenFile);
         EXPECT_EQ(failure.reason, "No such file or directory");
     }
-    EXPECT_EQ(view.calls.back(), "warning");
+    EXPECT_THAT(view.calls,
+                ElementsAre("details", "save dialog", "warning", "open dialog", "warning"));
 }
 
 TEST_F(ReportCommandsTest, OpenShowsTheFileAsTheViewerShowsIt) {
