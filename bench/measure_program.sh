@@ -7,7 +7,7 @@
 #
 # Every run starts the program afresh in a temporary folder of its own, with the bundled
 # Japanese voice, the voice style Simple and the lap number called. It prints each run's
-# figures and then their medians. Installs what it needs (xvfb-run, xdotool, python3, strace).
+# figures and then their medians. Installs what it needs (Xvfb, xdotool, python3, strace).
 set -euo pipefail
 # A "." in $EPOCHREALTIME, and UTF-8 for the program's texts.
 export LC_ALL=C.UTF-8
@@ -35,10 +35,8 @@ readonly press_spacing=5     # seconds between timed presses: each announcement 
 readonly audio_rate=44100
 readonly buffer_frames=512
 
-if [[ -z ${ZENTAVO_MEASURE_DISPLAY:-} ]]; then
-    "$source_dir/scripts/setup" bench
-fi
-for tool in xvfb-run xdotool python3 strace; do
+"$source_dir/scripts/setup" bench
+for tool in Xvfb xdotool python3 strace; do
     command -v "$tool" >/dev/null || {
         echo "${0##*/}: $tool is missing" >&2
         exit 1
@@ -50,14 +48,8 @@ done
     exit 1
 }
 
-# Everything below runs under a display of its own.
-if [[ -z ${ZENTAVO_MEASURE_DISPLAY:-} ]]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env ZENTAVO_MEASURE_DISPLAY=1 "$script" "$@"
-fi
-
 work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/zentavo-measure.XXXXXX")")
 readonly work
-program_pid=
 poller_pid=
 watcher_pid=
 watcher_fd=
@@ -70,10 +62,7 @@ cleanup() {
             kill "$pid" 2>/dev/null || true
         fi
     done
-    if [[ -n $program_pid ]]; then
-        kill -KILL "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
+    stop_program_and_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -83,6 +72,11 @@ fail() {
     log "FAIL: $*"
     exit 1
 }
+
+# shellcheck source=scripts/lib/x_driver.sh
+source "$source_dir/scripts/lib/x_driver.sh"
+# shellcheck source=scripts/lib/settings_file.sh
+source "$source_dir/scripts/lib/settings_file.sh"
 
 # --- windows ------------------------------------------------------------------------------------
 
@@ -158,12 +152,10 @@ start_watcher() {
     fi
 }
 
-program_alive() { kill -0 "$program_pid" 2>/dev/null; }
-
 # Reads the watcher's lines until a window whose name matches the extended regular expression
 # PATTERN is mapped (KIND map) or the window PATTERN is unmapped (KIND unmap); sets
 # event_moment and event_window.
-wait_window() {
+wait_window_event() {
     local kind=$1 pattern=$2 moment event window name
     while true; do
         program_alive || fail "the program ended while waiting to $kind a window /$pattern/"
@@ -179,28 +171,21 @@ wait_window() {
     done
 }
 
-keys_to() {
-    local window=$1
-    shift
-    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || fail "cannot focus $window"
-    xdotool key "$@"
-}
-
 # Answers the opening screen with a key and the configuration dialog with Return as soon as
 # each is mapped; prints the start-up figures (ms from STARTED) and sets main_window.
 answer_start_up() {
     local started=$1 event_moment event_window splash_shown splash_gone config_shown config_gone
-    wait_window map '^Zentavo$'
+    wait_window_event map '^Zentavo$'
     splash_shown=$event_moment
     keys_to "$event_window" z
-    wait_window unmap "$event_window"
+    wait_window_event unmap "$event_window"
     splash_gone=$event_moment
-    wait_window map '^Zentavo Config\. Set\.$'
+    wait_window_event map '^Zentavo Config\. Set\.$'
     config_shown=$event_moment
     keys_to "$event_window" Return
-    wait_window unmap "$event_window"
+    wait_window_event unmap "$event_window"
     config_gone=$event_moment
-    wait_window map '^Zentavo.'
+    wait_window_event map '^Zentavo.'
     main_window=$event_window
     awk -v started="$started" -v splash_shown="$splash_shown" -v splash_gone="$splash_gone" \
         -v config_shown="$config_shown" -v config_gone="$config_gone" -v main="$event_moment" '
@@ -217,33 +202,13 @@ answer_start_up() {
 
 # --- the program --------------------------------------------------------------------------------
 
-# Starts the program in FOLDER with its audio rendered to FOLDER/out.raw; sets started to the
-# moment just before.
-start_program() {
+# Starts the program in FOLDER with its audio rendered to FOLDER/out.raw and the bundled
+# Japanese voice in the style Simple, the lap number called; sets started to the moment just
+# before.
+start_measured_program() {
     local folder=$1
-    mkdir -m 700 "$folder/home"
-    printf '%s\r\n' "$voice_dir" True True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
-        "Marvask" >"$folder/zentavo.conf"
-    started=$EPOCHREALTIME
-    (
-        cd "$folder"
-        exec env HOME="$folder/home" XDG_RUNTIME_DIR="$folder/home" QT_QPA_PLATFORM=xcb \
-            QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
-            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$folder/out.raw" "$zentavo"
-    ) >"$folder/program.log" 2>&1 &
-    program_pid=$!
-}
-
-# Quits with Ctrl+Q, as a user would.
-quit_program() {
-    keys_to "$main_window" ctrl+q
-    local waited=0
-    while program_alive && ((waited++ < 50)); do
-        sleep 0.1
-    done
-    program_alive && fail "the program did not end after Ctrl+Q"
-    wait "$program_pid" || true
-    program_pid=
+    write_settings_file "$folder/zentavo.conf" "$voice_dir"
+    program_files=$folder start_program "$folder"
 }
 
 # The CPU all the program's threads (THREADS all) or all but the main one (THREADS others)
@@ -391,18 +356,16 @@ PYTHON
 
 # Prints the run's figures as "name value" lines.
 measure_run() {
-    local folder=$1 started main_window
-    start_program "$folder"
+    local folder=$1 started
+    start_measured_program "$folder"
     answer_start_up "$started"
 
     sleep "$greeting_seconds"
     echo "rss_started_kb $(status_kb VmRSS)"
     measure_cpu waiting_cpu_percent "$waiting_cpu_seconds"
 
-    local width height
-    eval "$(xdotool getwindowgeometry --shell "$main_window" |
-        sed -nE 's/^(WIDTH|HEIGHT)=([0-9]+)$/\L\1\E=\2/p')"
-    xdotool mousemove --window "$main_window" $((width * 78 / 100)) $((height * 60 / 100))
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$main_window" $(trigger_point)
     press_trigger "$folder/start_press"
     measure_cpu race_cpu_percent "$race_cpu_seconds"
 
@@ -427,6 +390,7 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+start_display
 start_watcher
 results=$work/results
 for ((run = 1; run <= runs; ++run)); do

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "common/day_clock.h"
 #include "settings/config_dialog.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "splash/opening_screen_dialog.h"
 #include "support/control.h"
 #include "support/recording_clip_slot.h"
@@ -31,10 +31,14 @@ namespace {
 
 constexpr int kGreetingSlot = 26;  // after the 26 sequence slots
 
+// The settings file the scripts write (the program's fall-back values), with its own voice
+// folder and style.
 void writeSettingsFile(const QString& folder, const std::string& waveDir, int voiceStyle) {
-    std::ofstream file((folder + "/zentavo.conf").toStdString(), std::ios::binary);
-    file << waveDir << "\r\nTrue\r\nTrue\r\n 15 \r\n " << voiceStyle
-         << " \r\n 480 \r\n30\r\nOssanby RC Circuit\r\nMarvask\r\n";
+    zentavo::Settings settings;
+    zentavo::loadSettingsWithoutFile(settings);
+    settings.waveDir = waveDir;
+    settings.voiceStyle = static_cast<zentavo::VoiceStyle>(voiceStyle);
+    QVERIFY(!zentavo::saveSettings(settings, (folder + "/zentavo.conf").toStdString()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -251,6 +252,29 @@ TEST(saveSettings, WritesTheFallBackValuesAsNineCrLfLines) {
     EXPECT_EQ(
         readWholeFile(file),
         "\r\nTrue\r\nTrue\r\n 15 \r\n 2 \r\n 480 \r\n30\r\nOssanby RC Circuit\r\nMarvask\r\n");
+}
+
+// scripts/run, the whole-program tests and the program measurements write their settings file
+// with scripts/lib/settings_file.sh: byte for byte what the program writes for those values.
+TEST(saveSettings, TheScriptsWriteWhatTheProgramWrites) {
+    const char* sourceDir = std::getenv("ZENTAVO_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const TempDir dir;
+    const fs::path file = dir.path() / "zentavo.conf";
+    const std::string command =
+        "bash -c 'source \"$0\" && write_settings_file \"$1\" /v/ja "
+        "no_count=False style=3 race_time=3 driver=\"Marvask, Taro\"' " +
+        std::string(sourceDir) + "/scripts/lib/settings_file.sh " + file.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    Settings settings;
+    loadSettingsWithoutFile(settings);
+    settings.waveDir = "/v/ja";
+    settings.noCount = false;
+    settings.voiceStyle = kSilent;
+    settings.raceTime = 3;
+    settings.driverName = "Marvask, Taro";
+    EXPECT_EQ(readWholeFile(file), settingsFileText(settings));
 }
 
 TEST(saveSettings, WritesNumbersWithASignPositionAndFlagsAsWords) {
