@@ -24,7 +24,7 @@ namespace zentavo {
 
 class ReportViewer;
 
-// The main window "Form1": the lap lists, the clocks, the figures, the trigger button and the
+// The main window: the lap lists, the clocks, the figures, the trigger button and the
 // menu. It owns the race and shows what the race's rules write; its handlers forward each
 // press and command to them.
 class MainWindow : public QMainWindow,
@@ -124,7 +124,7 @@ class MainWindow : public QMainWindow,
     QPushButton* trigger_ = nullptr;         // Command1
     QTimer* tick_ = nullptr;                 // Timer1, the display tick
     ReportFileDialog reportFileDialog_;      // CommonDialog1
-    QPointer<ReportViewer> viewer_;          // Form4 while one is open
+    QPointer<ReportViewer> viewer_;          // while one is open
     int tickInterval_ = 0;
     bool tickSwitch_ = true;
 };

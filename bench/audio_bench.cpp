@@ -99,6 +99,7 @@ BENCHMARK(BM_PrepareAnnouncement)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchma
 std::vector<std::size_t> gapsOfOneAnnouncement(int bufferFrames, std::size_t& clipsHeard) {
     const testing::DiskAudioOutput output;
     std::vector<int> clipFrames;
+    clipFrames.reserve(kAnnouncementClips);
     for (int entry = 0; entry < kAnnouncementClips; ++entry) {
         clipFrames.push_back(1500 + 173 * entry);  // ends fall all over the buffer
     }
@@ -136,7 +137,8 @@ void BM_SilenceBetweenClips(benchmark::State& state) {
     }
     state.counters["buffer_frames"] = bufferFrames;
     state.counters["gap_max_frames"] = static_cast<double>(largest);
-    state.counters["gap_mean_frames"] = count == 0 ? 0.0 : static_cast<double>(total) / count;
+    state.counters["gap_mean_frames"] =
+        count == 0 ? 0.0 : static_cast<double>(total) / static_cast<double>(count);
 }
 BENCHMARK(BM_SilenceBetweenClips)
     ->ArgName("buffer")

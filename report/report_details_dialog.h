@@ -12,7 +12,7 @@ namespace zentavo {
 
 struct Settings;
 
-// The report details dialog "Form3", titled "Zentavo File Save": circuit name, driver name and date
+// The report details dialog "Zentavo File Save": circuit name, driver name and date
 // text of the next report. OK stores the three fields in the settings; closing the window stores
 // nothing.
 class ReportDetailsDialog : public QDialog {

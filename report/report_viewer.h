@@ -6,7 +6,7 @@ class QPlainTextEdit;
 
 namespace zentavo {
 
-// The report viewer "Form4", titled "Zentavo Data Read": a modeless, sizable window whose one
+// The report viewer "Zentavo Data Read": a modeless, sizable window whose one
 // read-only text box always covers the client area. It deletes itself when closed.
 class ReportViewer : public QWidget {
     Q_OBJECT

@@ -21,7 +21,7 @@ namespace zentavo {
 
 struct Settings;
 
-// The configuration dialog "Form2", titled "Zentavo Config. Set.": re-reads the settings file when
+// The configuration dialog "Zentavo Config. Set.": re-reads the settings file when
 // it is created, edits the settings record in place on Apply and saves it on OK.
 class ConfigDialog : public QDialog {
     Q_OBJECT

@@ -11,7 +11,7 @@ class ClipSlot;
 class ClipSlotFactory;
 struct Settings;
 
-// The opening screen "frmSplash": a title card without title bar that stays until a character key
+// The opening screen: a title card without title bar that stays until a character key
 // or a click on its background closes it. The logo and the title play a clip each.
 class OpeningScreenDialog : public QDialog {
     Q_OBJECT

@@ -505,10 +505,10 @@ TEST_F(LapTimerTest, OtherButtonsChangeNothingInEitherState) {
 TEST_F(LapTimerTest, LapTimesAreExactHundredthsAtAnyClockReading) {
     const Micros readings[] = {
         0,
-        12 * 3600 * kSecond,             // noon
-        86'399 * kSecond + 990'000,      // 23:59:59.99
-        3 * 86'400 * kSecond + 123'457,  // days of a monotonic clock
-        1'000'000'000'000'000,           // three decades
+        Micros{12} * 3600 * kSecond,             // noon
+        86'399 * kSecond + 990'000,              // 23:59:59.99
+        Micros{3} * 86'400 * kSecond + 123'457,  // days of a monotonic clock
+        1'000'000'000'000'000,                   // three decades
     };
     for (const Micros start : readings) {
         SCOPED_TRACE(start);

@@ -56,7 +56,7 @@ class TestStartUp : public QObject {
 
     // Answers each modal window as it comes up: a key on the opening screen, |configAnswer| in
     // the configuration dialog. Stops once the dialog has been answered.
-    void answerStartUpWindows(std::function<void(zentavo::ConfigDialog*)> configAnswer) {
+    void answerStartUpWindows(const std::function<void(zentavo::ConfigDialog*)>& configAnswer) {
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [this, poll, configAnswer] {
             QWidget* modal = QApplication::activeModalWidget();
