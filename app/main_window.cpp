@@ -227,7 +227,7 @@ void MainWindow::buildMenus() {
 
     QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
-               &MainWindow::showConfigurationDialog)
+               &MainWindow::changeConfiguration)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
                &MainWindow::showOpeningScreen);
@@ -246,6 +246,7 @@ void MainWindow::startUp() {
     showOpeningScreen();
     // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
     showConfigurationDialog();
+    slotFactory_.prepareFolder(settings_.waveDir);
     centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
     race_.lapTimer().reset();
@@ -300,6 +301,12 @@ void MainWindow::onLapNumberDoubleClicked() { race_.lapLists().linkLapNumberSele
 void MainWindow::openReport() { zentavo::openReport(*this); }
 
 void MainWindow::saveReport() { zentavo::saveReport(*this, settings_); }
+
+void MainWindow::changeConfiguration() {
+    showConfigurationDialog();
+    // The clips of the voice chosen are decoded in the background, ready for the next lap.
+    slotFactory_.prepareFolder(settings_.waveDir);
+}
 
 void MainWindow::restartRace() { race_.lapTimer().restart(); }
 

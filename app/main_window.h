@@ -59,6 +59,7 @@ class MainWindow : public QMainWindow,
     void onLapNumberDoubleClicked();
     void openReport();
     void saveReport();
+    void changeConfiguration();
     void restartRace();
     void stopRace();
     void clearRace();

@@ -9,9 +9,13 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/main_window.h"
+#include "audio/audio_fixture.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
@@ -135,6 +139,88 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
     state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
 }
 BENCHMARK(BM_LapPressToFirstClip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A copy of the bundled voice in a folder of its own, and optionally its lap word 075.wav
+// replaced by a 200 MB clip (44.1 kHz 16-bit stereo, 20 minutes; a sparse file).
+class VoiceCopy {
+  public:
+    explicit VoiceCopy(bool hugeLapWord)
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("zentavo-bench-voice-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+        for (const auto& clip : std::filesystem::directory_iterator(ZENTAVO_VOICE_DIR)) {
+            std::filesystem::copy_file(clip.path(), folder_ / clip.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        if (hugeLapWord) {
+            constexpr std::uint32_t kDataBytes = 200'000'000;
+            const std::string header =
+                zentavo::testing::waveHeader({.sampleRate = 44100}, kDataBytes);
+            zentavo::testing::writeFile(hugeClip(), header);
+            std::filesystem::resize_file(hugeClip(), header.size() + kDataBytes);
+        }
+    }
+    ~VoiceCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    VoiceCopy(const VoiceCopy&) = delete;
+    VoiceCopy& operator=(const VoiceCopy&) = delete;
+
+    std::string path() const { return folder_.string(); }
+    std::filesystem::path hugeClip() const { return folder_ / "075.wav"; }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+// A press at lap 10 on the SDL back end with the voice folder prepared, as after the
+// configuration dialog. Arg 1: the folder's lap word is a 200 MB clip, and its file changes
+// before every press, so that every announcement opens it afresh. The difference between the
+// two is what such a clip costs a press.
+void BM_LapPressBesideHugeClip(benchmark::State& state) {
+    const bool huge = state.range(0) != 0;
+    const VoiceCopy voice(huge);
+    zentavo::Settings settings = raceSettings();
+    settings.waveDir = voice.path();
+    zentavo::ManualDayClock clock;
+    zentavo::SdlAudio audio([](std::function<void()> completion) {
+        QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
+    });
+    zentavo::testing::QuietMainWindow window(settings, clock, audio);
+    window.startUp();
+    window.show();
+    audio.waitUntilDecoded();
+    auto* const trigger = control<QPushButton>(window, "Command1");
+
+    rightPress(trigger);
+    for (int lap = 0; lap < 10; ++lap) {
+        clock.advance(kLap);
+        rightPress(trigger);
+    }
+    auto written = std::filesystem::file_time_type::clock::now();
+    for (auto _ : state) {
+        if (huge) {
+            state.PauseTiming();
+            written += std::chrono::seconds(1);
+            std::filesystem::last_write_time(voice.hugeClip(), written);
+            state.ResumeTiming();
+        }
+        clock.advance(kLap);
+        rightPress(trigger);
+
+        state.PauseTiming();
+        takeBackNewestLap(window);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
+}
+BENCHMARK(BM_LapPressBesideHugeClip)
+    ->ArgName("huge")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -40,6 +40,10 @@ class ClipSlotFactory {
   public:
     virtual ~ClipSlotFactory() = default;
     virtual std::unique_ptr<ClipSlot> createSlot() = 0;
+
+    // The clips of |folder| are the ones to be played from now on: a back end may get them
+    // ready ahead of their first "Open".
+    virtual void prepareFolder(const std::string& /*folder*/) {}
 };
 
 }  // namespace zentavo

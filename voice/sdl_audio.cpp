@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -14,9 +15,9 @@ namespace {
 
 // The main window's 27 slots, the opening screen's one and a few to spare; more are added
 // when a program asks for more slots.
-constexpr int kFirstMixerChannels = 32;
+constexpr std::size_t kFirstVoices = 32;
 
-// The mixer has one finished-callback for the whole process, so one device at a time owns it.
+// The mixer has one music hook for the whole process, so one device at a time owns it.
 std::atomic<AudioDevice*> mixerOwner{nullptr};
 
 void deliverCompletion(const std::weak_ptr<SlotPlayback>& weakPlayback, std::uint64_t generation) {
@@ -35,30 +36,33 @@ void deliverCompletion(const std::weak_ptr<SlotPlayback>& weakPlayback, std::uin
 }  // namespace
 
 AudioDevice::AudioDevice(SdlAudio::Poster poster, const SdlAudio::Options& options)
-    : poster_(std::move(poster)), output_(claimOutput(options)), clips_(output_.has_value()) {
+    : poster_(std::move(poster)),
+      bufferFrames_(options.bufferFrames),
+      output_(claimOutput(options)),
+      clips_(std::make_unique<ClipCache>(output_)) {
     if (!output_) {
         return;
     }
-    const int channels = Mix_AllocateChannels(kFirstMixerChannels);
-    channelInUse_.assign(static_cast<std::size_t>(channels), false);
-    completions_.resize(static_cast<std::size_t>(channels));
-    Mix_ChannelFinished(&AudioDevice::onChannelFinished);
+    mixer_.emplace(output_->channels, output_->sampleRate);
+    voiceInUse_.assign(kFirstVoices, false);
+    playbacks_.resize(kFirstVoices);
+    mixer_->reserveVoices(kFirstVoices);
+    // The clip slots' voices are mixed here, in place of the mixer's own channels.
+    Mix_HookMusic(&AudioDevice::mixOutput, this);
 }
 
 AudioDevice::~AudioDevice() {
     if (!output_) {
         return;
     }
-    // Once the callback is unset no report is under way: the mixer sets it under its lock.
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
-    clips_.clear();
+    // The hook is unset under the audio lock: once this returns, no mixing is under way.
+    Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixerOwner.store(nullptr);
 }
 
-std::optional<AudioDevice::Output> AudioDevice::claimOutput(const SdlAudio::Options& options) {
+std::optional<OutputFormat> AudioDevice::claimOutput(const SdlAudio::Options& options) {
     AudioDevice* expected = nullptr;
     if (!mixerOwner.compare_exchange_strong(expected, this)) {
         return std::nullopt;
@@ -70,7 +74,7 @@ std::optional<AudioDevice::Output> AudioDevice::claimOutput(const SdlAudio::Opti
     return output;
 }
 
-std::optional<AudioDevice::Output> AudioDevice::openOutput(const SdlAudio::Options& options) {
+std::optional<OutputFormat> AudioDevice::openOutput(const SdlAudio::Options& options) {
     // SDL would turn SIGINT and SIGTERM into a quit event that nothing here reads, and the
     // program could no longer be ended by a signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -78,6 +82,7 @@ std::optional<AudioDevice::Output> AudioDevice::openOutput(const SdlAudio::Optio
         return std::nullopt;
     }
     constexpr int kStereo = 2;
+    // Only the rate may differ from what is asked: the mixer works in 16-bit stereo.
     if (Mix_OpenAudioDevice(options.sampleRate, AUDIO_S16SYS, kStereo, options.bufferFrames,
                             nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -87,94 +92,68 @@ std::optional<AudioDevice::Output> AudioDevice::openOutput(const SdlAudio::Optio
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&sampleRate, &format, &channels);
-    return Output{sampleRate, channels, options.bufferFrames};
+    return OutputFormat{sampleRate, channels, static_cast<int>(sizeof(std::int16_t))};
 }
 
-int AudioDevice::acquireChannel() {
+int AudioDevice::acquireVoice() {
     if (!output_) {
         return -1;
     }
-    for (std::size_t channel = 0; channel < channelInUse_.size(); ++channel) {
-        if (!channelInUse_[channel]) {
-            channelInUse_[channel] = true;
-            return static_cast<int>(channel);
-        }
+    const auto freeVoice = std::find(voiceInUse_.begin(), voiceInUse_.end(), false);
+    const auto voice = static_cast<std::size_t>(freeVoice - voiceInUse_.begin());
+    if (freeVoice == voiceInUse_.end()) {
+        const std::size_t grown = voiceInUse_.size() * 2;
+        voiceInUse_.resize(grown, false);
+        mixer_->reserveVoices(grown);
+        const std::lock_guard lock(playbacksMutex_);
+        playbacks_.resize(grown);
     }
-    const auto first = channelInUse_.size();
-    growChannels();
-    if (first >= channelInUse_.size()) {
-        return -1;
-    }
-    channelInUse_[first] = true;
-    return static_cast<int>(first);
+    voiceInUse_[voice] = true;
+    return static_cast<int>(voice);
 }
 
-void AudioDevice::growChannels() {
-    const int wanted = static_cast<int>(channelInUse_.size()) * 2;
-    const int channels = Mix_AllocateChannels(wanted);
-    if (channels <= static_cast<int>(channelInUse_.size())) {
+void AudioDevice::releaseVoice(int voice) {
+    if (voice < 0 || static_cast<std::size_t>(voice) >= voiceInUse_.size()) {
         return;
     }
-    channelInUse_.resize(static_cast<std::size_t>(channels), false);
-    const std::lock_guard lock(completionsMutex_);
-    completions_.resize(static_cast<std::size_t>(channels));
+    stop(voice);
+    voiceInUse_[static_cast<std::size_t>(voice)] = false;
 }
 
-void AudioDevice::releaseChannel(int channel) {
-    if (channel < 0 || static_cast<std::size_t>(channel) >= channelInUse_.size()) {
+void AudioDevice::start(int voice, std::shared_ptr<const ClipSamples> samples,
+                        std::weak_ptr<SlotPlayback> playback, std::uint64_t generation) {
+    if (!mixer_ || voice < 0) {
         return;
     }
-    disarmCompletion(channel);
-    channelInUse_[static_cast<std::size_t>(channel)] = false;
-}
-
-void AudioDevice::armCompletion(int channel, std::weak_ptr<SlotPlayback> playback,
-                                std::uint64_t generation) {
-    const std::lock_guard lock(completionsMutex_);
-    if (PendingCompletion* const pending = pendingFor(channel)) {
-        *pending = {std::move(playback), generation};
-    }
-}
-
-void AudioDevice::disarmCompletion(int channel) {
-    const std::lock_guard lock(completionsMutex_);
-    if (PendingCompletion* const pending = pendingFor(channel)) {
-        *pending = {};
-    }
-}
-
-AudioDevice::PendingCompletion* AudioDevice::pendingFor(int channel) {
-    if (channel < 0 || static_cast<std::size_t>(channel) >= completions_.size()) {
-        return nullptr;
-    }
-    return &completions_[static_cast<std::size_t>(channel)];
-}
-
-void AudioDevice::onChannelFinished(int channel) {
-    if (AudioDevice* const device = mixerOwner.load()) {
-        device->reportFinished(channel);
-    }
-}
-
-void AudioDevice::reportFinished(int channel) {
-    PendingCompletion finished;
     {
-        const std::lock_guard lock(completionsMutex_);
-        PendingCompletion* const pending = pendingFor(channel);
-        if (pending == nullptr) {
-            return;
-        }
-        // One report per playback.
-        finished = std::exchange(*pending, {});
+        const std::lock_guard lock(playbacksMutex_);
+        playbacks_.at(static_cast<std::size_t>(voice)) = std::move(playback);
     }
-    if (finished.generation != 0) {
-        postCompletion(std::move(finished.playback), finished.generation);
+    mixer_->start(static_cast<std::size_t>(voice), std::move(samples), generation);
+}
+
+void AudioDevice::stop(int voice) {
+    if (mixer_ && voice >= 0) {
+        mixer_->stop(static_cast<std::size_t>(voice));
     }
 }
 
-void AudioDevice::postCompletion(std::weak_ptr<SlotPlayback> playback, std::uint64_t generation) {
-    if (poster_) {
-        poster_([playback = std::move(playback), generation] {
+void AudioDevice::mixOutput(void* device, std::uint8_t* stream, int bytes) {
+    // The device opened in 16-bit samples, so the stream is aligned for them.
+    static_cast<AudioDevice*>(device)->render(
+        {reinterpret_cast<std::int16_t*>(stream),
+         static_cast<std::size_t>(bytes) / sizeof(std::int16_t)});
+}
+
+void AudioDevice::render(std::span<std::int16_t> out) {
+    finished_.clear();
+    mixer_->render(out, finished_);
+    if (finished_.empty() || !poster_) {
+        return;
+    }
+    const std::lock_guard lock(playbacksMutex_);
+    for (const ClipMixer::Finished& end : finished_) {
+        poster_([playback = playbacks_[end.voice], generation = end.token] {
             deliverCompletion(playback, generation);
         });
     }
@@ -192,7 +171,9 @@ std::unique_ptr<ClipSlot> SdlAudio::createSlot() { return std::make_unique<SdlCl
 bool SdlAudio::hasDevice() const { return device_->isOpen(); }
 int SdlAudio::sampleRate() const { return device_->sampleRate(); }
 int SdlAudio::outputChannels() const { return device_->outputChannels(); }
-int SdlAudio::bufferFrames() const { return device_->bufferFrames(); }
+int SdlAudio::bufferFrames() const { return device_->isOpen() ? device_->bufferFrames() : 0; }
 void SdlAudio::dropCachedClips() { device_->clips().clear(); }
+void SdlAudio::prepareFolder(const std::string& folder) { device_->clips().prepareFolder(folder); }
+void SdlAudio::waitUntilDecoded() { device_->clips().waitUntilIdle(); }
 
 }  // namespace zentavo

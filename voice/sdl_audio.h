@@ -3,28 +3,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "voice/clip_slot.h"
+#include "voice/clip_status.h"
 
 namespace zentavo {
-
-// The status a clip slot reports after "Open".
-namespace clip_status {
-inline constexpr std::int16_t kOpen = 0;
-inline constexpr std::int16_t kMissing = 1;     // no such file
-inline constexpr std::int16_t kUnreadable = 2;  // not a regular file, or it cannot be read
-inline constexpr std::int16_t kNotWave = 3;     // no RIFF/WAVE header (an empty file, a text)
-inline constexpr std::int16_t kDamaged = 4;     // a WAV that is truncated or undecodable
-}  // namespace clip_status
 
 // The code a clip slot hands its done handler when a playback reached the end of its clip.
 inline constexpr int kClipFinished = 1;
 
 class AudioDevice;
 
-// The audio engine: opens the audio device once and makes the clip slots, one mixer channel
-// each. Without an audio device it runs on silently: slots still answer every command and
-// report a status after "Open", but play nothing and report no completion.
+// The audio engine: opens the audio device once and makes the clip slots, one voice of its
+// mixer each; a thread of its own decodes the clips. Without an audio device it runs on silently:
+// slots still answer every command and report a status after "Open", but play nothing and report no
+// completion.
 //
 // The engine and its slots are used from one thread, the user-interface thread. Completion
 // events come from the mixer's thread and reach the done handlers through |poster|, which must
@@ -55,6 +49,11 @@ class SdlAudio final : public ClipSlotFactory {
 
     // Forgets the decoded clips; slots keep the clips they hold open.
     void dropCachedClips();
+
+    // Decodes the clips of the voice in |folder| in the background.
+    void prepareFolder(const std::string& folder) override;
+    // Returns once every clip asked for so far is decoded; for tests and benchmarks.
+    void waitUntilDecoded();
 
   private:
     std::shared_ptr<AudioDevice> device_;

@@ -4,8 +4,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "voice/clip_mixer.h"
 #include "voice/clip_slot.h"
 #include "voice/sdl_audio.h"
 #include "voice/sdl_clip_cache.h"
@@ -21,8 +23,8 @@ struct SlotPlayback {
     ClipSlot::DoneHandler doneHandler;
 };
 
-// The open audio device with its mixer channels and clip cache. Slots share it, so it stays
-// open until the engine and the last slot have gone.
+// The open audio device with the mixer of its voices and the clip cache. Slots share it, so it
+// stays open until the engine and the last slot have gone.
 class AudioDevice {
   public:
     AudioDevice(SdlAudio::Poster poster, const SdlAudio::Options& options);
@@ -33,49 +35,38 @@ class AudioDevice {
     bool isOpen() const { return output_.has_value(); }
     int sampleRate() const { return output_ ? output_->sampleRate : 0; }
     int outputChannels() const { return output_ ? output_->channels : 0; }
-    int bufferFrames() const { return output_ ? output_->bufferFrames : 0; }
+    int bufferFrames() const { return bufferFrames_; }
 
-    ClipCache& clips() { return clips_; }
+    ClipCache& clips() { return *clips_; }
 
-    // A free mixer channel for a new slot, or -1 without a device.
-    int acquireChannel();
-    void releaseChannel(int channel);
+    // A voice of the mixer for a new slot, or -1 without a device.
+    int acquireVoice();
+    void releaseVoice(int voice);
 
-    // The end of the playback that is starting on |channel| is to be reported to |playback|
-    // as |generation|; disarming drops the report, also one the mixer is making right now.
-    void armCompletion(int channel, std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
-    void disarmCompletion(int channel);
-    // Reports at once the end of a playback that the mixer never starts: a clip of no samples.
-    void postCompletion(std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
+    // Plays |samples| on |voice|; its end is reported to |playback| as |generation|.
+    void start(int voice, std::shared_ptr<const ClipSamples> samples,
+               std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
+    // Silences |voice|; no end of the playback it held is reported after this returns.
+    void stop(int voice);
 
   private:
-    struct Output {
-        int sampleRate;
-        int channels;
-        int bufferFrames;
-    };
-    struct PendingCompletion {
-        std::weak_ptr<SlotPlayback> playback;
-        std::uint64_t generation = 0;  // 0: nothing to report
-    };
-
-    std::optional<Output> claimOutput(const SdlAudio::Options& options);
-    static std::optional<Output> openOutput(const SdlAudio::Options& options);
-    static void onChannelFinished(int channel);
-    void reportFinished(int channel);
-    void growChannels();
-    // Null for a channel the device does not have; the caller holds the mutex.
-    PendingCompletion* pendingFor(int channel);
+    std::optional<OutputFormat> claimOutput(const SdlAudio::Options& options);
+    static std::optional<OutputFormat> openOutput(const SdlAudio::Options& options);
+    static void mixOutput(void* device, std::uint8_t* stream, int bytes);
+    void render(std::span<std::int16_t> out);
 
     const SdlAudio::Poster poster_;
-    std::optional<Output> output_;
-    ClipCache clips_;
-    std::vector<bool> channelInUse_;
+    const int bufferFrames_;
+    const std::optional<OutputFormat> output_;
+    std::optional<ClipMixer> mixer_;
+    std::unique_ptr<ClipCache> clips_;
+    std::vector<bool> voiceInUse_;
 
-    // Armed on the user-interface thread, taken by the mixer's finished-callback, which runs on
-    // the mixer's thread or inside a halt call.
-    std::mutex completionsMutex_;
-    std::vector<PendingCompletion> completions_;
+    // The slots' playbacks by voice, set on the user-interface thread and read on the audio
+    // thread when a voice ends.
+    std::mutex playbacksMutex_;
+    std::vector<std::weak_ptr<SlotPlayback>> playbacks_;
+    std::vector<ClipMixer::Finished> finished_;  // the audio thread's only
 };
 
 }  // namespace zentavo

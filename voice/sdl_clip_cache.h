@@ -1,36 +1,65 @@
 #pragma once
 
-#include <SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <unordered_map>
+
+#include "voice/clip_mixer.h"
+#include "voice/wave_header.h"
 
 namespace zentavo {
 
-// The status a file's bytes earn as a WAV clip: clip_status::kOpen when it has a RIFF/WAVE
-// header, a complete format chunk and a data chunk that the file holds in full.
-std::int16_t checkWaveLayout(std::span<const std::uint8_t> bytes);
+// The status a file's bytes earn as a WAV clip before decoding, for |output| (the default
+// device format when there is none): clip_status::kOpen when a decoder may be given them.
+std::int16_t checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output = {});
 
-// A clip as "Open" finds it: its status, and the decoded samples when it opened and there is
-// an audio device to decode for.
+// What decoding a clip file gives: its status, and its samples in the output's format when it
+// opened and there was an output to decode for.
+struct DecodedClip {
+    std::int16_t status = clip_status::kOpen;
+    std::vector<std::int16_t> samples;
+};
+DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFormat>& output);
+
+// A clip as "Open" finds it: its status, and its samples (perhaps still being decoded) when it
+// opened and there is an audio device to decode for.
 struct CachedClip {
-    std::int16_t status = 0;
-    std::shared_ptr<Mix_Chunk> chunk;
+    std::int16_t status = clip_status::kOpen;
+    std::shared_ptr<const ClipSamples> samples;
 };
 
-// The decoded clips by path, so that opening a clip again costs one stat call. An entry is
-// decoded afresh when the file's size, modification time or identity has changed.
+// The decoded clips by path. "Open" on the user-interface thread never decodes: it costs one
+// stat call for a clip known already, and reads no more than the header of a new or changed
+// one, which a thread of the cache's own then decodes. A clip that the header shows to be fit
+// opens at once; one that turns out undecodable plays as a clip of no samples and reports
+// clip_status::kDamaged from its next "Open" on.
 class ClipCache {
   public:
-    // |decode| is false when there is no audio device: files are then only checked.
-    explicit ClipCache(bool decode) : decode_(decode) {}
+    // Without an output there is no device: files are checked, and nothing is kept.
+    explicit ClipCache(std::optional<OutputFormat> output);
+    ~ClipCache();
+    ClipCache(const ClipCache&) = delete;
+    ClipCache& operator=(const ClipCache&) = delete;
 
     CachedClip open(const std::string& path);
-    void clear() { entries_.clear(); }
+
+    // Decodes, in the background, every clip of a voice in |folder| (its catalogue's numbers
+    // and their alternates) that is not decoded yet or has changed.
+    void prepareFolder(const std::string& folder);
+
+    void clear();
+
+    // Returns once the decoder has nothing left to do; for tests and benchmarks.
+    void waitUntilIdle();
 
   private:
     struct FileStamp {
@@ -42,13 +71,28 @@ class ClipCache {
     };
     struct Entry {
         FileStamp stamp;
-        CachedClip clip;
+        std::int16_t status = clip_status::kOpen;
+        std::shared_ptr<ClipSamples> samples;
+    };
+    struct Job {
+        std::string path;
+        std::shared_ptr<ClipSamples> samples;
     };
 
-    CachedClip load(const std::string& path, off_t size) const;
+    CachedClip openCold(const std::string& path, const FileStamp& stamp);
+    void decodeLoop(const std::stop_token& stop);
+    void decode(const Job& job);
+    void prepare(const std::string& folder, const std::stop_token& stop);
 
-    bool decode_;
+    const std::optional<OutputFormat> output_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::condition_variable idle_;
     std::unordered_map<std::string, Entry> entries_;
+    std::deque<Job> jobs_;
+    std::deque<std::string> folders_;
+    bool busy_ = false;
+    std::jthread decoder_;  // last: it stops and joins before the rest goes
 };
 
 }  // namespace zentavo

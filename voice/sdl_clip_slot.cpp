@@ -18,12 +18,12 @@ bool isWord(std::string_view given, std::string_view word) {
 }  // namespace
 
 SdlClipSlot::SdlClipSlot(std::shared_ptr<AudioDevice> device)
-    : device_(std::move(device)), channel_(device_->acquireChannel()) {}
+    : device_(std::move(device)), voice_(device_->acquireVoice()) {}
 
 SdlClipSlot::~SdlClipSlot() {
     stopPlayback();
     clip_.reset();
-    device_->releaseChannel(channel_);
+    device_->releaseVoice(voice_);
 }
 
 void SdlClipSlot::command(std::string_view word) {
@@ -60,7 +60,7 @@ void SdlClipSlot::open() {
     }
     isOpen_ = true;
     atStart_ = true;
-    clip_ = std::move(opened.chunk);
+    clip_ = std::move(opened.samples);
 }
 
 void SdlClipSlot::rewind() {
@@ -78,21 +78,12 @@ void SdlClipSlot::play() {
         return;
     }
     atStart_ = false;
-    if (!clip_ || channel_ < 0) {
+    if (!clip_ || voice_ < 0) {
         return;
     }
     const std::uint64_t generation = ++playback_->generation;
     playback_->playing = true;
-    // The mixer would never finish a clip of no samples, and the chain must go on past it.
-    if (clip_->alen == 0) {
-        device_->postCompletion(playback_, generation);
-        return;
-    }
-    device_->armCompletion(channel_, playback_, generation);
-    if (Mix_PlayChannel(channel_, clip_.get(), 0) < 0) {
-        device_->disarmCompletion(channel_);
-        playback_->playing = false;
-    }
+    device_->start(voice_, clip_, playback_, generation);
 }
 
 void SdlClipSlot::stopPlayback() {
@@ -102,9 +93,7 @@ void SdlClipSlot::stopPlayback() {
         return;
     }
     playback_->playing = false;
-    // Disarmed first: the mixer reports a halted channel as finished, inside the halt call.
-    device_->disarmCompletion(channel_);
-    Mix_HaltChannel(channel_);
+    device_->stop(voice_);
 }
 
 }  // namespace zentavo

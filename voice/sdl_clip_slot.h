@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL_mixer.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +10,7 @@
 
 namespace zentavo {
 
-// A clip slot on one mixer channel of its own. "Open" takes the clip from the device's cache;
+// A clip slot on one voice of the device's mixer. "Open" takes the clip from the device's cache;
 // "Play" starts it from the start when the slot was just opened or rewound.
 class SdlClipSlot final : public ClipSlot {
   public:
@@ -42,13 +40,13 @@ class SdlClipSlot final : public ClipSlot {
     void stopPlayback();
 
     const std::shared_ptr<AudioDevice> device_;
-    const int channel_;
+    const int voice_;
     const std::shared_ptr<SlotPlayback> playback_ = std::make_shared<SlotPlayback>();
     std::string fileName_;
     std::int16_t status_ = 0;
     bool isOpen_ = false;
     bool atStart_ = false;
-    std::shared_ptr<Mix_Chunk> clip_;  // null without a device
+    std::shared_ptr<const ClipSamples> clip_;  // null without a device
 };
 
 }  // namespace zentavo

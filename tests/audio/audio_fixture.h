@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -32,25 +33,57 @@ inline void appendLittleEndian(std::string& bytes, std::uint32_t value, int widt
     }
 }
 
-// The bytes of a PCM WAV file holding |frames| stereo frames of |level|.
-inline std::string constantWave(std::int16_t level, int frames) {
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * kFixtureChannels * 2;
+// The shape of a WAV header.
+struct WaveSpec {
+    int channels = kFixtureChannels;
+    int sampleRate = kFixtureRate;
+    int bitsPerSample = 16;
+    std::uint16_t encoding = 1;  // PCM
+};
+
+// A RIFF/WAVE header with a format chunk and the head of a data chunk of |declaredDataBytes|,
+// whatever follows it in the file.
+inline std::string waveHeader(const WaveSpec& spec, std::uint32_t declaredDataBytes) {
+    const auto blockAlign = static_cast<std::uint32_t>(spec.channels * spec.bitsPerSample / 8);
     std::string bytes = "RIFF";
-    appendLittleEndian(bytes, 36 + dataBytes, 4);
+    appendLittleEndian(bytes, 36 + declaredDataBytes, 4);
     bytes += "WAVEfmt ";
     appendLittleEndian(bytes, 16, 4);
-    appendLittleEndian(bytes, 1, 2);  // PCM
-    appendLittleEndian(bytes, kFixtureChannels, 2);
-    appendLittleEndian(bytes, kFixtureRate, 4);
-    appendLittleEndian(bytes, kFixtureRate * kFixtureChannels * 2, 4);
-    appendLittleEndian(bytes, kFixtureChannels * 2, 2);
-    appendLittleEndian(bytes, 16, 2);
+    appendLittleEndian(bytes, spec.encoding, 2);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.channels), 2);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.sampleRate), 4);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.sampleRate) * blockAlign, 4);
+    appendLittleEndian(bytes, blockAlign, 2);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.bitsPerSample), 2);
     bytes += "data";
-    appendLittleEndian(bytes, dataBytes, 4);
-    for (int sample = 0; sample < frames * kFixtureChannels; ++sample) {
-        appendLittleEndian(bytes, static_cast<std::uint16_t>(level), 2);
+    appendLittleEndian(bytes, declaredDataBytes, 4);
+    return bytes;
+}
+
+// The bytes of a PCM WAV file holding |samples| as interleaved stereo frames.
+inline std::string stereoWave(const std::vector<std::int16_t>& samples) {
+    std::string bytes = waveHeader({}, static_cast<std::uint32_t>(samples.size() * 2));
+    for (const std::int16_t sample : samples) {
+        appendLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
     }
     return bytes;
+}
+
+// The bytes of a PCM WAV file holding |frames| stereo frames of |level|.
+inline std::string constantWave(std::int16_t level, int frames) {
+    return stereoWave(
+        std::vector<std::int16_t>(static_cast<std::size_t>(frames) * kFixtureChannels, level));
+}
+
+// Interleaved stereo frames of a sine at |peak|, both channels alike.
+inline std::vector<std::int16_t> sineSamples(double peak, double hertz, int frames) {
+    std::vector<std::int16_t> samples;
+    for (int frame = 0; frame < frames; ++frame) {
+        const auto value = static_cast<std::int16_t>(
+            std::lround(peak * std::sin(2.0 * M_PI * hertz * frame / kFixtureRate)));
+        samples.insert(samples.end(), kFixtureChannels, value);
+    }
+    return samples;
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {

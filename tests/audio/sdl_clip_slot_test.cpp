@@ -132,6 +132,45 @@ TEST_F(DiskAudioTest, AlternateFileOpensOnTheSameSlotAndPlays) {
     EXPECT_THAT(testing::levelsOf(render()), ElementsAre(levelOf(3)));
 }
 
+// Recorders that stream leave 0xFFFFFFFF as the data size; some editors write a few bytes too
+// many, or the file was cut mid-frame. Each plays the whole frames that the file holds.
+TEST_F(DiskAudioTest, OverstatedDataSizePlaysWhatTheFileHolds) {
+    struct Overstated {
+        const char* name;
+        std::uint32_t declaredBytes;
+        std::size_t heldBytes;
+    };
+    const Overstated cases[] = {
+        {"streaming writer", 0xffffffff, 4 * 1200},
+        {"a few bytes too many", 4 * 1200 + 6, 4 * 1200},
+        {"cut inside a frame", 4 * 2000, 4 * 1200 + 3},
+    };
+    std::vector<std::int16_t> expected;
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& overstated = cases[index];
+        SCOPED_TRACE(overstated.name);
+        const std::int16_t level = levelOf(static_cast<int>(index));
+        std::string bytes = testing::constantWave(level, 1200).substr(0, 44);
+        bytes.replace(40, 4, testing::waveHeader({}, overstated.declaredBytes).substr(40, 4));
+        bytes += testing::constantWave(level, 1201).substr(44, overstated.heldBytes);
+        const auto path = clips.file(std::string(overstated.name) + ".wav");
+        testing::writeFile(path, bytes);
+        ClipSlot& slot = *chain->slots[index];
+        slot.setFileName(path);
+        slot.command("Open");
+        EXPECT_EQ(slot.status(), clip_status::kOpen);
+        expected.push_back(level);
+    }
+    chain->slots[0]->command("Play");
+    ASSERT_TRUE(queue.runUntil([&] { return chain->completed.size() == std::size(cases); }));
+
+    const auto segments = render();
+    EXPECT_THAT(testing::levelsOf(segments), ElementsAreArray(expected));
+    for (const auto& segment : segments) {
+        EXPECT_EQ(segment.frames, 1200u);
+    }
+}
+
 // What happens to a playback that has reached its end while its completion is still queued.
 struct EndingCase {
     const char* name;

@@ -23,6 +23,7 @@ struct FileCase {
     const char* name;
     std::optional<std::string> bytes;  // none: the file is not created
     std::int16_t status;
+    std::uint64_t sparseSize = 0;  // when set, the file is stretched to this size with zeros
 };
 
 std::string wavWithFormatTag(std::uint16_t tag) {
@@ -32,8 +33,16 @@ std::string wavWithFormatTag(std::uint16_t tag) {
     return bytes;
 }
 
+// A header of |spec| that says its data chunk holds |dataBytes|, followed by |heldBytes| of
+// silence (or none, for a file stretched afterwards).
+std::string wavOf(const testing::WaveSpec& spec, std::uint32_t dataBytes, std::size_t heldBytes) {
+    return testing::waveHeader(spec, dataBytes) + std::string(heldBytes, '\x01');
+}
+
 std::vector<FileCase> fileCases() {
     const std::string wave = testing::constantWave(1000, 2000);
+    const testing::WaveSpec mono8{.channels = 1, .sampleRate = 8000, .bitsPerSample = 8};
+    const testing::WaveSpec oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
     return {
         {"a whole clip", wave, clip_status::kOpen},
         {"no such file", std::nullopt, clip_status::kMissing},
@@ -41,10 +50,26 @@ std::vector<FileCase> fileCases() {
         {"a text", "not a clip\r\n", clip_status::kNotWave},
         {"another RIFF kind", "RIFF\x04\0\0\0AVI LIST"s, clip_status::kNotWave},
         {"cut inside the header", wave.substr(0, 30), clip_status::kDamaged},
-        {"cut inside the samples", wave.substr(0, 1000), clip_status::kDamaged},
         {"no data chunk", wave.substr(0, 36), clip_status::kDamaged},
         {"no samples", testing::constantWave(1000, 0), clip_status::kOpen},
         {"an unknown encoding", wavWithFormatTag(0x1234), clip_status::kDamaged},
+        // A header that overstates its data: the samples that the file holds play.
+        {"cut inside the samples", wave.substr(0, 1000), clip_status::kOpen},
+        {"a streaming writer's data size", wavOf({}, 0xffffffff, 4000), clip_status::kOpen},
+        {"a data size a few bytes long", wavOf({}, 4006, 4000), clip_status::kOpen},
+        // Rates, channels and sizes that would decode to far too much, or make no sense.
+        {"1 Hz, 219 KB", wavOf(oneHertz, 219'000, 219'000), clip_status::kRefused},
+        {"1 Hz, 1 KB", wavOf(oneHertz, 1'000, 1'000), clip_status::kRefused},
+        {"3,999 Hz", wavOf({.sampleRate = 3999}, 400, 400), clip_status::kRefused},
+        {"4,000 Hz", wavOf({.sampleRate = 4000}, 400, 400), clip_status::kOpen},
+        {"192,000 Hz", wavOf({.sampleRate = 192'000}, 400, 400), clip_status::kOpen},
+        {"192,001 Hz", wavOf({.sampleRate = 192'001}, 400, 400), clip_status::kRefused},
+        {"8 channels", wavOf({.channels = 8}, 320, 320), clip_status::kOpen},
+        {"9 channels", wavOf({.channels = 9}, 360, 360), clip_status::kRefused},
+        {"no channels", wavOf({.channels = 0}, 400, 400), clip_status::kDamaged},
+        {"45 MB at 8 kHz, 8-bit", wavOf(mono8, 45'000'000, 0), clip_status::kRefused, 45'000'044},
+        {"6 minutes at 8 kHz, 8-bit", wavOf(mono8, 2'880'000, 0), clip_status::kOpen, 2'880'044},
+        {"7 minutes at 8 kHz, 8-bit", wavOf(mono8, 3'360'000, 0), clip_status::kRefused, 3'360'044},
     };
 }
 
@@ -66,6 +91,9 @@ void expectStatusesAndSilence(SdlAudio& audio, testing::PostedQueue& queue) {
         const auto path = folder.file(std::string(file.name) + ".wav");
         if (file.bytes) {
             testing::writeFile(path, *file.bytes);
+        }
+        if (file.sparseSize != 0) {
+            std::filesystem::resize_file(path, file.sparseSize);
         }
         ClipSlot& slot = openOnNewSlot(path);
         EXPECT_EQ(slot.status(), file.status);

@@ -93,6 +93,27 @@ TEST_F(SequenceOnDiskTest, ClipOfNoSamplesIsPassedOver) {
     EXPECT_THAT(renderedLevels(), ::testing::ElementsAre(levelOf(0), levelOf(2)));
 }
 
+// A clip that is refused before decoding is passed over for its alternate, or ends the
+// announcement, like any clip that does not open.
+TEST_F(SequenceOnDiskTest, RefusedClipGivesWayToItsAlternateOrEndsTheChain) {
+    const testing::WaveSpec oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
+    testing::writeFile(voices.path() / "000.wav",
+                       testing::waveHeader(oneHertz, 1000) + std::string(1000, '\x90'));
+    writeClip("000-1.wav", levelOf(0));
+    writeClip("001.wav", levelOf(1));
+    testing::writeFile(voices.path() / "002.wav",
+                       testing::waveHeader({.channels = 9}, 1800) + std::string(1800, '\x10'));
+    writeClip("003.wav", levelOf(3));
+
+    player->closeAll();
+    player->playSequence({clipName(0), clipName(1), clipName(2), clipName(3)}, 3);
+    ASSERT_TRUE(queue.runUntil([&] { return slots[1]->completions == 1; }));
+    queue.runFor(200ms);
+
+    EXPECT_EQ(slots[3]->completions, 0);
+    EXPECT_THAT(renderedLevels(), ::testing::ElementsAre(levelOf(0), levelOf(1)));
+}
+
 TEST_F(SequenceOnDiskTest, FinishCallSoundsTogetherWithTheAnnouncement) {
     writeClip("000.wav", levelOf(0));
     writeClip("078.wav", levelOf(1));
@@ -106,6 +127,40 @@ TEST_F(SequenceOnDiskTest, FinishCallSoundsTogetherWithTheAnnouncement) {
 
     const auto levels = renderedLevels();
     EXPECT_NE(std::find(levels.begin(), levels.end(), levelOf(0) + levelOf(1)), levels.end());
+}
+
+// Each clip is normalised just under full scale, so a sample at full scale is a clipped one.
+TEST_F(SequenceOnDiskTest, FullLevelFinishCallOverTheAnnouncementNeverClips) {
+    const auto announcement = testing::sineSamples(32000.0, 440.0, 44100);
+    testing::writeFile(voices.path() / "000.wav", testing::stereoWave(announcement));
+    testing::writeFile(voices.path() / "078.wav",
+                       testing::stereoWave(testing::sineSamples(32000.0, 587.0, 22050)));
+    auto single = audio->createSlot();
+
+    player->closeAll();
+    player->playSequence({clipName(0)}, 0);
+    queue.runFor(100ms);
+    playSingleClip(*single, settings.waveDir, clipName(78));
+    ASSERT_TRUE(queue.runUntil([&] { return slots.front()->completions == 1; }));
+    single.reset();
+    player.reset();
+    for (auto& slot : slots) {
+        slot.reset();
+    }
+    audio.reset();
+
+    const auto rendered = output.renderedLeft();
+    EXPECT_EQ(std::count_if(rendered.begin(), rendered.end(),
+                            [](auto sample) { return sample == 32767 || sample == -32768; }),
+              0);
+    EXPECT_GT(*std::max_element(rendered.begin(), rendered.end()), 32000 * 1.5 * 0.6);
+    // Until the finish call comes in, the announcement sounds exactly as recorded.
+    const auto start =
+        std::find_if(rendered.begin(), rendered.end(), [](auto s) { return s != 0; });
+    ASSERT_GE(rendered.end() - start, 2000);
+    for (std::size_t frame = 0; frame < 2000; ++frame) {
+        ASSERT_EQ(start[static_cast<std::ptrdiff_t>(frame)], announcement[2 * (frame + 1)]);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace zentavo {
+
+// A clip's samples in the output's format (interleaved 16-bit frames), decoded on another
+// thread: pending until the decoder publishes them once, then only read.
+class ClipSamples {
+  public:
+    enum class State { Pending, Ready, Failed };
+
+    ClipSamples() = default;
+    explicit ClipSamples(std::vector<std::int16_t> samples) { publish(std::move(samples)); }
+
+    State state() const { return state_.load(std::memory_order_acquire); }
+    // Valid once the state is Ready.
+    std::span<const std::int16_t> samples() const { return samples_; }
+
+    void publish(std::vector<std::int16_t> samples);
+    void fail() { state_.store(State::Failed, std::memory_order_release); }
+
+  private:
+    std::vector<std::int16_t> samples_;
+    std::atomic<State> state_{State::Pending};
+};
+
+// Keeps the sum of the voices inside 16 bits without clipping it: while the sum stays inside,
+// every sample passes unchanged (a single clip is not touched); when it would leave, the gain
+// comes down smoothly before the peak (a short look-ahead) and recovers afterwards.
+class PeakLimiter {
+  public:
+    static constexpr int kLookAheadFrames = 32;  // 0.7 ms at 44.1 kHz: the delay it adds
+
+    PeakLimiter(int channels, int sampleRate);
+
+    void process(std::span<const std::int32_t> sums, std::span<std::int16_t> out);
+
+  private:
+    struct Frame {
+        std::array<std::int32_t, 8> samples{};
+        float neededGain = 1.0F;
+    };
+
+    Frame& slot(std::size_t age);
+
+    const int channels_;
+    const float releaseStep_;
+    std::vector<Frame> frames_;  // the look-ahead, oldest at next_
+    std::size_t next_ = 0;
+    int framesNeedingGain_ = 0;
+    float gain_ = 1.0F;
+};
+
+// Mixes the voices of the clip slots into the output, on the audio thread. Voices are started
+// and stopped from another thread; a voice whose clip is still being decoded waits for it.
+class ClipMixer {
+  public:
+    // A voice that played its clip to the end, with the token it was started with.
+    struct Finished {
+        std::size_t voice;
+        std::uint64_t token;
+    };
+
+    ClipMixer(int channels, int sampleRate);
+
+    int channels() const { return channels_; }
+
+    // Makes room for voices 0 to |count| - 1.
+    void reserveVoices(std::size_t count);
+
+    // Plays |clip| on |voice| from its start, replacing what the voice played.
+    void start(std::size_t voice, std::shared_ptr<const ClipSamples> clip, std::uint64_t token);
+    // Silences |voice|; once this returns, no end of its playback is reported.
+    void stop(std::size_t voice);
+
+    // Fills |out| (interleaved frames) and appends the voices that ended in it to |finished|.
+    void render(std::span<std::int16_t> out, std::vector<Finished>& finished);
+
+  private:
+    struct Voice {
+        std::shared_ptr<const ClipSamples> clip;  // null: silent
+        std::size_t position = 0;                 // in samples
+        std::uint64_t token = 0;
+    };
+
+    void mixVoice(std::size_t index, std::vector<Finished>& finished);
+
+    const int channels_;
+    std::mutex mutex_;
+    std::vector<Voice> voices_;
+    std::vector<std::int32_t> sums_;
+    PeakLimiter limiter_;
+};
+
+}  // namespace zentavo
