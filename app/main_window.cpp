@@ -23,6 +23,7 @@
 #include "common/twips.h"
 #include "report/report_details_dialog.h"
 #include "report/report_viewer.h"
+#include "report/viewer_loading.h"
 #include "settings/config_dialog.h"
 #include "splash/opening_screen_dialog.h"
 #include "splash/program_icon.h"
@@ -434,14 +435,18 @@ void MainWindow::warnFileFailure(const FileFailure& failure) {
     showFileFailureWarning(this, failure);
 }
 
-void MainWindow::showReportText(const std::string& text) {
+ViewerFile MainWindow::readForViewer(const std::filesystem::path& file) {
+    return readViewerFileWhileResponsive(file);
+}
+
+void MainWindow::showReportText(const std::string& text, int load) {
     if (viewer_.isNull()) {
         viewer_ = new ReportViewer(this);
     }
-    viewer_->showText(QString::fromStdString(text));
     viewer_->show();
     viewer_->raise();
     viewer_->activateWindow();
+    showViewerTextInPieces(viewer_, text, load);
 }
 
 }  // namespace zentavo

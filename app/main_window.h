@@ -100,7 +100,8 @@ class MainWindow : public QMainWindow,
     std::vector<LapRow> lapRows() const override;
     void selectLastLapRows() override;
     void warnFileFailure(const FileFailure& failure) override;
-    void showReportText(const std::string& text) override;
+    ViewerFile readForViewer(const std::filesystem::path& file) override;
+    void showReportText(const std::string& text, int load) override;
 
     void buildClocks(QWidget* client);
     void buildLists(QWidget* client);

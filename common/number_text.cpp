@@ -1,5 +1,6 @@
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -98,6 +99,35 @@ std::size_t numberRunLength(std::string_view text) {
     return pos;
 }
 
+// For a run that from_chars finds out of range: whether its magnitude is too large (rather
+// than too small) for a double, judged by the decimal exponent of its first significant digit.
+bool overflows(std::string_view unsignedRun) {
+    const std::size_t ePos = unsignedRun.find_first_of("eE");
+    const std::string_view mantissa = unsignedRun.substr(0, ePos);
+    long long exponent = 0;
+    if (ePos != std::string_view::npos) {
+        std::string_view digits = unsignedRun.substr(ePos + 1);
+        const bool negativeExponent = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+            digits.remove_prefix(1);
+        }
+        constexpr long long kFarBeyondAnyDouble = 1'000'000'000;
+        for (const char c : digits) {
+            exponent = std::min(exponent * 10 + (c - '0'), kFarBeyondAnyDouble);
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t firstSignificant = mantissa.find_first_not_of("0.");
+    if (firstSignificant == std::string_view::npos) {
+        return false;  // zero
+    }
+    const long long position = firstSignificant < point
+                                   ? static_cast<long long>(point - firstSignificant) - 1
+                                   : -static_cast<long long>(firstSignificant - point);
+    return position + exponent > 0;
+}
+
 }  // namespace
 
 std::string plainNumberText(float value) { return positionalText(static_cast<double>(value), 7); }
@@ -114,14 +144,19 @@ double numericPrefixValue(std::string_view text) {
     if (length == 0) {
         return 0.0;
     }
-    // strtod needs a terminated string; the run is at most the whole text.
-    const std::string run(rest.substr(0, length));
-    const double value = std::strtod(run.c_str(), nullptr);
-    if (!std::isfinite(value)) {
-        return value > 0 ? std::numeric_limits<double>::max()
-                         : std::numeric_limits<double>::lowest();
+    // from_chars reads the "." of the file formats whatever the locale; it takes no "+".
+    const bool negative = rest.front() == '-';
+    const std::string_view run = rest.substr(0, length);
+    const std::string_view unsignedRun = run.substr(run.front() == '+' || negative ? 1 : 0);
+    double magnitude = 0.0;
+    const auto [end, error] =
+        std::from_chars(unsignedRun.data(), unsignedRun.data() + unsignedRun.size(), magnitude);
+    if (error == std::errc::result_out_of_range) {
+        magnitude = overflows(unsignedRun) ? std::numeric_limits<double>::max() : 0.0;
+    } else if (error != std::errc{}) {
+        return 0.0;
     }
-    return value;
+    return negative ? -magnitude : magnitude;
 }
 
 float numericPrefixValueSingle(std::string_view text) {

@@ -1,14 +1,15 @@
 #include "report/report_commands.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <utility>
 
 #include "settings/settings.h"
 
 namespace zentavo {
+namespace {
+
+int latestViewerLoad = 0;  // the window's thread only
+
+}  // namespace
 
 void saveReport(ReportCommandsView& view, const Settings& settings) {
     view.askReportDetails();
@@ -34,30 +35,20 @@ void openReport(ReportCommandsView& view) {
     if (!file) {
         return;
     }
-    ReadFile read = readFileToView(*file);
-    if (read.failure) {
-        view.warnFileFailure({FileAction::ReadReport, *file, std::move(*read.failure)});
+    const int load = beginViewerLoad();
+    ViewerFile content = view.readForViewer(*file);
+    if (!isLatestViewerLoad(load)) {
         return;
     }
-    view.showReportText(viewerText(read.bytes));
+    if (!content.failure.empty()) {
+        view.warnFileFailure({FileAction::ReadReport, *file, std::move(content.failure)});
+        return;
+    }
+    view.showReportText(content.text, load);
 }
 
-ReadFile readFileToView(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-        return {{}, std::make_error_code(std::errc::is_a_directory).message()};
-    }
-    errno = 0;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return {{}, std::strerror(errno != 0 ? errno : EIO)};
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) {
-        return {{}, std::strerror(errno != 0 ? errno : EIO)};
-    }
-    return {content.str(), std::nullopt};
-}
+int beginViewerLoad() { return ++latestViewerLoad; }
+
+bool isLatestViewerLoad(int load) { return load == latestViewerLoad; }
 
 }  // namespace zentavo

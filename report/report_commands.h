@@ -7,6 +7,7 @@
 
 #include "common/file_failure.h"
 #include "report/report_writer.h"
+#include "report/viewer_file.h"
 
 namespace zentavo {
 
@@ -28,8 +29,11 @@ class ReportCommandsView {
     // selected.
     virtual void selectLastLapRows() = 0;
     virtual void warnFileFailure(const FileFailure& failure) = 0;
-    // The report viewer, made when none is open and reused while one is.
-    virtual void showReportText(const std::string& text) = 0;
+    // Reads |file| for the viewer (readViewerFile) while the window's events go on.
+    virtual ViewerFile readForViewer(const std::filesystem::path& file) = 0;
+    // The report viewer, made when none is open and reused while one is, filled with |text|
+    // while File > Open number |load| is the latest.
+    virtual void showReportText(const std::string& text, int load) = 0;
 };
 
 // File > Save: the details dialog, then (when List1 holds laps) the save dialog, then the
@@ -39,14 +43,13 @@ class ReportCommandsView {
 void saveReport(ReportCommandsView& view, const Settings& settings);
 
 // File > Open: the open dialog, then the chosen file in the viewer. A file that cannot be read
-// is reported with one warning and shows no viewer.
+// is reported with one warning and shows no viewer; an Open that a later one overtook while its
+// file was read shows and warns nothing.
 void openReport(ReportCommandsView& view);
 
-// The bytes of a file to view, or the reason it cannot be read.
-struct ReadFile {
-    std::string bytes;
-    std::optional<std::string> failure;
-};
-ReadFile readFileToView(const std::filesystem::path& file);
+// Each File > Open takes a number; a load that a later one overtook (the user opened another
+// file while it was read) shows nothing more.
+int beginViewerLoad();
+bool isLatestViewerLoad(int load);
 
 }  // namespace zentavo

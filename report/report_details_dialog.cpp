@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "common/object_name.h"
+#include "common/single_line_text.h"
 #include "common/twips.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
@@ -73,9 +74,10 @@ void ReportDetailsDialog::fillFields() {
 }
 
 void ReportDetailsDialog::storeDetails() {
-    settings_.circuitName = circuitName_->text().toStdString();
-    settings_.driverName = driverName_->text().toStdString();
-    settings_.reportDate = date_->text().toStdString();
+    // One line each in the report, whatever was pasted.
+    settings_.circuitName = singleLineText(circuitName_->text().toStdString());
+    settings_.driverName = singleLineText(driverName_->text().toStdString());
+    settings_.reportDate = singleLineText(date_->text().toStdString());
     accept();
 }
 

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <algorithm>
 
 #include "common/object_name.h"
@@ -37,7 +38,17 @@ ReportViewer::ReportViewer(QWidget* parent)
     resize(widthForReportLines(*text_), kDesignSize.height());
 }
 
-void ReportViewer::showText(const QString& text) { text_->setPlainText(text); }
+void ReportViewer::showText(const QString& text) {
+    text_->setPlainText(text);
+    // A read-only box needs no undo history; without it, appending keeps no copy of the text.
+    text_->document()->setUndoRedoEnabled(false);
+}
+
+void ReportViewer::appendText(const QString& text) {
+    QTextCursor end(text_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+}
 
 void ReportViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

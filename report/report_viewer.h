@@ -16,6 +16,8 @@ class ReportViewer : public QWidget {
 
     // Replaces what the box shows.
     void showText(const QString& text);
+    // Adds |text| at the end of what the box shows, line ends included.
+    void appendText(const QString& text);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

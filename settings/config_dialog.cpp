@@ -19,6 +19,7 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -270,10 +271,18 @@ bool ConfigDialog::openDirectory(const QString& path) {
 }
 
 void ConfigDialog::keepOpenDirectoryInView() {
-    if (followOpenDirectory_) {
-        directoryTree_->scrollTo(directoryTree_->currentIndex(),
-                                 QAbstractItemView::PositionAtCenter);
+    if (!followOpenDirectory_) {
+        return;
     }
+    const QModelIndex open = directoryTree_->currentIndex();
+    directoryTree_->scrollTo(open, QAbstractItemView::PositionAtCenter);
+    // scrollTo also moves sideways to wherever the row's wide column puts it; the open
+    // directory's name is what the user looks for, so it is shown whole (or from its start).
+    QScrollBar* const sideways = directoryTree_->horizontalScrollBar();
+    const int nameStart = directoryTree_->visualRect(open).left() + sideways->value();
+    const int nameEnd = nameStart + directoryTree_->sizeHintForIndex(open).width();
+    sideways->setValue(
+        std::min(nameStart, std::max(0, nameEnd - directoryTree_->viewport()->width())));
 }
 
 void ConfigDialog::loadSettingsFile() {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/number_text.h"
+#include "common/single_line_text.h"
 
 namespace zentavo {
 namespace {
@@ -43,8 +44,8 @@ void applyConfigFields(const ConfigFields& fields, Settings& settings) {
     settings.targetLapTime = numericPrefixValueSingle(fields.targetLapTime);
     settings.raceTime = saturatedSingle(numericPrefixValue(fields.raceTimeMinutes) * 60.0);
     settings.averageLimit = plainNumberText(numericPrefixValue(fields.averageLimit));
-    settings.circuitName = fields.circuitName;
-    settings.driverName = fields.driverName;
+    settings.circuitName = singleLineText(fields.circuitName);
+    settings.driverName = singleLineText(fields.driverName);
     settings.voiceStyle = fields.voiceStyle.value_or(kSilent);
 }
 

@@ -26,7 +26,8 @@ struct ConfigFields {
 ConfigFields configFieldsFrom(const Settings& settings);
 
 // Apply: copies the controls into |settings|, without validation. Numbers are the numeric
-// prefix values of the boxes; a value beyond single precision saturates. No selected style
+// prefix values of the boxes; a value beyond single precision saturates. Line breaks in the
+// names become spaces, so each name stays one line of the settings file. No selected style
 // stores Silent.
 void applyConfigFields(const ConfigFields& fields, Settings& settings);
 

@@ -4,13 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "common/atomic_file.h"
 #include "common/number_text.h"
+#include "common/regular_file.h"
 #include "common/text_encoding.h"
 
 namespace zentavo {
@@ -119,32 +118,14 @@ std::string fileNumberForm(VoiceStyle value) {
 
 std::string flagText(bool flag) { return flag ? "True" : "False"; }
 
-// Only what nine lines can need is read, so a huge or endless file cannot hold us up.
+// Only what nine lines can need is read, so a huge file cannot hold us up; a FIFO or device is
+// never opened, so it cannot block the start.
 std::optional<std::string> readSettingsBytes(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
+    RegularFileRead read = readRegularFile(file, kReadBudget, BeyondLimit::readPrefix);
+    if (!read.failure.empty()) {
         return std::nullopt;
     }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    std::array<char, 4096> chunk{};
-    int lineFeeds = 0;
-    while (lineFeeds < kSettingsLineCount && bytes.size() < kReadBudget && stream) {
-        const std::size_t wanted = std::min(chunk.size(), kReadBudget - bytes.size());
-        stream.read(chunk.data(), static_cast<std::streamsize>(wanted));
-        const std::string_view got(chunk.data(), static_cast<std::size_t>(stream.gcount()));
-        for (const char c : got) {
-            lineFeeds += c == '\n' ? 1 : 0;
-        }
-        bytes.append(got);
-    }
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -180,8 +161,10 @@ void loadSettings(Settings& settings, const std::filesystem::path& file) {
     }
 }
 
-std::string settingsFileText(const Settings& settings) {
-    const std::array<std::string, kSettingsLineCount> lines = {
+namespace {
+
+std::array<std::string, kSettingsLineCount> settingsLines(const Settings& settings) {
+    return {
         settings.waveDir,
         flagText(settings.noCount),
         flagText(settings.callLapCount),
@@ -192,8 +175,40 @@ std::string settingsFileText(const Settings& settings) {
         settings.circuitName,
         settings.driverName,
     };
+}
+
+// Why a line of the file would not read back as it was written, if it would not.
+std::optional<std::string> unreadableLineReason(const Settings& settings) {
+    static constexpr std::array<std::string_view, kSettingsLineCount> kFieldNames = {
+        "wave file directory",
+        "No Count setting",
+        "Call Lap Time setting",
+        "target lap time",
+        "mode",
+        "race time",
+        "average limit",
+        "circuit name",
+        "driver name"};
+    const auto lines = settingsLines(settings);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string field(kFieldNames.at(i));
+        if (lines.at(i).size() > kSettingsLineCap) {
+            return "The " + field + " is too long for the settings file (" +
+                   std::to_string(lines.at(i).size()) + " bytes in UTF-8; at most " +
+                   std::to_string(kSettingsLineCap) + ").";
+        }
+        if (lines.at(i).find_first_of("\r\n") != std::string::npos) {
+            return "The " + field + " holds a line break, which the settings file cannot keep.";
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string settingsFileText(const Settings& settings) {
     std::string text;
-    for (const std::string& line : lines) {
+    for (const std::string& line : settingsLines(settings)) {
         text.append(line).append(kLineEnd);
     }
     return text;
@@ -201,6 +216,9 @@ std::string settingsFileText(const Settings& settings) {
 
 std::optional<std::string> saveSettings(const Settings& settings,
                                         const std::filesystem::path& file) {
+    if (auto reason = unreadableLineReason(settings)) {
+        return reason;
+    }
     return writeFileAtomically(file, settingsFileText(settings));
 }
 

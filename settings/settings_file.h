@@ -16,8 +16,10 @@ namespace zentavo {
 inline constexpr int kSettingsLineCount = 9;
 
 // Longest line the reader takes (without its line end). A longer line is not a settings line,
-// so the read fails there; this also bounds what a huge or binary file can make us read.
-inline constexpr std::size_t kSettingsLineCap = std::size_t{64} * 1024;
+// so the read fails there; this also bounds what a huge or binary file can make us read. It is
+// above the most a dialog box holds (32,767 UTF-16 units, at most 3 bytes each in UTF-8), and
+// the writer refuses any longer line, so every file it writes reads back.
+inline constexpr std::size_t kSettingsLineCap = std::size_t{128} * 1024;
 
 // Reads |file| into |settings|. Never fails outward: a missing or unreadable file, or one that
 // ends before its ninth line, leaves the fall-back values (and line 1 in waveDir when it was
@@ -25,8 +27,9 @@ inline constexpr std::size_t kSettingsLineCap = std::size_t{64} * 1024;
 void loadSettings(Settings& settings = programSettings(),
                   const std::filesystem::path& file = "zentavo.conf");
 
-// Writes the nine stored fields to |file|, replacing it atomically. Returns the reason on
-// failure; |settings| and any earlier file are left as they were.
+// Writes the nine stored fields to |file|, replacing it atomically. A field that would not read
+// back (a line over the cap, or one holding a line break) is refused before anything is written.
+// Returns the reason on failure; |settings| and any earlier file are left as they were.
 std::optional<std::string> saveSettings(const Settings& settings = programSettings(),
                                         const std::filesystem::path& file = "zentavo.conf");
 

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "support/comma_decimal_locale.h"
+
 namespace zentavo {
 namespace {
 
@@ -78,6 +80,34 @@ TEST(NumericPrefixValue, OutOfRangeSaturatesInsteadOfOverflowing) {
     EXPECT_EQ(numericPrefixValue("1e999"), std::numeric_limits<double>::max());
     EXPECT_EQ(numericPrefixValueSingle("1e50"), std::numeric_limits<float>::max());
     EXPECT_EQ(numericPrefixValueSingle("-1e50"), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(numericPrefixValue("-1e999"), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(numericPrefixValue("1e-999"), 0.0);
+    EXPECT_EQ(numericPrefixValue("0.000001e-400"), 0.0);
+    EXPECT_EQ(numericPrefixValue("0.001e310"), 1e307);
+    EXPECT_EQ(numericPrefixValue("123e99999999999999999999"), std::numeric_limits<double>::max());
+    EXPECT_EQ(numericPrefixValue("0e99999"), 0.0);
+}
+
+// A desktop session sets the C locale from the user's language; in German its decimal point is
+// a comma, and the numbers of the settings file, the dialog boxes, the average limit and the
+// race clock must still read and write with ".".
+TEST(NumberTextInACommaLocale, ReadsAndWritesThePoint) {
+    const testing::CommaDecimalLocale german;
+    ASSERT_EQ(german.failure(), "");
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {" 12.5 ", 12.5}, {"4.5", 4.5},     {"61.37", 61.37},
+        {"7,5", 7},       {"-0.25", -0.25}, {"1.5e2", 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(numericPrefixValue(c.text), c.value);
+    }
+    EXPECT_EQ(numericPrefixValueSingle("61.37"), 61.37F);
+    EXPECT_EQ(plainNumberText(12.5F), "12.5");
+    EXPECT_EQ(plainNumberText(0.1 + 0.2), "0.3");
 }
 
 }  // namespace

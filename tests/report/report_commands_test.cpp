@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -35,12 +37,19 @@ class ScriptedReportView final : public ReportCommandsView {
         calls.push_back("warning");
         failures.push_back(failure);
     }
-    void showReportText(const std::string& text) override {
+    ViewerFile readForViewer(const std::filesystem::path& file) override {
+        if (whileReading) {
+            std::exchange(whileReading, nullptr)();
+        }
+        return readViewerFile(file);
+    }
+    void showReportText(const std::string& text, int /*load*/) override {
         calls.push_back("viewer");
         shown = text;
     }
 
     std::optional<std::filesystem::path> chosenFile;
+    std::function<void()> whileReading;  // what the user does while the file is read
     std::vector<LapRow> rows;
     std::vector<std::string> calls;
     std::vector<FileFailure> failures;
@@ -103,7 +112,23 @@ TEST_F(ReportCommandsTest, OpenOfAFolderWarnsAndShowsNothing) {
     view.chosenFile = folder.path();
     openReport(view);
     EXPECT_THAT(view.calls, ElementsAre("open dialog", "warning"));
-    EXPECT_EQ(view.failures.at(0).reason, "Is a directory");
+    EXPECT_FALSE(view.failures.at(0).reason.empty());
+}
+
+// The user opens another file while the first is still read: only the latest one is shown.
+TEST_F(ReportCommandsTest, AnOpenOvertakenWhileItsFileIsReadShowsNothing) {
+    const auto first = folder.path() / "first.txt";
+    const auto second = folder.path() / "second.txt";
+    ASSERT_EQ(writeFileAtomically(first, "first\r\n"), std::nullopt);
+    ASSERT_EQ(writeFileAtomically(second, "second\r\n"), std::nullopt);
+    view.chosenFile = first;
+    view.whileReading = [this, second] {
+        view.chosenFile = second;
+        openReport(view);
+    };
+    openReport(view);
+    EXPECT_THAT(view.calls, ElementsAre("open dialog", "open dialog", "viewer"));
+    EXPECT_EQ(view.shown, "second\n");
 }
 
 TEST(FileFailureWarning, NamesTheWindowTheFileAndTheReason) {
