@@ -42,10 +42,18 @@ void chooseFile(QFileDialog* dialog, const fs::path& path) {
     static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog; runs its checks
 }
 
+// The save or open whose message boxes are being answered. An answerer still waiting when its
+// command has returned is retired: it must touch neither the next command's boxes nor its own
+// |warnings|, which are gone by then.
+int answeredCommand = 0;
+
 // Says Yes to the file dialog's question before it replaces a file, and notes every other
 // message box (the warnings) in |warnings|.
-void answerMessages(QStringList& warnings, int boxesLeft = 2) {
-    answerModal<QMessageBox>([&warnings, boxesLeft](QMessageBox* box) {
+void answerMessages(QStringList& warnings, int command = answeredCommand, int boxesLeft = 2) {
+    answerModal<QMessageBox>([&warnings, command, boxesLeft](QMessageBox* box) {
+        if (command != answeredCommand) {
+            return;
+        }
         if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
             yes->click();
         } else {
@@ -53,7 +61,7 @@ void answerMessages(QStringList& warnings, int boxesLeft = 2) {
             box->accept();
         }
         if (boxesLeft > 1) {
-            answerMessages(warnings, boxesLeft - 1);
+            answerMessages(warnings, command, boxesLeft - 1);
         }
     });
 }
@@ -153,6 +161,7 @@ QStringList ReportFilesTest::save(const fs::path& file,
         QTest::mouseClick(control<QPushButton>(*details, "Command1"), Qt::LeftButton);
     });
     control<QAction>(*window_, "M_save")->trigger();
+    ++answeredCommand;
     return warnings;
 }
 
@@ -163,6 +172,7 @@ QStringList ReportFilesTest::open(const fs::path& file) {
         chooseFile(dialog, file);
     });
     control<QAction>(*window_, "M_open")->trigger();
+    ++answeredCommand;
     viewer_ = window_->findChild<ReportViewer*>();
     return warnings;
 }

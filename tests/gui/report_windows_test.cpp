@@ -24,27 +24,15 @@
 #include "report/temporary_folder.h"
 #include "settings/settings.h"
 #include "support/control.h"
+#include "support/modal_answer.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
 
 using namespace zentavo;
+using zentavo::testing::answerModal;
 using zentavo::testing::control;
 
 namespace {
-
-// Runs |answer| on the next modal window of type |Dialog| once it is up; polls, since the
-// command under test opens its dialogs one after another.
-template <typename Dialog>
-void answerModal(std::function<void(Dialog*)> answer, int triesLeft = 300) {
-    QTimer::singleShot(triesLeft == 300 ? 0 : 10, [answer, triesLeft] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            dialog != nullptr && dialog->isVisible()) {
-            answer(dialog);
-        } else if (triesLeft > 0) {
-            answerModal<Dialog>(answer, triesLeft - 1);
-        }
-    });
-}
 
 QLineEdit* box(const ReportDetailsDialog& details, const char* name) {
     return control<QLineEdit>(details, name);
