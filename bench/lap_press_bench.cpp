@@ -64,6 +64,33 @@ void takeBackNewestLap(const zentavo::MainWindow& window) {
     control<QAction>(window, "M_edit_del")->trigger();
 }
 
+// The start press, then |laps| laps of kLap each.
+void startRace(QPushButton* trigger, zentavo::ManualDayClock& clock, int laps) {
+    rightPress(trigger);
+    for (int lap = 0; lap < laps; ++lap) {
+        clock.advance(kLap);
+        rightPress(trigger);
+    }
+}
+
+// One lap press, timed; the lap is taken back out and the events the press queued are handled
+// untimed, so that every press meets the same race.
+void timedLapPress(benchmark::State& state, QPushButton* trigger, zentavo::ManualDayClock& clock,
+                   const zentavo::MainWindow& window) {
+    clock.advance(kLap);
+    rightPress(trigger);
+
+    state.PauseTiming();
+    takeBackNewestLap(window);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
+// Completion events reach the window's thread as main() sends them there.
+void postToApplication(std::function<void()> completion) {
+    QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
+}
+
 zentavo::Settings raceSettings() {
     zentavo::Settings settings;
     settings.averageLimit = "100";
@@ -109,32 +136,20 @@ void BM_LapPressToFirstClip(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
     zentavo::Settings settings = raceSettings();
     zentavo::ManualDayClock clock;
-    zentavo::SdlAudio audio([](std::function<void()> completion) {
-        QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
-    });
+    zentavo::SdlAudio audio(postToApplication);
     zentavo::testing::QuietMainWindow window(settings, clock, audio);
     window.startUp();
     window.show();
     auto* const trigger = control<QPushButton>(window, "Command1");
 
-    rightPress(trigger);
-    for (int lap = 0; lap < 10; ++lap) {
-        clock.advance(kLap);
-        rightPress(trigger);
-    }
+    startRace(trigger, clock, 10);
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             audio.dropCachedClips();
             state.ResumeTiming();
         }
-        clock.advance(kLap);
-        rightPress(trigger);
-
-        state.PauseTiming();
-        takeBackNewestLap(window);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        timedLapPress(state, trigger, clock, window);
     }
     state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
 }
@@ -184,20 +199,14 @@ void BM_LapPressBesideHugeClip(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
     settings.waveDir = voice.path();
     zentavo::ManualDayClock clock;
-    zentavo::SdlAudio audio([](std::function<void()> completion) {
-        QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
-    });
+    zentavo::SdlAudio audio(postToApplication);
     zentavo::testing::QuietMainWindow window(settings, clock, audio);
     window.startUp();
     window.show();
     audio.waitUntilDecoded();
     auto* const trigger = control<QPushButton>(window, "Command1");
 
-    rightPress(trigger);
-    for (int lap = 0; lap < 10; ++lap) {
-        clock.advance(kLap);
-        rightPress(trigger);
-    }
+    startRace(trigger, clock, 10);
     auto written = std::filesystem::file_time_type::clock::now();
     for (auto _ : state) {
         if (huge) {
@@ -206,13 +215,7 @@ void BM_LapPressBesideHugeClip(benchmark::State& state) {
             std::filesystem::last_write_time(voice.hugeClip(), written);
             state.ResumeTiming();
         }
-        clock.advance(kLap);
-        rightPress(trigger);
-
-        state.PauseTiming();
-        takeBackNewestLap(window);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        timedLapPress(state, trigger, clock, window);
     }
     state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
 }

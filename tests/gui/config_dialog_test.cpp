@@ -20,25 +20,15 @@
 
 #include "settings/settings_file.h"
 #include "support/control.h"
+#include "support/file_bytes.h"
 
 using zentavo::ConfigDialog;
 using zentavo::Settings;
 using zentavo::testing::control;
+using zentavo::testing::crLfLines;
+using zentavo::testing::readBytes;
 
 namespace {
-
-QByteArray crLfLines(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8() + "\r\n";
-    }
-    return bytes;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The directory the tree of the dialog has open.
 QString openDirectoryPath(const ConfigDialog& dialog) {

@@ -22,27 +22,17 @@
 #include "settings/settings_file.h"
 #include "support/comma_decimal_locale.h"
 #include "support/control.h"
+#include "support/file_bytes.h"
 #include "support/modal_answer.h"
 
 using zentavo::ConfigDialog;
 using zentavo::Settings;
 using zentavo::testing::answerModal;
 using zentavo::testing::control;
+using zentavo::testing::crLfLines;
+using zentavo::testing::readBytes;
 
 namespace {
-
-QByteArray crLfLines(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8() + "\r\n";
-    }
-    return bytes;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 mode_t permissionBits(const QString& path) {
     struct stat status {};
