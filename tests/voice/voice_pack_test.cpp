@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,6 +211,63 @@ TEST_P(VoicePack, HoldsEveryClipAsShortAudibleSpeechInOneFormat) {
         const auto [leading, trailing] = quietEnds(wave);
         EXPECT_LT(leading, kMostQuietEnd) << "silence before the speech";
         EXPECT_LT(trailing, kMostQuietEnd) << "silence after the speech";
+    }
+}
+
+// Where a clip meets silence, or the clip before it, its first and last 0.1 ms stay below
+// -30 dBFS, so that no clip starts or stops with a click.
+constexpr double kEdgeSeconds = 0.0001;
+constexpr double kEdgeLevel = 0.0316;
+// A clip's last 20 ms lie at least 12 dB below its mean level: the voice dies away rather than
+// being cut off. Held to the Japanese pack, whose every word ends in a vowel; English words
+// end in consonants as well ("point", "Start!"), and its number words are cut from running
+// speech to flow into the next word.
+constexpr double kTailSeconds = 0.020;
+constexpr double kTailBelowMeanDb = 12.0;
+
+double loudest(std::span<const double> samples) {
+    double peak = 0.0;
+    for (const double sample : samples) {
+        peak = std::max(peak, std::abs(sample));
+    }
+    return peak;
+}
+
+double rmsOf(std::span<const double> samples) {
+    double sum = 0.0;
+    for (const double sample : samples) {
+        sum += sample * sample;
+    }
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+
+TEST_P(VoicePack, StartsAndEndsEveryClipWithoutAClick) {
+    const bool dyingAway = std::string(GetParam()) == "ja";
+    for (const CatalogueClip& clip : completeVoiceClips()) {
+        const fs::path file = clipFile(clip.number);
+        SCOPED_TRACE(file.string());
+        const auto result = readWav(file);
+        if (!result.wave || result.wave->channels != 1) {
+            ADD_FAILURE() << "not a mono wave: " << result.error;
+            continue;
+        }
+        const std::vector<double>& samples = result.wave->samples;
+        const auto edge =
+            static_cast<std::size_t>(std::ceil(kEdgeSeconds * result.wave->sampleRate));
+        const auto tail = static_cast<std::size_t>(kTailSeconds * result.wave->sampleRate);
+        if (samples.size() < 2 * tail) {
+            ADD_FAILURE() << "too short to judge its ends";
+            continue;
+        }
+        const std::span<const double> all(samples);
+        EXPECT_LT(loudest(all.first(edge)), kEdgeLevel) << "starts loud, with a click";
+        EXPECT_LT(loudest(all.last(edge)), kEdgeLevel) << "stops loud, with a click";
+        if (dyingAway) {
+            const double tailBelowMean = decibels(rmsOf(all)) - decibels(rmsOf(all.last(tail)));
+            EXPECT_GE(tailBelowMean, kTailBelowMeanDb) << "the voice is cut off, not ended";
+        }
     }
 }
 

@@ -1,0 +1,683 @@
+// Measures how well a speech recogniser understands a voice pack as the program plays it:
+// random lap announcements are built by the core's announcement rules, their clips chained with
+// the silence the sequence player leaves between clips, and pocketsphinx (US English model,
+// constrained to a grammar of announcements) reads each one back. Prints the exact matches,
+// the word errors and the confusions; with --clips, every number clip is read alone instead.
+//
+// Run with --help for the options. Exit status: 0 when the figures meet what --require-exact
+// or --require-clips ask (or nothing is asked), 1 when they fall short, 2 on any error.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/wav_reader.h"
+#include "voice/announcement.h"
+#include "voice/clip_catalogue.h"
+#include "voice/clip_names.h"
+#include "voice/recognition_score.h"
+
+namespace zentavo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The silence between two clips of an announcement, in frames of the audio device
+// (44,100 Hz): the sequence player starts the next clip from the previous clip's completion,
+// which the mixer reports once it has mixed the clip's last buffer.
+constexpr int kPlayerGapFrames = 195;
+constexpr int kDeviceRate = 44100;
+// pocketsphinx's US English model is trained on 16 kHz speech.
+constexpr int kRecogniserRate = 16000;
+// Silence (or noise) around each utterance, so that the recogniser hears where speech starts.
+constexpr double kPaddingSeconds = 0.3;
+constexpr int kFirstLap = 1;
+constexpr int kLastLap = 150;
+constexpr int kFirstHundredths = 300;
+constexpr int kLastHundredths = 9999;
+
+struct Options {
+    fs::path voice;
+    fs::path words;
+    int count = 200;
+    std::uint64_t seed = 1;
+    std::optional<double> noiseDbfs;
+    int gapFrames = kPlayerGapFrames;
+    int jobs = 0;
+    bool clips = false;
+    bool lengthOnly = false;
+    std::optional<double> requireExact;
+    std::optional<int> requireClips;
+    fs::path model = "/usr/share/pocketsphinx/model/en-us/en-us";
+    fs::path dictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
+    std::optional<fs::path> keep;
+    bool verbose = false;
+};
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+void printUsage(std::ostream& out) {
+    out << "usage: voice_recognition --voice DIR [--words TABLE] [options]\n"
+           "  --voice DIR           the voice pack: NNN.wav for every clip\n"
+           "  --words TABLE         the pack's word table (clip number, TAB, words)\n"
+           "  --count N             announcements to build (default 200)\n"
+           "  --seed S              seed of the random laps and times, and of the noise "
+           "(default 1)\n"
+           "  --noise-dbfs X        mix in white noise of this RMS level (dB below full scale)\n"
+           "  --gap-frames G        silence between clips in frames at 44,100 Hz (default "
+        << kPlayerGapFrames
+        << ")\n"
+           "  --jobs J              recogniser processes side by side (default: one per core)\n"
+           "  --clips               read every number clip alone instead of announcements\n"
+           "  --length-only         print the mean announcement length, recognise nothing\n"
+           "  --require-exact P     exit 1 unless at least P % of announcements are exact\n"
+           "  --require-clips K     exit 1 unless at least K number clips are understood\n"
+           "  --model DIR --dict F  the recogniser's acoustic model and pronunciations\n"
+           "  --keep DIR            keep the utterances, grammar and results in DIR\n"
+           "  --verbose             list every utterance misheard\n";
+}
+
+template <typename Number>
+Number parseNumber(std::string_view option, std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        fail(std::string(option) + ": '" + std::string(text) + "' is not a number");
+    }
+    return value;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view option = arguments[i];
+        const auto value = [&]() -> std::string_view {
+            if (i + 1 >= arguments.size()) {
+                fail(std::string(option) + " needs a value");
+            }
+            return arguments[++i];
+        };
+        if (option == "--help") {
+            printUsage(std::cout);
+            return std::nullopt;
+        } else if (option == "--voice") {
+            options.voice = value();
+        } else if (option == "--words") {
+            options.words = value();
+        } else if (option == "--count") {
+            options.count = parseNumber<int>(option, value());
+        } else if (option == "--seed") {
+            options.seed = parseNumber<std::uint64_t>(option, value());
+        } else if (option == "--noise-dbfs") {
+            options.noiseDbfs = parseNumber<double>(option, value());
+        } else if (option == "--gap-frames") {
+            options.gapFrames = parseNumber<int>(option, value());
+        } else if (option == "--jobs") {
+            options.jobs = parseNumber<int>(option, value());
+        } else if (option == "--clips") {
+            options.clips = true;
+        } else if (option == "--length-only") {
+            options.lengthOnly = true;
+        } else if (option == "--require-exact") {
+            options.requireExact = parseNumber<double>(option, value());
+        } else if (option == "--require-clips") {
+            options.requireClips = parseNumber<int>(option, value());
+        } else if (option == "--model") {
+            options.model = value();
+        } else if (option == "--dict") {
+            options.dictionary = value();
+        } else if (option == "--keep") {
+            options.keep = fs::path(value());
+        } else if (option == "--verbose") {
+            options.verbose = true;
+        } else {
+            fail("unknown option " + std::string(option) + " (see --help)");
+        }
+    }
+    if (options.voice.empty()) {
+        fail("--voice is needed (see --help)");
+    }
+    if (options.words.empty() && !options.lengthOnly) {
+        fail("--words is needed unless --length-only is given");
+    }
+    if (options.count < 1 || options.gapFrames < 0 || options.jobs < 0) {
+        fail("--count must be at least 1, --gap-frames and --jobs not negative");
+    }
+    if (options.noiseDbfs && *options.noiseDbfs > 0.0) {
+        fail("--noise-dbfs is a level below full scale: 0 or negative");
+    }
+    return options;
+}
+
+// ---- Processes -------------------------------------------------------------------------------
+
+pid_t spawn(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
+    for (const std::string& argument : command) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        fail("cannot start " + command.front() + " (scripts/setup installs it)");
+    }
+    return pid;
+}
+
+void awaitSuccess(pid_t pid, const std::string& what) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            fail("lost " + what);
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail(what + " failed");
+    }
+}
+
+// A folder of its own under the temporary folder (or the one asked for), removed at the end
+// unless kept.
+class WorkFolder {
+  public:
+    explicit WorkFolder(const std::optional<fs::path>& keep) : keep_(keep.has_value()) {
+        if (keep) {
+            path_ = *keep;
+            fs::create_directories(path_);
+            return;
+        }
+        std::string pattern = (fs::temp_directory_path() / "voice_recognition.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            fail("cannot make a temporary folder");
+        }
+        path_ = pattern;
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    ~WorkFolder() {
+        if (!keep_) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+    bool keep_;
+};
+
+// ---- Audio -----------------------------------------------------------------------------------
+
+using Samples = std::vector<double>;  // mono, scaled to [-1, 1)
+
+struct Clip {
+    Samples samples;     // at the recogniser's rate
+    double seconds = 0;  // length in the pack, at the pack's own rate
+};
+
+// Brings a clip to the recogniser's rate with sox, without dither, so that runs repeat.
+Clip loadClip(const fs::path& file, const fs::path& work) {
+    const auto original = readWav(file);
+    if (!original.wave) {
+        fail(file.string() + ": " + original.error);
+    }
+    if (original.wave->channels != 1) {
+        fail(file.string() + ": not mono");
+    }
+    const fs::path resampled = work / ("clip_" + file.stem().string() + ".wav");
+    awaitSuccess(spawn({"sox", "-R", "-D", "-V1", file.string(), "-b", "16", "-e", "signed-integer",
+                        "-r", std::to_string(kRecogniserRate), resampled.string()}),
+                 "sox resampling " + file.string());
+    auto converted = readWav(resampled);
+    if (!converted.wave || converted.wave->sampleRate != kRecogniserRate) {
+        fail(resampled.string() + ": sox gave no 16 kHz wave");
+    }
+    return {std::move(converted.wave->samples), original.wave->seconds()};
+}
+
+void writeWave(const fs::path& file, const Samples& samples) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) {
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    bytes += "RIFF";
+    put(36 + dataBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(kRecogniserRate, 4);
+    put(kRecogniserRate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(dataBytes, 4);
+    for (const double sample : samples) {
+        const double scaled = std::clamp(std::round(sample * 32768.0), -32768.0, 32767.0);
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(scaled)), 2);
+    }
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        fail("cannot write " + file.string());
+    }
+}
+
+// Gaussian white noise of the given RMS level added to every sample; its own generator per
+// utterance, so that an utterance's noise does not depend on which others are built.
+void addNoise(Samples& samples, double dbfs, std::uint64_t seed) {
+    std::mt19937_64 generator(seed);
+    const double rms = std::pow(10.0, dbfs / 20.0);
+    const auto uniform = [&generator] {
+        return (static_cast<double>(generator() >> 11) + 0.5) * 0x1.0p-53;  // (0, 1)
+    };
+    for (std::size_t i = 0; i < samples.size(); i += 2) {
+        // Box-Muller: two independent normal values from two uniform ones.
+        const double radius = rms * std::sqrt(-2.0 * std::log(uniform()));
+        const double angle = 2.0 * std::numbers::pi * uniform();
+        samples[i] += radius * std::cos(angle);
+        if (i + 1 < samples.size()) {
+            samples[i + 1] += radius * std::sin(angle);
+        }
+    }
+}
+
+// ---- What is said ----------------------------------------------------------------------------
+
+// The words of every clip of a word table.
+std::map<int, Words> readWordTable(const fs::path& table) {
+    std::ifstream in(table);
+    if (!in) {
+        fail("cannot read the word table " + table.string());
+    }
+    std::map<int, Words> words;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > 4 && line[3] == '\t' && line[0] != '#') {
+            const int number = parseNumber<int>("word table", std::string_view(line).substr(0, 3));
+            words[number] = splitWords(line.substr(4));
+        }
+    }
+    return words;
+}
+
+int clipNumber(const ClipName& clip) {
+    return parseNumber<int>("clip name", std::string_view(clip).substr(1));
+}
+
+struct Utterance {
+    std::string id;
+    std::string description;  // what it is, for the list of misheard ones
+    std::vector<int> clips;
+};
+
+// Draws an integer in [low, high] from the generator's standard output sequence, the same on
+// every platform (the standard library's distributions are not).
+int draw(std::mt19937_64& generator, int low, int high) {
+    const auto span = static_cast<std::uint64_t>(high - low) + 1;
+    const std::uint64_t limit = std::mt19937_64::max() - std::mt19937_64::max() % span;
+    std::uint64_t value = 0;
+    do {
+        value = generator();
+    } while (value >= limit);
+    return low + static_cast<int>(value % span);
+}
+
+// Random laps of the Simple style with the lap number called, as the announcer builds them.
+std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed) {
+    std::mt19937_64 generator(seed);
+    std::vector<Utterance> utterances;
+    for (int i = 0; i < count; ++i) {
+        const int lap = draw(generator, kFirstLap, kLastLap);
+        const int hundredths = draw(generator, kFirstHundredths, kLastHundredths);
+        const float lapTime = static_cast<float>(hundredths) / 100.0F;
+        const LapAnnouncement announcement =
+            buildLapAnnouncement(kSimple, lap, lapTime, true, 0.0F, 0.0);
+        if (announcement.kind != LapAnnouncement::Kind::Sequence) {
+            fail("the Simple style announced no sequence");
+        }
+        Utterance utterance;
+        char id[16];
+        std::snprintf(id, sizeof id, "a%04d", i + 1);
+        utterance.id = id;
+        std::ostringstream description;
+        description << "lap " << lap << ", " << hundredths / 100 << "." << hundredths / 10 % 10
+                    << hundredths % 10 << " s";
+        utterance.description = description.str();
+        for (int entry = 0; entry <= announcement.last; ++entry) {
+            utterance.clips.push_back(clipNumber(announcement.sequence.at(entry)));
+        }
+        utterances.push_back(std::move(utterance));
+    }
+    return utterances;
+}
+
+std::vector<int> numberClips() {
+    std::vector<int> numbers;
+    for (const CatalogueClip& clip : completeVoiceClips()) {
+        if (clip.role == ClipRole::UnitsDigit || clip.role == ClipRole::TensDigit ||
+            clip.role == ClipRole::HundredsDigit) {
+            numbers.push_back(clip.number);
+        }
+    }
+    return numbers;
+}
+
+std::vector<Utterance> isolatedNumberClips() {
+    std::vector<Utterance> utterances;
+    for (const int number : numberClips()) {
+        char id[16];
+        std::snprintf(id, sizeof id, "c%03d", number);
+        utterances.push_back({id, "clip " + std::string(id + 1), {number}});
+    }
+    return utterances;
+}
+
+const Words& wordsOf(const std::map<int, Words>& table, int clip) {
+    const auto found = table.find(clip);
+    if (found == table.end() || found->second.empty()) {
+        fail("the word table has no words for clip " + std::to_string(clip));
+    }
+    return found->second;
+}
+
+// ---- The recogniser --------------------------------------------------------------------------
+
+std::string alternatives(const std::map<int, Words>& table, int first, int last) {
+    std::string text;
+    for (int clip = first; clip <= last; ++clip) {
+        text += (text.empty() ? "" : " | ") + joinWords(wordsOf(table, clip));
+    }
+    return text;
+}
+
+// The announcements the rules can build for the Simple style with the lap number called: a
+// number of one to three clips, the lap word, the whole seconds, optionally the point and two
+// decimal digits, the closing word. With --clips, any one number clip.
+std::string grammar(const std::map<int, Words>& table, bool clips) {
+    std::ostringstream text;
+    text << "#JSGF V1.0;\ngrammar announcement;\n"
+         << "<units> = " << alternatives(table, 10, 19) << ";\n"
+         << "<tens> = " << alternatives(table, 30, 38) << ";\n"
+         << "<hundreds> = " << alternatives(table, 48, 56) << ";\n";
+    if (clips) {
+        text << "public <clip> = <units> | <tens> | <hundreds>;\n";
+    } else {
+        text << "<number> = <hundreds> [<tens>] [<units>] | <tens> [<units>] | <units>;\n"
+             << "public <announcement> = <number> " << joinWords(wordsOf(table, 75))
+             << " <number> [" << joinWords(wordsOf(table, 73)) << " <units> <units>] "
+             << joinWords(wordsOf(table, 72)) << ";\n";
+    }
+    return text.str();
+}
+
+// The model dictionary's entries ("word" and its variants "word(2)", …) of the words used.
+std::string dictionary(const fs::path& modelDictionary, const std::set<std::string>& words) {
+    std::ifstream in(modelDictionary);
+    if (!in) {
+        fail("cannot read the recogniser's dictionary " + modelDictionary.string());
+    }
+    std::string entries;
+    std::set<std::string> found;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string head = line.substr(0, line.find(' '));
+        const std::string word = head.substr(0, head.find('('));
+        if (words.contains(word)) {
+            entries += line + "\n";
+            found.insert(word);
+        }
+    }
+    for (const std::string& word : words) {
+        if (!found.contains(word)) {
+            fail("the recogniser's dictionary has no word '" + word + "'");
+        }
+    }
+    return entries;
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+    if (!out) {
+        fail("cannot write " + file.string());
+    }
+}
+
+// Runs one pocketsphinx_batch per job over its share of the utterances (every J-th), all side
+// by side, and gives what each utterance was heard as.
+std::map<std::string, Words> recognise(const Options& options, const fs::path& work,
+                                       const std::vector<Utterance>& utterances, int jobs) {
+    std::vector<std::pair<pid_t, fs::path>> running;
+    for (int job = 0; job < jobs; ++job) {
+        std::string list;
+        for (std::size_t i = job; i < utterances.size(); i += jobs) {
+            list += utterances[i].id + "\n";
+        }
+        const fs::path control = work / ("job" + std::to_string(job) + ".ctl");
+        const fs::path heard = work / ("job" + std::to_string(job) + ".hyp");
+        writeText(control, list);
+        const pid_t pid = spawn({"pocketsphinx_batch",
+                                 "-hmm",
+                                 options.model.string(),
+                                 "-dict",
+                                 (work / "words.dict").string(),
+                                 "-jsgf",
+                                 (work / "grammar.jsgf").string(),
+                                 "-ctl",
+                                 control.string(),
+                                 "-cepdir",
+                                 (work / "utterances").string(),
+                                 "-cepext",
+                                 ".wav",
+                                 "-adcin",
+                                 "yes",
+                                 "-adchdr",
+                                 "44",
+                                 "-samprate",
+                                 std::to_string(kRecogniserRate),
+                                 "-hyp",
+                                 heard.string(),
+                                 "-logfn",
+                                 (work / ("job" + std::to_string(job) + ".log")).string()});
+        running.emplace_back(pid, heard);
+    }
+    std::map<std::string, Words> results;
+    for (const auto& [pid, heard] : running) {
+        awaitSuccess(pid, "pocketsphinx_batch (its log is kept with --keep)");
+        std::ifstream in(heard);
+        std::string line;
+        // Each line: the words heard, then "(id score)".
+        while (std::getline(in, line)) {
+            const auto open = line.rfind('(');
+            if (open == std::string::npos) {
+                continue;
+            }
+            const std::string tail = line.substr(open + 1);
+            results[tail.substr(0, tail.find(' '))] = splitWords(line.substr(0, open));
+        }
+    }
+    return results;
+}
+
+// ---- Putting it together ---------------------------------------------------------------------
+
+struct Built {
+    std::vector<Samples> samples;
+    double meanSeconds = 0;  // mean length of the chained clips with their gaps, no padding
+};
+
+Built buildUtterances(const Options& options, const fs::path& work,
+                      const std::vector<Utterance>& utterances) {
+    std::map<int, Clip> clips;
+    for (const Utterance& utterance : utterances) {
+        for (const int number : utterance.clips) {
+            if (!clips.contains(number)) {
+                clips[number] = loadClip(clipPath(options.voice.string(), clipName(number)), work);
+            }
+        }
+    }
+    const auto gapSamples = static_cast<std::size_t>(
+        std::lround(static_cast<double>(options.gapFrames) * kRecogniserRate / kDeviceRate));
+    const auto padding = static_cast<std::size_t>(kPaddingSeconds * kRecogniserRate);
+    Built built;
+    double totalSeconds = 0;
+    for (std::size_t i = 0; i < utterances.size(); ++i) {
+        Samples samples(padding, 0.0);
+        for (std::size_t c = 0; c < utterances[i].clips.size(); ++c) {
+            const Clip& clip = clips.at(utterances[i].clips[c]);
+            if (c > 0) {
+                samples.insert(samples.end(), gapSamples, 0.0);
+                totalSeconds += static_cast<double>(options.gapFrames) / kDeviceRate;
+            }
+            samples.insert(samples.end(), clip.samples.begin(), clip.samples.end());
+            totalSeconds += clip.seconds;
+        }
+        samples.insert(samples.end(), padding, 0.0);
+        if (options.noiseDbfs) {
+            addNoise(samples, *options.noiseDbfs, options.seed * 1'000'003 + i);
+        }
+        built.samples.push_back(std::move(samples));
+    }
+    built.meanSeconds = totalSeconds / static_cast<double>(utterances.size());
+    return built;
+}
+
+Words saidWords(const std::map<int, Words>& table, const Utterance& utterance) {
+    Words said;
+    for (const int clip : utterance.clips) {
+        const Words& words = wordsOf(table, clip);
+        said.insert(said.end(), words.begin(), words.end());
+    }
+    return said;
+}
+
+int run(const Options& options) {
+    const std::vector<Utterance> utterances =
+        options.clips ? isolatedNumberClips() : randomAnnouncements(options.count, options.seed);
+    const WorkFolder work(options.keep);
+    const Built built = buildUtterances(options, work.path(), utterances);
+
+    std::cout << "voice " << options.voice.string() << ": ";
+    if (options.clips) {
+        std::cout << utterances.size() << " number clips, each alone";
+    } else {
+        std::cout << utterances.size() << " announcements of seed " << options.seed << ", clips "
+                  << options.gapFrames << " frames (at " << kDeviceRate << " Hz) apart";
+    }
+    if (options.noiseDbfs) {
+        std::cout << ", white noise at " << *options.noiseDbfs << " dBFS";
+    }
+    std::cout << "\n";
+    if (!options.clips) {
+        std::printf("mean announcement length: %.3f s\n", built.meanSeconds);
+    }
+    if (options.lengthOnly) {
+        return 0;
+    }
+
+    const std::map<int, Words> table = readWordTable(options.words);
+    std::set<std::string> vocabulary;
+    for (const int clip : numberClips()) {
+        const Words& words = wordsOf(table, clip);
+        vocabulary.insert(words.begin(), words.end());
+    }
+    for (const int clip : {72, 73, 75}) {
+        const Words& words = wordsOf(table, clip);
+        vocabulary.insert(words.begin(), words.end());
+    }
+    writeText(work.path() / "grammar.jsgf", grammar(table, options.clips));
+    writeText(work.path() / "words.dict", dictionary(options.dictionary, vocabulary));
+    fs::create_directories(work.path() / "utterances");
+    for (std::size_t i = 0; i < utterances.size(); ++i) {
+        writeWave(work.path() / "utterances" / (utterances[i].id + ".wav"), built.samples[i]);
+    }
+    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const int jobs =
+        std::min(options.jobs > 0 ? options.jobs : cores, static_cast<int>(utterances.size()));
+    const auto heard = recognise(options, work.path(), utterances, jobs);
+
+    RecognitionScore score;
+    std::vector<std::string> misheard;
+    for (const Utterance& utterance : utterances) {
+        const Words said = saidWords(table, utterance);
+        const auto found = heard.find(utterance.id);
+        const Words heardWords = found != heard.end() ? found->second : Words{};
+        if (!score.add(said, heardWords)) {
+            misheard.push_back(utterance.description + ": \"" + joinWords(said) + "\" heard as \"" +
+                               joinWords(heardWords) + "\"");
+        }
+    }
+    const double exactPercent = 100.0 * score.exact / score.utterances;
+    std::printf("%s: %d of %d (%.1f %%)\n", options.clips ? "clips understood" : "exact",
+                score.exact, score.utterances, exactPercent);
+    std::printf(
+        "word errors: %zu of %zu words (%.2f %%): %zu substituted, %zu deleted, %zu "
+        "inserted\n",
+        score.wordErrorCount(), score.wordsSaid,
+        100.0 * static_cast<double>(score.wordErrorCount()) / static_cast<double>(score.wordsSaid),
+        score.substituted, score.deleted, score.inserted);
+    std::cout << "confusions (said→heard): "
+              << (score.confusions.empty() ? "none" : score.confusionText()) << "\n";
+    const std::size_t listed = options.verbose || options.clips
+                                   ? misheard.size()
+                                   : std::min<std::size_t>(10, misheard.size());
+    for (std::size_t i = 0; i < listed; ++i) {
+        std::cout << "  misheard " << misheard[i] << "\n";
+    }
+    if (listed < misheard.size()) {
+        std::cout << "  … and " << misheard.size() - listed << " more (--verbose lists all)\n";
+    }
+
+    bool enough = true;
+    if (options.requireExact && exactPercent < *options.requireExact) {
+        std::cout << "FAIL: fewer than " << *options.requireExact << " % exact\n";
+        enough = false;
+    }
+    if (options.requireClips && score.exact < *options.requireClips) {
+        std::cout << "FAIL: fewer than " << *options.requireClips << " clips understood\n";
+        enough = false;
+    }
+    return enough ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace zentavo::test
+
+int main(int argc, char** argv) {
+    try {
+        const auto options = zentavo::test::parseOptions(argc, argv);
+        return options ? zentavo::test::run(*options) : 0;
+    } catch (const std::exception& error) {
+        std::cerr << "voice_recognition: " << error.what() << "\n";
+        return 2;
+    }
+}
