@@ -15,6 +15,8 @@ LapFigures raceStart(const LapRecord::PrevBest& prevBest) {
 
 }  // namespace
 
+bool countsInAverage(float lapTime, float averageLimit) { return averageLimit > lapTime; }
+
 void foldLap(LapFigures& figures, float lapTime, float averageLimit, std::int32_t lapNumber) {
     // Only a strictly shorter lap is a new best; the one it replaces moves down to Best2.
     if (figures.best > lapTime) {
@@ -26,7 +28,7 @@ void foldLap(LapFigures& figures, float lapTime, float averageLimit, std::int32_
         figures.worst = lapTime;
     }
     // A lap at or over the limit stays out of the sum but still counts in the divisor.
-    if (lapNumber > 0 && averageLimit > lapTime) {
+    if (lapNumber > 0 && countsInAverage(lapTime, averageLimit)) {
         const double folded = (static_cast<double>(figures.average) * (lapNumber - 1) +
                                static_cast<double>(lapTime)) /
                               lapNumber;

@@ -18,6 +18,10 @@ struct LapFigures {
     float average = 0;
 };
 
+// Whether a lap folds into the average under the limit that was in force when it was pressed:
+// only a lap below the limit does.
+bool countsInAverage(float lapTime, float averageLimit);
+
 // Folds one accepted lap into the figures. |lapNumber| counts the race's laps from 1 and divides
 // the average; |averageLimit| is the limit that was in force when the lap was pressed.
 void foldLap(LapFigures& figures, float lapTime, float averageLimit, std::int32_t lapNumber);

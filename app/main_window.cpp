@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/track_windows.h"
 #include "common/file_failure_warning.h"
 #include "common/object_name.h"
 #include "common/twips.h"
@@ -155,6 +156,7 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildTrigger(client);
     buildTick();
     buildMenus();
+    buildViewMenu();
     connectHandlers();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
@@ -232,6 +234,13 @@ void MainWindow::buildMenus() {
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
                &MainWindow::showOpeningScreen);
+}
+
+// The View menu after Set; a press on the track display is a press of the trigger.
+void MainWindow::buildViewMenu() {
+    trackWindows_ = new TrackWindows(lapLog_, settings_, this);
+    trackWindows_->addViewMenu(menuBar());
+    connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
 }
 
 void MainWindow::connectHandlers() {
@@ -321,6 +330,7 @@ void MainWindow::deleteSelectedLap() { race_.lapLists().deleteSelectedLap(); }
 
 void MainWindow::appendLapTime(const std::string& text) {
     lapTimes_->addItem(QString::fromStdString(text));
+    lapLog_.lapTimeListed(text);
 }
 
 void MainWindow::insertSortedLapTime(int row, const std::string& text) {
@@ -331,6 +341,7 @@ void MainWindow::removeSortedLapTime(int row) { removeRow(sortedLapTimes_, row);
 
 void MainWindow::appendLapNumber(const std::string& text) {
     lapNumbers_->addItem(QString::fromStdString(text));
+    lapLog_.lapNumberListed(text);
 }
 
 int MainWindow::lapTimeCount() const { return lapTimes_->count(); }
@@ -343,7 +354,10 @@ void MainWindow::selectLapTimeRow(int row) { selectRow(lapTimes_, row); }
 
 void MainWindow::selectLapNumberRow(int row) { selectRow(lapNumbers_, row); }
 
-void MainWindow::removeLapTimeRow(int row) { removeRow(lapTimes_, row); }
+void MainWindow::removeLapTimeRow(int row) {
+    removeRow(lapTimes_, row);
+    lapLog_.lapRemoved(row);
+}
 
 void MainWindow::removeLapNumberRow(int row) { removeRow(lapNumbers_, row); }
 
@@ -362,12 +376,14 @@ void MainWindow::clearLists() {
     lapTimes_->clear();
     lapNumbers_->clear();
     sortedLapTimes_->clear();
+    lapLog_.listsCleared();
 }
 
 void MainWindow::setFigureCaption(int index, const std::string& caption) {
     if (index >= 0 && index < static_cast<int>(figures_.size())) {
         figures_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
     }
+    lapLog_.figureShown(index, caption);
 }
 
 void MainWindow::setLapClockText(const std::string& text) {
@@ -376,6 +392,7 @@ void MainWindow::setLapClockText(const std::string& text) {
 
 void MainWindow::setRaceClockText(const std::string& text) {
     raceClock_->setText(QString::fromStdString(text));
+    lapLog_.raceClockShown(text);
 }
 
 std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }
@@ -439,13 +456,16 @@ ViewerFile MainWindow::readForViewer(const std::filesystem::path& file) {
     return readViewerFileWhileResponsive(file);
 }
 
-void MainWindow::showReportText(const std::string& text, int load) {
+void MainWindow::showReportText(const std::filesystem::path& file, const std::string& text,
+                                int load) {
     if (viewer_.isNull()) {
         viewer_ = new ReportViewer(this);
     }
     viewer_->show();
     viewer_->raise();
     viewer_->activateWindow();
+    // The lap chart may show the laps of the report on view.
+    trackWindows_->setOpenedFile(text, QFile::decodeName(file.string().c_str()));
     showViewerTextInPieces(viewer_, text, load);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/lap_lists.h"
+#include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "app/race.h"
 #include "common/day_clock.h"
@@ -23,6 +24,7 @@ class QTimer;
 namespace zentavo {
 
 class ReportViewer;
+class TrackWindows;
 
 // The main window: the lap lists, the clocks, the figures, the trigger button and the
 // menu. It owns the race and shows what the race's rules write; its handlers forward each
@@ -101,7 +103,8 @@ class MainWindow : public QMainWindow,
     void selectLastLapRows() override;
     void warnFileFailure(const FileFailure& failure) override;
     ViewerFile readForViewer(const std::filesystem::path& file) override;
-    void showReportText(const std::string& text, int load) override;
+    void showReportText(const std::filesystem::path& file, const std::string& text,
+                        int load) override;
 
     void buildClocks(QWidget* client);
     void buildLists(QWidget* client);
@@ -109,6 +112,7 @@ class MainWindow : public QMainWindow,
     void buildTrigger(QWidget* client);
     void buildTick();
     void buildMenus();
+    void buildViewMenu();
     void connectHandlers();
     void hideSortedList();
     void centreOnScreen();
@@ -116,6 +120,9 @@ class MainWindow : public QMainWindow,
 
     Settings& settings_;
     ClipSlotFactory& slotFactory_;
+    // What the lists and figures show, for the track display, the lap chart and the CSV.
+    LapLog lapLog_{settings_};
+    TrackWindows* trackWindows_ = nullptr;
     Race race_;
     QLineEdit* lapClock_ = nullptr;          // Text1
     QLineEdit* raceClock_ = nullptr;         // Text2, read by the finish test

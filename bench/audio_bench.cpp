@@ -94,6 +94,30 @@ void BM_PrepareAnnouncement(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareAnnouncement)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Decoding a bundled voice folder in the background, as the configuration dialog's closing
+// starts it, until every clip is ready; the counter gives the bytes the decoded clips hold.
+void BM_PrepareVoiceFolder(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const char* const folder = state.range(0) == 0 ? ZENTAVO_VOICE_DIR : ZENTAVO_VOICE_DIR "/../en";
+    SdlAudio audio([](const std::function<void()>&) {});
+    if (!audio.hasDevice()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        audio.prepareFolder(folder);
+        audio.waitUntilDecoded();
+        state.PauseTiming();
+        bytes = audio.decodedBytes();
+        audio.dropCachedClips();
+        state.ResumeTiming();
+    }
+    state.counters["decoded_bytes"] = static_cast<double>(bytes);
+    state.SetLabel(state.range(0) == 0 ? "ja" : "en");
+}
+BENCHMARK(BM_PrepareVoiceFolder)->ArgName("english")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Frames of silence between one clip's end and the next clip's start in what the device
 // played, with the chain driven by completions through the posted queue, as the program does.
 std::vector<std::size_t> gapsOfOneAnnouncement(int bufferFrames, std::size_t& clipsHeard) {

@@ -130,7 +130,7 @@ void BM_LapPress(benchmark::State& state) {
 }
 BENCHMARK(BM_LapPress)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
-// A press at lap 10 whose announcement is prepared on real SDL_mixer slots from the bundled
+// A press at lap 10 whose announcement is prepared on real SDL slots from the bundled
 // voice, up to its first clip playing. Arg 1: the clips are decoded afresh for every press.
 void BM_LapPressToFirstClip(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
@@ -223,6 +223,44 @@ BENCHMARK(BM_LapPressBesideHugeClip)
     ->ArgName("huge")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// The first lap press of a run, up to its first clip's "Play", on a fresh engine and window
+// for every press. Arg 0: the voice folder was prepared when the configuration dialog closed,
+// as the program does; arg 1: it was not, and the press meets clips that nobody decoded yet.
+void BM_FirstLapPress(benchmark::State& state) {
+    const bool unprepared = state.range(0) != 0;
+    zentavo::Settings settings = raceSettings();
+    zentavo::ManualDayClock clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto audio = std::make_unique<zentavo::SdlAudio>([](std::function<void()> completion) {
+            QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
+        });
+        auto window = std::make_unique<zentavo::testing::QuietMainWindow>(settings, clock, *audio);
+        window->startUp();
+        audio->waitUntilDecoded();
+        if (unprepared) {
+            audio->dropCachedClips();
+        }
+        rightPress(control<QPushButton>(*window, "Command1"));
+        clock.advance(kLap);
+        state.ResumeTiming();
+
+        rightPress(control<QPushButton>(*window, "Command1"));
+
+        state.PauseTiming();
+        window.reset();
+        audio.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstLapPress)
+    ->ArgName("unprepared")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(50)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

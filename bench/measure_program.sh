@@ -18,6 +18,7 @@ readonly source_dir=${script%/bench/*}
 readonly build_dir=$source_dir/build/default
 readonly zentavo=$build_dir/zentavo
 readonly voice_dir=$build_dir/voices/ja
+readonly english_voice_dir=$build_dir/voices/en
 
 readonly runs=${1:-5}
 readonly presses=${2:-5}
@@ -352,6 +353,20 @@ for line in open(press_log):
 PYTHON
 }
 
+# Points the settings file at the English voice and confirms the configuration dialog, which
+# reads it, so that the program has decoded both bundled voices; prints the memory then.
+both_voices_rss() {
+    local folder=$1
+    printf '%s\r\n' "$english_voice_dir" True True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
+        "Marvask" >"$folder/zentavo.conf"
+    keys_to "$main_window" ctrl+u
+    wait_window map '^Zentavo Config\. Set\.$'
+    keys_to "$event_window" Return
+    wait_window unmap "$event_window"
+    sleep "$greeting_seconds"
+    echo "rss_both_voices_kb $(status_kb VmRSS)"
+}
+
 # --- one run ------------------------------------------------------------------------------------
 
 # Prints the run's figures as "name value" lines.
@@ -378,6 +393,7 @@ measure_run() {
     stop_poller
     echo "rss_raced_kb $(status_kb VmRSS)"
     echo "hwm_kb $(status_kb VmHWM)"
+    both_voices_rss "$folder"
     quit_program
 
     local latencies

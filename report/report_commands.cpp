@@ -44,7 +44,7 @@ void openReport(ReportCommandsView& view) {
         view.warnFileFailure({FileAction::ReadReport, *file, std::move(content.failure)});
         return;
     }
-    view.showReportText(content.text, load);
+    view.showReportText(*file, content.text, load);
 }
 
 int beginViewerLoad() { return ++latestViewerLoad; }

@@ -33,7 +33,8 @@ class ReportCommandsView {
     virtual ViewerFile readForViewer(const std::filesystem::path& file) = 0;
     // The report viewer, made when none is open and reused while one is, filled with |text|
     // while File > Open number |load| is the latest.
-    virtual void showReportText(const std::string& text, int load) = 0;
+    virtual void showReportText(const std::filesystem::path& file, const std::string& text,
+                                int load) = 0;
 };
 
 // File > Save: the details dialog, then (when List1 holds laps) the save dialog, then the

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -26,6 +27,7 @@
 #include "common/file_failure_warning.h"
 #include "common/object_name.h"
 #include "settings/settings_file.h"
+#include "voice/voice_folder_check.h"
 
 namespace zentavo {
 namespace {
@@ -56,6 +58,14 @@ std::filesystem::path absoluteOrAsGiven(const std::filesystem::path& file) {
     return error ? file : absolute;
 }
 
+// On a first start the bundled voice, so that the first OK stores a folder that speaks; the
+// working folder otherwise.
+QString directoryListStart(const std::filesystem::path& settingsFile) {
+    const auto voice =
+        firstStartVoiceFolder(settingsFile, QCoreApplication::applicationDirPath().toStdString());
+    return voice ? QString::fromStdString(voice->string()) : QDir::currentPath();
+}
+
 }  // namespace
 
 ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem::path settingsFile)
@@ -66,7 +76,7 @@ ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem:
     createControls();
     layOutControls();
     listVolumes();
-    openDirectory(QDir::currentPath());
+    openDirectory(directoryListStart(settingsFile_));
     loadSettingsFile();
 }
 
@@ -90,6 +100,8 @@ void ConfigDialog::createControls() {
         directoryTree_->hideColumn(column);
     }
     waveDirLabel_->setBuddy(directoryTree_);
+    voiceFolderCheck_ = named(new QLabel(this), "VoiceFolderCheck");
+    voiceFolderCheck_->setWordWrap(true);
 
     noCount_ = named(new QCheckBox(QStringLiteral("No Count (3 sec)"), this), "Check_fukan");
     callLapCount_ = named(new QCheckBox(QStringLiteral("Call Lap Time"), this), "Check_syuukai");
@@ -136,6 +148,8 @@ void ConfigDialog::createControls() {
     connect(volumes_, &QComboBox::currentIndexChanged, this, &ConfigDialog::openVolume);
     connect(directoryTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ConfigDialog::showVolumeOfOpenDirectory);
+    connect(directoryTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ConfigDialog::showVoiceFolderCheck);
     // Directories are listed in the background: as the entries along the open directory's path
     // arrive and are sorted, the open directory moves and is brought back into view, until the
     // user takes the tree in hand.
@@ -178,6 +192,7 @@ void ConfigDialog::layOutControls() {
     left->addWidget(waveDirLabel_);
     left->addWidget(volumes_);
     left->addWidget(directoryTree_, 1);
+    left->addWidget(voiceFolderCheck_);
 
     auto* numbers = new QGridLayout;
     numbers->setColumnStretch(0, 1);
@@ -268,6 +283,11 @@ bool ConfigDialog::openDirectory(const QString& path) {
     followOpenDirectory_ = true;
     keepOpenDirectoryInView();
     return true;
+}
+
+void ConfigDialog::showVoiceFolderCheck() {
+    voiceFolderCheck_->setText(QString::fromStdString(
+        voiceFolderCheckText(checkVoiceFolder(toStdString(openDirectoryPath())))));
 }
 
 void ConfigDialog::keepOpenDirectoryInView() {

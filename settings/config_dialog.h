@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "common/install_paths.h"
 #include "settings/config_fields.h"
 
 class QButtonGroup;
@@ -28,7 +29,7 @@ class ConfigDialog : public QDialog {
 
   public:
     explicit ConfigDialog(Settings& settings, QWidget* parent = nullptr,
-                          std::filesystem::path settingsFile = "zentavo.conf");
+                          std::filesystem::path settingsFile = settingsFileInUse());
 
   private:
     // The full path of the directory the tree has open.
@@ -44,6 +45,7 @@ class ConfigDialog : public QDialog {
     void listVolumes();
     void showVolumeOfOpenDirectory();
     void keepOpenDirectoryInView();
+    void showVoiceFolderCheck();
     void loadSettingsFile();
     void showFields(const ConfigFields& fields);
     ConfigFields shownFields() const;
@@ -59,6 +61,7 @@ class ConfigDialog : public QDialog {
     QLabel* driverNameLabel_ = nullptr;     // Label6
     QComboBox* volumes_ = nullptr;          // Drive1
     QTreeView* directoryTree_ = nullptr;    // Dir1
+    QLabel* voiceFolderCheck_ = nullptr;    // how much of a voice the open directory holds
     QCheckBox* noCount_ = nullptr;          // Check_fukan
     QCheckBox* callLapCount_ = nullptr;     // Check_syuukai
     QLineEdit* targetLapTime_ = nullptr;    // Text1

@@ -26,8 +26,10 @@ std::int16_t scaled(std::int32_t sample, float gain) {
 
 }  // namespace
 
-void ClipSamples::publish(std::vector<std::int16_t> samples) {
+void ClipSamples::publish(std::vector<std::int16_t> samples, int channels) {
+    channels_ = std::max(channels, 1);
     samples_ = std::move(samples);
+    samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
     state_.store(State::Ready, std::memory_order_release);
 }
 
@@ -96,7 +98,15 @@ void ClipMixer::start(std::size_t voice, std::shared_ptr<const ClipSamples> clip
                       std::uint64_t token) {
     const std::lock_guard lock(mutex_);
     if (voice < voices_.size()) {
-        voices_[voice] = {std::move(clip), 0, token};
+        voices_[voice] = {std::move(clip), 0, token, true, kNoVoice, voices_[voice].mixedIn};
+    }
+}
+
+void ClipMixer::startAfter(std::size_t voice, std::size_t previous,
+                           std::shared_ptr<const ClipSamples> clip, std::uint64_t token) {
+    const std::lock_guard lock(mutex_);
+    if (voice < voices_.size() && previous < voices_.size() && previous != voice) {
+        voices_[voice] = {std::move(clip), 0, token, false, previous, voices_[voice].mixedIn};
     }
 }
 
@@ -113,30 +123,44 @@ void ClipMixer::stop(std::size_t voice) {
 
 void ClipMixer::render(std::span<std::int16_t> out, std::vector<Finished>& finished) {
     const std::lock_guard lock(mutex_);
+    ++outputs_;
     sums_.assign(out.size(), 0);
     for (std::size_t index = 0; index < voices_.size(); ++index) {
-        if (voices_[index].clip) {
-            mixVoice(index, finished);
+        const Voice& voice = voices_[index];
+        if (voice.clip && voice.playing && voice.mixedIn != outputs_) {
+            mixVoice(index, 0, finished);
         }
     }
     limiter_.process(sums_, out);
 }
 
-void ClipMixer::mixVoice(std::size_t index, std::vector<Finished>& finished) {
+void ClipMixer::mixVoice(std::size_t index, std::size_t offset, std::vector<Finished>& finished) {
     Voice& voice = voices_[index];
+    voice.mixedIn = outputs_;
     switch (voice.clip->state()) {
         case ClipSamples::State::Pending:
             return;  // starts from its beginning in the first output after its decoding
         case ClipSamples::State::Failed:
             break;  // a clip that could not be decoded plays as one of no samples
         case ClipSamples::State::Ready: {
+            const auto channels = static_cast<std::size_t>(channels_);
             const auto samples = voice.clip->samples();
-            const std::size_t count = std::min(samples.size() - voice.position, sums_.size());
-            for (std::size_t sample = 0; sample < count; ++sample) {
-                sums_[sample] += samples[voice.position + sample];
+            // A clip of the output's channels adds channel to channel; a mono one to each.
+            const auto clipChannels = static_cast<std::size_t>(voice.clip->channels());
+            const std::size_t clipFrames = samples.size() / clipChannels;
+            const std::size_t count =
+                std::min(clipFrames - voice.position, (sums_.size() - offset) / channels);
+            const std::int16_t* source = samples.data() + voice.position * clipChannels;
+            std::int32_t* target = sums_.data() + offset;
+            for (std::size_t frame = 0; frame < count; ++frame) {
+                for (std::size_t channel = 0; channel < channels; ++channel) {
+                    target[frame * channels + channel] +=
+                        source[frame * clipChannels + channel % clipChannels];
+                }
             }
             voice.position += count;
-            if (voice.position < samples.size()) {
+            offset += count * channels;
+            if (voice.position < clipFrames) {
                 return;
             }
             break;
@@ -144,6 +168,20 @@ void ClipMixer::mixVoice(std::size_t index, std::vector<Finished>& finished) {
     }
     finished.push_back({index, voice.token});
     voice.clip.reset();
+    voice.playing = false;
+    startFollowers(index, offset, finished);
+}
+
+void ClipMixer::startFollowers(std::size_t ended, std::size_t offset,
+                               std::vector<Finished>& finished) {
+    for (std::size_t index = 0; index < voices_.size(); ++index) {
+        Voice& follower = voices_[index];
+        if (follower.clip && !follower.playing && follower.after == ended) {
+            follower.playing = true;
+            follower.after = kNoVoice;
+            mixVoice(index, offset, finished);
+        }
+    }
 }
 
 }  // namespace zentavo

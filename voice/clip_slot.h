@@ -26,6 +26,13 @@ class ClipSlot {
 
     virtual void command(std::string_view word) = 0;
 
+    // Back to back: asks the back end to start this slot's clip from its start at the very
+    // sample where the playback of |previous| reaches its end, as a "Prev" and "Play" sent on
+    // that completion would a moment later. Until then the slot counts as playing ("Play" does
+    // nothing); "close", "Open" and "Prev" call it off, and a |previous| that is closed before
+    // its end never starts it. False when the back end cannot: then nothing is arranged.
+    virtual bool playAfter(ClipSlot& /*previous*/) { return false; }
+
     // After "Open": 0 on success, a positive code when the file is missing, unreadable or not
     // a WAV clip.
     virtual std::int16_t status() const = 0;

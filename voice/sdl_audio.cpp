@@ -1,7 +1,6 @@
 #include "voice/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,8 +16,8 @@ namespace {
 // when a program asks for more slots.
 constexpr std::size_t kFirstVoices = 32;
 
-// The mixer has one music hook for the whole process, so one device at a time owns it.
-std::atomic<AudioDevice*> mixerOwner{nullptr};
+// One engine at a time plays: a second one in the same process runs silent.
+std::atomic<AudioDevice*> outputOwner{nullptr};
 
 void deliverCompletion(const std::weak_ptr<SlotPlayback>& weakPlayback, std::uint64_t generation) {
     const auto playback = weakPlayback.lock();
@@ -47,34 +46,35 @@ AudioDevice::AudioDevice(SdlAudio::Poster poster, const SdlAudio::Options& optio
     voiceInUse_.assign(kFirstVoices, false);
     playbacks_.resize(kFirstVoices);
     mixer_->reserveVoices(kFirstVoices);
-    // The clip slots' voices are mixed here, in place of the mixer's own channels.
-    Mix_HookMusic(&AudioDevice::mixOutput, this);
+    // The device opened paused: the output starts once the mixer is there to fill it.
+    SDL_PauseAudioDevice(deviceId_, 0);
 }
 
 AudioDevice::~AudioDevice() {
     if (!output_) {
         return;
     }
-    // The hook is unset under the audio lock: once this returns, no mixing is under way.
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    // Closing waits for the output's thread: once it returns, no mixing is under way.
+    SDL_CloseAudioDevice(deviceId_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mixerOwner.store(nullptr);
+    outputOwner.store(nullptr);
 }
 
 std::optional<OutputFormat> AudioDevice::claimOutput(const SdlAudio::Options& options) {
     AudioDevice* expected = nullptr;
-    if (!mixerOwner.compare_exchange_strong(expected, this)) {
+    if (!outputOwner.compare_exchange_strong(expected, this)) {
         return std::nullopt;
     }
     auto output = openOutput(options);
     if (!output) {
-        mixerOwner.store(nullptr);
+        outputOwner.store(nullptr);
     }
     return output;
 }
 
 std::optional<OutputFormat> AudioDevice::openOutput(const SdlAudio::Options& options) {
+    // SDL's own audio device, filled by our mixer: SDL_mixer would add nothing but the load of
+    // a score of codec libraries that a WAV voice never uses.
     // SDL would turn SIGINT and SIGTERM into a quit event that nothing here reads, and the
     // program could no longer be ended by a signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -82,17 +82,22 @@ std::optional<OutputFormat> AudioDevice::openOutput(const SdlAudio::Options& opt
         return std::nullopt;
     }
     constexpr int kStereo = 2;
+    SDL_AudioSpec wanted{};
+    wanted.freq = options.sampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kStereo;
+    wanted.samples = static_cast<Uint16>(options.bufferFrames);
+    wanted.callback = &AudioDevice::mixOutput;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
     // Only the rate may differ from what is asked: the mixer works in 16-bit stereo.
-    if (Mix_OpenAudioDevice(options.sampleRate, AUDIO_S16SYS, kStereo, options.bufferFrames,
-                            nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    deviceId_ =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (deviceId_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::nullopt;
     }
-    int sampleRate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&sampleRate, &format, &channels);
-    return OutputFormat{sampleRate, channels, static_cast<int>(sizeof(std::int16_t))};
+    return OutputFormat{obtained.freq, obtained.channels, static_cast<int>(sizeof(std::int16_t))};
 }
 
 int AudioDevice::acquireVoice() {
@@ -130,6 +135,19 @@ void AudioDevice::start(int voice, std::shared_ptr<const ClipSamples> samples,
         playbacks_.at(static_cast<std::size_t>(voice)) = std::move(playback);
     }
     mixer_->start(static_cast<std::size_t>(voice), std::move(samples), generation);
+}
+
+void AudioDevice::startAfter(int voice, int previous, std::shared_ptr<const ClipSamples> samples,
+                             std::weak_ptr<SlotPlayback> playback, std::uint64_t generation) {
+    if (!mixer_ || voice < 0 || previous < 0) {
+        return;
+    }
+    {
+        const std::lock_guard lock(playbacksMutex_);
+        playbacks_.at(static_cast<std::size_t>(voice)) = std::move(playback);
+    }
+    mixer_->startAfter(static_cast<std::size_t>(voice), static_cast<std::size_t>(previous),
+                       std::move(samples), generation);
 }
 
 void AudioDevice::stop(int voice) {
@@ -175,5 +193,6 @@ int SdlAudio::bufferFrames() const { return device_->isOpen() ? device_->bufferF
 void SdlAudio::dropCachedClips() { device_->clips().clear(); }
 void SdlAudio::prepareFolder(const std::string& folder) { device_->clips().prepareFolder(folder); }
 void SdlAudio::waitUntilDecoded() { device_->clips().waitUntilIdle(); }
+std::uint64_t SdlAudio::decodedBytes() { return device_->clips().decodedBytes(); }
 
 }  // namespace zentavo

@@ -21,8 +21,8 @@ class AudioDevice;
 // completion.
 //
 // The engine and its slots are used from one thread, the user-interface thread. Completion
-// events come from the mixer's thread and reach the done handlers through |poster|, which must
-// run the function it is given later on the user-interface thread (never inside the call).
+// events come from the audio output's thread and reach the done handlers through |poster|, which
+// must run the function it is given later on the user-interface thread (never inside the call).
 // Keep one engine for the whole program and hand it to every window; slots may outlive it.
 class SdlAudio final : public ClipSlotFactory {
   public:
@@ -30,7 +30,7 @@ class SdlAudio final : public ClipSlotFactory {
 
     struct Options {
         int sampleRate = 44100;
-        int bufferFrames = 512;  // small, so that one clip follows the next without a gap
+        int bufferFrames = 512;  // small, so that a press is heard soon
     };
 
     explicit SdlAudio(Poster poster);
@@ -54,6 +54,8 @@ class SdlAudio final : public ClipSlotFactory {
     void prepareFolder(const std::string& folder) override;
     // Returns once every clip asked for so far is decoded; for tests and benchmarks.
     void waitUntilDecoded();
+    // The bytes of decoded samples held for the slots' next opens.
+    std::uint64_t decodedBytes();
 
   private:
     std::shared_ptr<AudioDevice> device_;

@@ -46,17 +46,21 @@ class AudioDevice {
     // Plays |samples| on |voice|; its end is reported to |playback| as |generation|.
     void start(int voice, std::shared_ptr<const ClipSamples> samples,
                std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
+    // Plays |samples| on |voice| from the sample where the playback of |previous| ends.
+    void startAfter(int voice, int previous, std::shared_ptr<const ClipSamples> samples,
+                    std::weak_ptr<SlotPlayback> playback, std::uint64_t generation);
     // Silences |voice|; no end of the playback it held is reported after this returns.
     void stop(int voice);
 
   private:
     std::optional<OutputFormat> claimOutput(const SdlAudio::Options& options);
-    static std::optional<OutputFormat> openOutput(const SdlAudio::Options& options);
+    std::optional<OutputFormat> openOutput(const SdlAudio::Options& options);
     static void mixOutput(void* device, std::uint8_t* stream, int bytes);
     void render(std::span<std::int16_t> out);
 
     const SdlAudio::Poster poster_;
     const int bufferFrames_;
+    std::uint32_t deviceId_ = 0;  // SDL's, set while the output opens
     const std::optional<OutputFormat> output_;
     std::optional<ClipMixer> mixer_;
     std::unique_ptr<ClipCache> clips_;

@@ -15,8 +15,8 @@
 namespace zentavo {
 namespace {
 
-// How much the background decoding of a voice folder may keep: both bundled voices take about
-// 11 MiB; a folder of huge clips stops being prepared there and its clips decode when opened.
+// How much the background decoding of a voice folder may keep: a bundled voice takes about
+// 2.5 MB; a folder of huge clips stops being prepared there and its clips decode when opened.
 constexpr std::uint64_t kPreparedBytesBudget = 128ULL << 20;
 // Samples handed to the format converter at a time, so that its buffers stay small.
 constexpr int kConversionChunkBytes = 64 << 10;
@@ -104,10 +104,11 @@ struct SdlWave {
     SdlWave& operator=(const SdlWave&) = delete;
 };
 
-std::optional<std::vector<std::int16_t>> convert(const SdlWave& wave, const OutputFormat& output) {
+std::optional<std::vector<std::int16_t>> convert(const SdlWave& wave, int channels,
+                                                 int sampleRate) {
     const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
         SDL_NewAudioStream(wave.spec.format, wave.spec.channels, wave.spec.freq, AUDIO_S16SYS,
-                           static_cast<Uint8>(output.channels), output.sampleRate),
+                           static_cast<Uint8>(channels), sampleRate),
         SDL_FreeAudioStream);
     if (!stream) {
         return std::nullopt;
@@ -186,11 +187,13 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
     if (!output) {
         return {clip_status::kOpen, {}};
     }
-    auto samples = convert(decoded, *output);
+    // A mono clip stays mono: the mixer sounds it on every channel.
+    const int channels = decoded.spec.channels == 1 ? 1 : output->channels;
+    auto samples = convert(decoded, channels, output->sampleRate);
     if (!samples) {
         return {clip_status::kDamaged, {}};
     }
-    return {clip_status::kOpen, std::move(*samples)};
+    return {clip_status::kOpen, std::move(*samples), channels};
 }
 
 ClipCache::ClipCache(std::optional<OutputFormat> output)
@@ -262,6 +265,17 @@ void ClipCache::clear() {
     entries_.clear();
 }
 
+std::uint64_t ClipCache::decodedBytes() {
+    const std::lock_guard lock(mutex_);
+    std::uint64_t bytes = 0;
+    for (const auto& [path, entry] : entries_) {
+        if (entry.samples && entry.samples->state() == ClipSamples::State::Ready) {
+            bytes += entry.samples->samples().size_bytes();
+        }
+    }
+    return bytes;
+}
+
 void ClipCache::waitUntilIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return !busy_ && jobs_.empty() && folders_.empty(); });
@@ -297,7 +311,7 @@ void ClipCache::decodeLoop(const std::stop_token& stop) {
 void ClipCache::decode(const Job& job) {
     DecodedClip decoded = decodeClipFile(job.path, output_);
     if (decoded.status == clip_status::kOpen) {
-        job.samples->publish(std::move(decoded.samples));
+        job.samples->publish(std::move(decoded.samples), decoded.channels);
         return;
     }
     job.samples->fail();

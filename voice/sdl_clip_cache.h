@@ -22,11 +22,13 @@ namespace zentavo {
 // device format when there is none): clip_status::kOpen when a decoder may be given them.
 std::int16_t checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output = {});
 
-// What decoding a clip file gives: its status, and its samples in the output's format when it
-// opened and there was an output to decode for.
+// What decoding a clip file gives: its status, and its samples at the output's rate in 16 bits
+// (mono for a mono clip, else in the output's channels) when it opened and there was an output
+// to decode for.
 struct DecodedClip {
     std::int16_t status = clip_status::kOpen;
     std::vector<std::int16_t> samples;
+    int channels = 0;
 };
 DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFormat>& output);
 
@@ -57,6 +59,9 @@ class ClipCache {
     void prepareFolder(const std::string& folder);
 
     void clear();
+
+    // The bytes of decoded samples the cache holds.
+    std::uint64_t decodedBytes();
 
     // Returns once the decoder has nothing left to do; for tests and benchmarks.
     void waitUntilIdle();

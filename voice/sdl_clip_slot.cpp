@@ -86,6 +86,19 @@ void SdlClipSlot::play() {
     device_->start(voice_, clip_, playback_, generation);
 }
 
+bool SdlClipSlot::playAfter(ClipSlot& previous) {
+    const auto* const before = dynamic_cast<const SdlClipSlot*>(&previous);
+    if (before == nullptr || before == this || before->device_ != device_ || before->voice_ < 0 ||
+        !isOpen_ || !atStart_ || playback_->playing || !clip_ || voice_ < 0) {
+        return false;
+    }
+    atStart_ = false;
+    const std::uint64_t generation = ++playback_->generation;
+    playback_->playing = true;
+    device_->startAfter(voice_, before->voice_, clip_, playback_, generation);
+    return true;
+}
+
 void SdlClipSlot::stopPlayback() {
     // Completions still queued for the old playback carry an older generation and are dropped.
     ++playback_->generation;

@@ -28,6 +28,7 @@ class SdlClipSlot final : public ClipSlot {
     void setFileName(const std::string& fileName) override { fileName_ = fileName; }
 
     void command(std::string_view word) override;
+    bool playAfter(ClipSlot& previous) override;
     std::int16_t status() const override { return status_; }
     void setDoneHandler(DoneHandler handler) override;
 

@@ -22,6 +22,7 @@ void SequencePlayer::closeAll() {
     for (ClipSlot* slot : slots_) {
         slot->command("Close");
     }
+    startsItself_.fill(false);
 }
 
 void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
@@ -35,7 +36,17 @@ void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
         const auto index = static_cast<std::size_t>(i);
         prepare(*slots_[index], sequence[index]);
     }
+    chainAhead(finalEntry);
     slots_[0]->command("Play");
+}
+
+// A slot whose clip did not open is not arranged, so the chain still ends there.
+void SequencePlayer::chainAhead(int finalEntry) {
+    startsItself_.fill(false);
+    for (int i = 1; i <= finalEntry; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        startsItself_[index] = slots_[index]->playAfter(*slots_[index - 1]);
+    }
 }
 
 void SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
@@ -67,7 +78,11 @@ void SequencePlayer::onSlotDone(int index, int /*notifyCode*/) {
     if (index < 0 || index >= kSequenceSlots - 1) {
         return;
     }
-    ClipSlot& next = *slots_[static_cast<std::size_t>(index) + 1];
+    const auto nextIndex = static_cast<std::size_t>(index) + 1;
+    if (startsItself_[nextIndex]) {
+        return;  // it has been playing since the last sample of this one
+    }
+    ClipSlot& next = *slots_[nextIndex];
     next.command("Prev");
     next.command("Play");
 }

@@ -9,7 +9,9 @@
 namespace zentavo {
 
 // Plays a lap announcement on the 26 sequence slots, one clip per slot: every clip is opened
-// and rewound first, slot 0 is started, and each slot's completion starts the next one.
+// and rewound first, slot 0 is started, and each slot's completion starts the next one. Where
+// the back end can, each slot is instead arranged to start at the last sample of the one
+// before, so that the clips join without a gap; their completions then start nothing.
 class SequencePlayer {
   public:
     using Slots = std::array<ClipSlot*, kSequenceSlots>;
@@ -34,8 +36,11 @@ class SequencePlayer {
   private:
     void prepare(ClipSlot& slot, const ClipName& clip);
     void openAlternate(ClipSlot& slot, const ClipName& clip);
+    void chainAhead(int finalEntry);
 
     Slots slots_;
+    // Which slots the back end starts itself, at the end of the slot before.
+    std::array<bool, kSequenceSlots> startsItself_{};
     const Settings& settings_;
 };
 

@@ -100,6 +100,36 @@ TEST(ClipMixer, TwoFullLevelClipsTogetherNeverClip) {
     EXPECT_NEAR(previousGain, 1.0, 1e-3);  // and the first clip's end is at its own level again
 }
 
+// A mono clip sounds on both channels, and a voice waiting for another starts on the frame
+// after its last one, within the same output.
+TEST(ClipMixer, MonoClipOnBothChannelsAndTheNextClipOnTheFollowingFrame) {
+    ClipMixer mixer(kChannels, testing::kFixtureRate);
+    mixer.reserveVoices(3);
+    std::vector<std::int16_t> mono;
+    mono.reserve(300);
+    for (int frame = 0; frame < 300; ++frame) {
+        mono.push_back(static_cast<std::int16_t>(100 + frame));
+    }
+    mixer.start(2, std::make_shared<const ClipSamples>(mono, 1), 1);
+    mixer.startAfter(0, 2, clipOf(std::vector<std::int16_t>(std::size_t{2} * 100, -700)), 2);
+    mixer.startAfter(1, 0, clipOf({}), 3);
+    std::vector<ClipMixer::Finished> finished;
+
+    const auto out = renderFrames(mixer, 1000, finished);
+
+    for (std::size_t frame = 0; frame < mono.size(); ++frame) {
+        const std::size_t at = kLookAhead + frame * kChannels;
+        ASSERT_EQ(out[at], mono[frame]) << "frame " << frame;
+        ASSERT_EQ(out[at + 1], mono[frame]) << "frame " << frame;
+    }
+    const auto next = out.begin() + static_cast<std::ptrdiff_t>(kLookAhead + mono.size() * 2);
+    EXPECT_EQ(std::count(next, next + 200, -700), 200);
+    EXPECT_TRUE(std::all_of(next + 200, out.end(), [](auto sample) { return sample == 0; }));
+    EXPECT_THAT(finished, ElementsAre(Field(&ClipMixer::Finished::token, 1u),
+                                      Field(&ClipMixer::Finished::token, 2u),
+                                      Field(&ClipMixer::Finished::token, 3u)));
+}
+
 TEST(ClipMixer, StoppedVoiceIsSilentAndNotReportedPendingOneWaits) {
     ClipMixer mixer(kChannels, testing::kFixtureRate);
     mixer.reserveVoices(3);
@@ -113,7 +143,7 @@ TEST(ClipMixer, StoppedVoiceIsSilentAndNotReportedPendingOneWaits) {
     renderFrames(mixer, 2000, finished);
     EXPECT_THAT(finished, ElementsAre(Field(&ClipMixer::Finished::token, 3u)));
 
-    pending->publish(std::vector<std::int16_t>(200, 900));
+    pending->publish(std::vector<std::int16_t>(200, 900), kChannels);
     const auto out = renderFrames(mixer, 512, finished);
     EXPECT_EQ(std::count(out.begin(), out.end(), 900), 200);
     EXPECT_THAT(finished, ElementsAre(Field(&ClipMixer::Finished::token, 3u),

@@ -19,6 +19,10 @@ class CountingSlot final : public ClipSlot {
     void setDeviceType(const std::string& type) override { slot_->setDeviceType(type); }
     void setFileName(const std::string& fileName) override { slot_->setFileName(fileName); }
     void command(std::string_view word) override { slot_->command(word); }
+    bool playAfter(ClipSlot& previous) override {
+        auto* const counting = dynamic_cast<CountingSlot*>(&previous);
+        return slot_->playAfter(counting != nullptr ? *counting->slot_ : previous);
+    }
     std::int16_t status() const override { return slot_->status(); }
     void setDoneHandler(DoneHandler handler) override {
         slot_->setDoneHandler([this, handler = std::move(handler)](int notifyCode) {

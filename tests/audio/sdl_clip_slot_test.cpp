@@ -142,10 +142,11 @@ TEST_F(DiskAudioTest, OverstatedDataSizePlaysWhatTheFileHolds) {
         std::uint32_t declaredBytes;
         std::size_t heldBytes;
     };
+    constexpr std::size_t kHeld = std::size_t{4} * 1200;  // 1200 stereo frames
     const Overstated cases[] = {
-        {"streaming writer", 0xffffffff, std::size_t{4} * 1200},
-        {"a few bytes too many", 4 * 1200 + 6, std::size_t{4} * 1200},
-        {"cut inside a frame", 4 * 2000, std::size_t{4} * 1200 + 3},
+        {"streaming writer", 0xffffffff, kHeld},
+        {"a few bytes too many", kHeld + 6, kHeld},
+        {"cut inside a frame", 4 * 2000, kHeld + 3},
     };
     std::vector<std::int16_t> expected;
     for (std::size_t index = 0; index < std::size(cases); ++index) {

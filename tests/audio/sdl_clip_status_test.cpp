@@ -144,6 +144,56 @@ TEST(ClipStatus, EachKindOfFileWithoutAnAudioDevice) {
     expectStatusesAndSilence(audio, queue);
 }
 
+// Preparing a voice folder in the background reads only regular files and decodes only clips
+// that its checks let through; what it prepared opens and plays as a clip opened cold would.
+TEST(PreparedFolder, SkipsWhatIsNoClipAndPlaysWhatIs) {
+    const testing::DiskAudioOutput output;
+    const testing::TemporaryFolder voice;
+    testing::writeFile(voice.path() / "010.wav", testing::constantWave(1200, 300));
+    ASSERT_EQ(::mkfifo(voice.file("011.wav").c_str(), 0600), 0);
+    std::filesystem::create_directory(voice.path() / "012.wav");
+    testing::writeFile(
+        voice.path() / "013.wav",
+        testing::waveHeader({.channels = 1, .sampleRate = 1, .bitsPerSample = 8}, 219'000) +
+            std::string(219'000, '\x90'));
+    testing::writeFile(voice.path() / "014-2.wav", testing::constantWave(1300, 300));
+    testing::PostedQueue queue;
+    std::optional<SdlAudio> audio{std::in_place, queue.poster()};
+
+    audio->prepareFolder(voice.path().string());
+    audio->waitUntilDecoded();
+    // The two clips, stereo at the device's rate: 300 frames of 4 bytes each.
+    EXPECT_EQ(audio->decodedBytes(), 2u * 300 * 4);
+
+    const struct {
+        const char* name;
+        std::int16_t status;
+    } clips[] = {{"010.wav", clip_status::kOpen},
+                 {"011.wav", clip_status::kUnreadable},
+                 {"012.wav", clip_status::kUnreadable},
+                 {"013.wav", clip_status::kRefused},
+                 {"014-2.wav", clip_status::kOpen}};
+    std::vector<std::unique_ptr<ClipSlot>> slots;
+    int completions = 0;
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        slots.push_back(audio->createSlot());
+        slots.back()->setDoneHandler([&](int) { ++completions; });
+        slots.back()->setFileName(voice.file(clip.name));
+        slots.back()->command("Open");
+        EXPECT_EQ(slots.back()->status(), clip.status);
+    }
+    slots[0]->command("Play");
+    ASSERT_TRUE(queue.runUntil([&] { return completions == 1; }));
+    slots[4]->command("Play");
+    ASSERT_TRUE(queue.runUntil([&] { return completions == 2; }));
+    slots.clear();
+    audio.reset();
+
+    const auto segments = testing::segmentsOf(output.renderedLeft());
+    EXPECT_THAT(testing::levelsOf(segments), ::testing::ElementsAre(1200, 1300));
+}
+
 TEST(NoAudioDevice, SlotsAnswerEveryCommandQuietly) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     const testing::TemporaryFolder folder;

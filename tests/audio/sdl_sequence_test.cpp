@@ -81,6 +81,72 @@ TEST_F(SequenceOnDiskTest, TwentySixClipsPlayInTurnAlternateNamesIncluded) {
     EXPECT_THAT(renderedLevels(), ElementsAreArray(expected));
 }
 
+// Clips of all lengths, so that their ends fall anywhere in the device's buffers: each starts
+// at the sample after the last one of the clip before.
+TEST_F(SequenceOnDiskTest, ClipsJoinWithoutASingleFrameOfSilence) {
+    ClipSequence sequence;
+    std::vector<std::size_t> frames;
+    for (int entry = 0; entry < 12; ++entry) {
+        sequence.push_back(clipName(entry));
+        frames.push_back(1500 + 173 * static_cast<std::size_t>(entry));
+        testing::writeFile(voices.path() / (clipName(entry).substr(1) + ".wav"),
+                           testing::constantWave(levelOf(entry), static_cast<int>(frames.back())));
+    }
+
+    player->closeAll();
+    player->playSequence(sequence, 11);
+    ASSERT_TRUE(queue.runUntil([&] { return slots[11]->completions == 1; }));
+    for (int entry = 0; entry < 12; ++entry) {
+        EXPECT_EQ(slots[static_cast<std::size_t>(entry)]->completions, 1) << "slot " << entry;
+    }
+    player.reset();
+    for (auto& slot : slots) {
+        slot.reset();
+    }
+    audio.reset();
+
+    const auto segments = testing::segmentsOf(output.renderedLeft());
+    ASSERT_EQ(segments.size(), 12u);
+    for (std::size_t entry = 0; entry < segments.size(); ++entry) {
+        EXPECT_EQ(segments[entry].level, levelOf(static_cast<int>(entry)));
+        EXPECT_EQ(segments[entry].frames, frames[entry]);
+        if (entry > 0) {
+            EXPECT_EQ(segments[entry].firstFrame, segments[entry - 1].endFrame())
+                << "silence before clip " << entry;
+        }
+    }
+}
+
+// A new lap's announcement cuts the old one in the middle of a clip: nothing of the old one
+// sounds after the new one has begun, and the new one joins without gaps too.
+TEST_F(SequenceOnDiskTest, NewAnnouncementCutsTheOldOneWhereverItIs) {
+    for (int entry = 0; entry < 7; ++entry) {
+        writeClip(clipName(entry).substr(1) + ".wav", levelOf(entry));
+    }
+    player->closeAll();
+    player->playSequence({clipName(0), clipName(1), clipName(2), clipName(3)}, 3);
+    ASSERT_TRUE(queue.runUntil([&] { return slots[0]->completions == 1; }));
+    queue.runFor(10ms);  // into the second clip
+    player->closeAll();
+    player->playSequence({clipName(4), clipName(5), clipName(6)}, 2);
+    ASSERT_TRUE(queue.runUntil([&] { return slots[2]->completions == 1; }));
+    queue.runFor(50ms);
+
+    EXPECT_EQ(slots[3]->completions, 0);
+    player.reset();
+    for (auto& slot : slots) {
+        slot.reset();
+    }
+    audio.reset();
+    const auto segments = testing::segmentsOf(output.renderedLeft());
+    EXPECT_THAT(testing::levelsOf(segments),
+                ::testing::ElementsAre(levelOf(0), levelOf(1), levelOf(4), levelOf(5), levelOf(6)));
+    ASSERT_EQ(segments.size(), 5u);
+    EXPECT_LT(segments[1].frames, static_cast<std::size_t>(kClipFrames));
+    EXPECT_EQ(segments[3].firstFrame, segments[2].endFrame());
+    EXPECT_EQ(segments[4].firstFrame, segments[3].endFrame());
+}
+
 TEST_F(SequenceOnDiskTest, ClipOfNoSamplesIsPassedOver) {
     writeClip("000.wav", levelOf(0));
     testing::writeFile(voices.path() / "001.wav", testing::constantWave(levelOf(1), 0));

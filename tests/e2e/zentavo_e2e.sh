@@ -325,6 +325,9 @@ case_gone_folder() {
     check_report "$work/first/later.txt" --presses "$work/presses" --tolerance "$tolerance"
 }
 
+# shellcheck source-path=SCRIPTDIR source=installed_first_start_case.sh
+source "$(dirname "${BASH_SOURCE[0]}")/installed_first_start_case.sh"
+
 declare -F "case_$test_case" >/dev/null || fail "no case named $test_case"
 # Time-outs of the test runner may kill this script outright, leaving the X server behind; stop
 # in time to clean up instead.

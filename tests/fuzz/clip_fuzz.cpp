@@ -59,7 +59,9 @@ Rig& rig() {
 void checkMixing(const zentavo::CachedClip& opened, const zentavo::OutputFormat& output) {
     require(opened.samples != nullptr, "an open clip has no samples");
     const auto samples = opened.samples->samples();
-    require(samples.size() % static_cast<std::size_t>(output.channels) == 0,
+    const int channels = opened.samples->channels();
+    require(channels == 1 || channels == output.channels, "decoded into other channels");
+    require(samples.size() % static_cast<std::size_t>(channels) == 0,
             "decoded samples are not whole frames");
     require(samples.size_bytes() <= zentavo::kLargestDecodedBytes + 64,
             "decoded samples exceed the cap");
@@ -68,8 +70,10 @@ void checkMixing(const zentavo::CachedClip& opened, const zentavo::OutputFormat&
     mixer.start(0, opened.samples, 1);
     std::vector<std::int16_t> out(1024);
     std::vector<zentavo::ClipMixer::Finished> finished;
-    for (std::size_t rendered = 0; finished.empty(); rendered += out.size()) {
-        require(rendered <= samples.size() + 2 * out.size(), "the voice never finished");
+    const std::size_t clipFrames = samples.size() / static_cast<std::size_t>(channels);
+    const std::size_t outFrames = out.size() / static_cast<std::size_t>(output.channels);
+    for (std::size_t rendered = 0; finished.empty(); rendered += outFrames) {
+        require(rendered <= clipFrames + 2 * outFrames, "the voice never finished");
         mixer.render(out, finished);
     }
 }

@@ -20,33 +20,18 @@
 
 #include "settings/settings_file.h"
 #include "support/control.h"
+#include "support/directory_tree.h"
 #include "support/file_bytes.h"
 
 using zentavo::ConfigDialog;
 using zentavo::Settings;
 using zentavo::testing::control;
 using zentavo::testing::crLfLines;
+using zentavo::testing::openDirectoryPath;
+using zentavo::testing::openInTree;
 using zentavo::testing::readBytes;
 
 namespace {
-
-// The directory the tree of the dialog has open.
-QString openDirectoryPath(const ConfigDialog& dialog) {
-    const auto* tree = control<QTreeView>(dialog, "Dir1");
-    return qobject_cast<const QFileSystemModel*>(tree->model())->filePath(tree->currentIndex());
-}
-
-// Makes |path| the tree's current directory, as a click on it does; false when the tree does
-// not list it.
-bool openInTree(const ConfigDialog& dialog, const QString& path) {
-    auto* tree = control<QTreeView>(dialog, "Dir1");
-    const QModelIndex index = qobject_cast<const QFileSystemModel*>(tree->model())->index(path);
-    if (!index.isValid()) {
-        return false;
-    }
-    tree->setCurrentIndex(index);
-    return true;
-}
 
 // Picks entry |index| of the volume list, as the user does from its drop-down.
 void chooseVolume(const ConfigDialog& dialog, int index) {

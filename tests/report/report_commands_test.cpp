@@ -43,7 +43,8 @@ class ScriptedReportView final : public ReportCommandsView {
         }
         return readViewerFile(file);
     }
-    void showReportText(const std::string& text, int /*load*/) override {
+    void showReportText(const std::filesystem::path& /*file*/, const std::string& text,
+                        int /*load*/) override {
         calls.push_back("viewer");
         shown = text;
     }

@@ -37,6 +37,15 @@ class RecordingClipSlot final : public ClipSlot {
             openFile_.clear();
         }
     }
+    // Recorded as "PlayAfter=<name of |previous|>" when |chains| is set; otherwise refused.
+    bool playAfter(ClipSlot& previous) override {
+        if (!chains) {
+            return false;
+        }
+        const auto* const recording = dynamic_cast<const RecordingClipSlot*>(&previous);
+        record("PlayAfter=" + (recording != nullptr ? recording->name_ : std::string("?")));
+        return !openFile_.empty();
+    }
     std::int16_t status() const override { return status_; }
     void setDoneHandler(DoneHandler handler) override { done_ = std::move(handler); }
 
@@ -50,6 +59,7 @@ class RecordingClipSlot final : public ClipSlot {
     const std::string& openFile() const { return openFile_; }
     std::vector<std::string> log;
     std::set<std::string> existingFiles;
+    bool chains = false;  // whether the slot plays back to back
 
   private:
     void record(std::string entry) {
@@ -74,12 +84,14 @@ class RecordingClipSlotFactory final : public ClipSlotFactory {
         auto slot =
             std::make_unique<RecordingClipSlot>(&log, "slot" + std::to_string(createdSlots.size()));
         slot->existingFiles = existingFiles;
+        slot->chains = chains;
         createdSlots.push_back(slot.get());
         return slot;
     }
     std::vector<RecordingClipSlot*> createdSlots;  // owned by whoever asked for them
     std::vector<std::string> log;
     std::set<std::string> existingFiles;
+    bool chains = false;  // whether its slots play back to back
 };
 
 }  // namespace zentavo::testing

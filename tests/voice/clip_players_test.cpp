@@ -191,6 +191,37 @@ TEST_F(SequencePlayerTest, AClipFoundUnderNoNameEndsTheChainAtItsSlot) {
     EXPECT_EQ(slot(2).openFile(), "/w/072.wav");
 }
 
+// On a back end that plays back to back, every prepared slot is arranged to follow the one
+// before before slot 0 starts, and the completions start nothing more; a slot whose clip did
+// not open is not arranged, so the completion before it ends the chain there as usual.
+TEST_F(SequencePlayerTest, ArrangesEachSlotAfterThePreviousOneWhereTheBackEndCan) {
+    for (auto& each : slots) {
+        each->chains = true;
+    }
+    addFiles({"/w/011.wav", "/w/012.wav", "/w/072.wav"});
+    player->closeAll();
+    log.clear();
+    player->playSequence({"\\011", "\\012", "\\075", "\\072"}, 3);
+    const auto firstPlay = std::find(log.begin(), log.end(), "slot0:Play");
+    ASSERT_NE(firstPlay, log.end());
+    EXPECT_THAT(std::vector(firstPlay - 3, firstPlay + 1),
+                ElementsAre("slot1:PlayAfter=slot0", "slot2:PlayAfter=slot1",
+                            "slot3:PlayAfter=slot2", "slot0:Play"));
+
+    log.clear();
+    slot(0).finish();
+    EXPECT_THAT(log, IsEmpty());
+    slot(1).finish();
+    EXPECT_THAT(log, ElementsAre("slot2:Prev", "slot2:Play"));
+
+    // Close-all calls off what a new announcement does not arrange again.
+    player->closeAll();
+    player->playSequence({"\\011"}, 0);
+    log.clear();
+    slot(0).finish();
+    EXPECT_THAT(log, ElementsAre("slot1:Prev", "slot1:Play"));
+}
+
 TEST_F(SequencePlayerTest, LeavesNoHandlerBehindWhenItGoes) {
     player.reset();
     log.clear();

@@ -45,9 +45,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The silence between two clips of an announcement, in frames of the audio device
-// (44,100 Hz): the sequence player starts the next clip from the previous clip's completion,
-// which the mixer reports once it has mixed the clip's last buffer.
-constexpr int kPlayerGapFrames = 195;
+// (44,100 Hz): none, since the audio engine starts each clip on the frame after the last one
+// of the clip before.
+constexpr int kPlayerGapFrames = 0;
 constexpr int kDeviceRate = 44100;
 // pocketsphinx's US English model is trained on 16 kHz speech.
 constexpr int kRecogniserRate = 16000;

@@ -1,0 +1,113 @@
+#include "app/lap_log.h"
+
+#include "app/lap_figures.h"
+#include "common/number_text.h"
+
+namespace zentavo {
+namespace {
+
+constexpr std::size_t kCaptionPrefixLength = 8;  // "Best   :", "Average:"
+constexpr int kBestFigure = 0;
+constexpr int kAverageFigure = 4;
+
+// The value after a figure's prefix; empty when the caption holds none.
+std::optional<float> figureValue(const std::string& caption) {
+    if (caption.size() <= kCaptionPrefixLength) {
+        return std::nullopt;
+    }
+    return numericPrefixValueSingle(std::string_view(caption).substr(kCaptionPrefixLength));
+}
+
+}  // namespace
+
+void LapLog::lapTimeListed(const std::string& text) {
+    LoggedLap lap;
+    lap.time = text;
+    lap.seconds = numericPrefixValueSingle(text);
+    // The limit in force at this press is the one the lap timer folds the lap in with.
+    lap.countsInAverage =
+        countsInAverage(lap.seconds, numericPrefixValueSingle(settings_.averageLimit));
+    laps_.push_back(std::move(lap));
+    newestAwaitsBest_ = true;
+    notifyLapsChanged();
+}
+
+void LapLog::lapNumberListed(const std::string& text) {
+    if (laps_.empty()) {
+        return;
+    }
+    LoggedLap& lap = laps_.back();
+    lap.number = text;
+    if (laps_.size() > 1) {
+        const LoggedLap& before = laps_[laps_.size() - 2];
+        const bool newRace = numericPrefixValue(text) <= numericPrefixValue(before.number);
+        lap.race = before.race + (newRace ? 1 : 0);
+    }
+    notifyLapsChanged();
+}
+
+void LapLog::lapRemoved(int row) {
+    if (row < 0 || row >= static_cast<int>(laps_.size())) {
+        return;
+    }
+    const int race = laps_[static_cast<std::size_t>(row)].race;
+    laps_.erase(laps_.begin() + row);
+    newestAwaitsBest_ = false;
+    replayBestSoFar(race);
+    notifyLapsChanged();
+}
+
+// The race's remaining laps folded in order from its start values, as the lap timer replays
+// them after a Del.
+void LapLog::replayBestSoFar(int race) {
+    LapFigures figures;
+    for (LoggedLap& lap : laps_) {
+        if (lap.race != race) {
+            continue;
+        }
+        // Only the best is read here; the average's limit and divisor play no part in it.
+        foldLap(figures, lap.seconds, 0, 0);
+        lap.bestSoFar =
+            figures.best < LapFigures::kNoBest ? std::optional(figures.best) : std::nullopt;
+    }
+}
+
+void LapLog::listsCleared() {
+    laps_.clear();
+    newestAwaitsBest_ = false;
+    notifyLapsChanged();
+}
+
+void LapLog::figureShown(int index, const std::string& caption) {
+    if (index == kBestFigure) {
+        const std::optional<float> value = figureValue(caption);
+        best_ = value && *value < LapFigures::kNoBest ? value : std::nullopt;
+        if (newestAwaitsBest_ && !laps_.empty()) {
+            laps_.back().bestSoFar = best_;
+            newestAwaitsBest_ = false;
+        }
+    } else if (index == kAverageFigure) {
+        average_ = figureValue(caption);
+    } else {
+        return;
+    }
+    notifyLapsChanged();
+}
+
+void LapLog::raceClockShown(const std::string& text) {
+    if (text == raceClockText_) {
+        return;
+    }
+    raceClockText_ = text;
+    if (observer_ != nullptr) {
+        observer_->raceClockChanged();
+    }
+}
+
+void LapLog::notifyLapsChanged() const {
+    if (observer_ != nullptr) {
+        observer_->lapsChanged();
+    }
+}
+
+}  // namespace zentavo

@@ -1,0 +1,150 @@
+// What the View menu's windows add to a lap press, with the track display and the lap chart
+// closed and open, early in a race and deep into a long one; and the configuration dialog's
+// voice-folder check on a whole voice and on a folder that holds none of it.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "common/day_clock.h"
+#include "settings/settings.h"
+#include "support/control.h"
+#include "support/quiet_main_window.h"
+#include "voice/clip_slot.h"
+#include "voice/voice_folder_check.h"
+
+namespace {
+
+using zentavo::Micros;
+using zentavo::testing::control;
+
+constexpr Micros kLap = 12'340'000;
+
+class SilentSlot final : public zentavo::ClipSlot {
+  public:
+    void setNotify(bool) override {}
+    void setWait(bool) override {}
+    void setShareable(bool) override {}
+    void setDeviceType(const std::string&) override {}
+    void setFileName(const std::string&) override {}
+    void command(std::string_view) override {}
+    std::int16_t status() const override { return 0; }
+    void setDoneHandler(DoneHandler) override {}
+};
+
+class SilentSlots final : public zentavo::ClipSlotFactory {
+  public:
+    std::unique_ptr<zentavo::ClipSlot> createSlot() override {
+        return std::make_unique<SilentSlot>();
+    }
+};
+
+void rightPress(QPushButton* trigger) {
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(trigger, &press);
+}
+
+void triggerViewItem(zentavo::MainWindow& window, const char* objectName) {
+    window.menuBar()->findChild<QAction*>(objectName)->trigger();
+}
+
+// A press and the event-loop turn after it, in which the open windows show the lap.
+// Args: laps already listed; which windows are open: 1 the track display, 2 the lap chart.
+void BM_LapPressWithTrackWindows(benchmark::State& state) {
+    zentavo::Settings settings;
+    settings.averageLimit = "100";
+    settings.raceTime = 3600;
+    settings.voiceStyle = zentavo::kSimple;
+    settings.targetLapTime = 15;
+    zentavo::ManualDayClock clock;
+    SilentSlots slotFactory;
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
+    window.show();
+    if ((state.range(1) & 1) != 0) {
+        triggerViewItem(window, "M_view_track");
+    }
+    if ((state.range(1) & 2) != 0) {
+        triggerViewItem(window, "M_view_chart");
+    }
+
+    rightPress(control<QPushButton>(window, "Command1"));
+    for (int64_t lap = 0; lap < state.range(0); ++lap) {
+        clock.advance(kLap + (lap % 97) * 10'000);
+        rightPress(control<QPushButton>(window, "Command1"));
+    }
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        clock.advance(kLap);
+        rightPress(control<QPushButton>(window, "Command1"));
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        control<QAction>(window, "M_edit_del")
+            ->trigger();  // the newest lap, so every press meets the same race
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LapPressWithTrackWindows)
+    ->ArgsProduct({{10, 10'000}, {0, 1, 2, 3}})
+    ->ArgNames({"laps", "open"})
+    ->Unit(benchmark::kMicrosecond);
+
+// One display tick's refresh of the open track display: a new race clock text, shown.
+void BM_TickWithTrackDisplay(benchmark::State& state) {
+    zentavo::Settings settings;
+    settings.raceTime = 3600;
+    zentavo::ManualDayClock clock;
+    SilentSlots slotFactory;
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
+    window.show();
+    if (state.range(0) != 0) {
+        triggerViewItem(window, "M_view_track");
+    }
+    rightPress(control<QPushButton>(window, "Command1"));
+    for (auto _ : state) {
+        clock.advance(10'000);
+        QMetaObject::invokeMethod(control<QTimer>(window, "Timer1"), "timeout");
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TickWithTrackDisplay)->Arg(0)->Arg(1)->ArgName("open")->Unit(benchmark::kMicrosecond);
+
+// The bundled voice, whole; and an empty folder, where every alternate name is looked for.
+void BM_VoiceFolderCheck(benchmark::State& state) {
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / "zentavo_bench_empty";
+    std::filesystem::create_directories(empty);
+    const std::string folder = state.range(0) != 0 ? ZENTAVO_VOICE_DIR : empty.string();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zentavo::checkVoiceFolder(folder));
+    }
+    std::filesystem::remove_all(empty);
+}
+BENCHMARK(BM_VoiceFolderCheck)->Arg(1)->Arg(0)->ArgName("whole")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/lap_log.h"
+
+namespace zentavo {
+
+// A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
+// comma, a quote or a line break; as it is otherwise.
+std::string csvField(std::string_view text);
+
+// A lap time in seconds with two decimals and a "." whatever the locale: 12.3 gives "12.30".
+std::string twoDecimalsText(float seconds);
+
+// The listed laps as CSV: a header row, then one row per lap in lap order with its number, its
+// time, the best so far, whether it counts in the average, and the circuit and driver names.
+// Rows end in CR LF; the text is UTF-8.
+std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
+                    std::string_view driverName);
+
+// Writes the CSV beside |file| and renames it over |file|, keeping an earlier file of that name
+// when the write fails. Returns the reason on failure.
+std::optional<std::string> writeLapsCsvFile(const std::filesystem::path& file,
+                                            std::string_view csv);
+
+}  // namespace zentavo

@@ -1,0 +1,187 @@
+#include "common/install_paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zentavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "zentavo-paths-XXXXXX").string();
+        path_ = fs::canonical(::mkdtemp(pattern.data()));
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void makeFolders(const fs::path& root, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        fs::create_directories(root / folder);
+    }
+}
+
+struct VoiceCase {
+    const char* name;
+    std::vector<std::string> folders;  // made under the root
+    const char* program;               // the program's folder, under the root
+    std::optional<const char*> found;  // the Japanese voice found, under the root
+};
+
+class BundledVoiceTest : public ::testing::TestWithParam<VoiceCase> {};
+
+TEST_P(BundledVoiceTest, FindsTheVoiceBesideTheProgram) {
+    const VoiceCase& testCase = GetParam();
+    const TempFolder root;
+    makeFolders(root.path(), testCase.folders);
+    const auto found = bundledVoiceFolder(root.path() / testCase.program, "ja");
+    if (testCase.found) {
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(*found, root.path() / *testCase.found);
+    } else {
+        EXPECT_EQ(found, std::nullopt) << found->string();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BundledVoiceTest,
+    ::testing::Values(
+        VoiceCase{"BuildTree", {"build/voices/ja", "build/voices/en"}, "build", "build/voices/ja"},
+        VoiceCase{"Installed",
+                  {"usr/bin", "usr/share/zentavo/voices/ja"},
+                  "usr/bin",
+                  "usr/share/zentavo/voices/ja"},
+        // A copied or unpacked installation under any prefix finds its own voice.
+        VoiceCase{"Relocated",
+                  {"opt/z/bin", "opt/z/share/zentavo/voices/ja", "usr/share/zentavo/voices/ja"},
+                  "opt/z/bin",
+                  "opt/z/share/zentavo/voices/ja"},
+        VoiceCase{"BuildTreeFirst", {"p/voices/ja", "share/zentavo/voices/ja"}, "p", "p/voices/ja"},
+        VoiceCase{
+            "OnlyEnglish", {"usr/bin", "usr/share/zentavo/voices/en"}, "usr/bin", std::nullopt},
+        VoiceCase{"Nothing", {"usr/bin"}, "usr/bin", std::nullopt},
+        VoiceCase{"NoSuchProgramFolder", {}, "gone/bin", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BundledVoiceTest, AFileNamedLikeTheVoiceIsNoVoice) {
+    const TempFolder root;
+    makeFolders(root.path(), {"bin/voices"});
+    std::ofstream(root.path() / "bin/voices/ja") << "not a folder";
+    EXPECT_EQ(bundledVoiceFolder(root.path() / "bin", "ja"), std::nullopt);
+}
+
+TEST(BundledVoiceTest, GivesTheRealPathOfALinkedVoice) {
+    const TempFolder root;
+    makeFolders(root.path(), {"bin", "packs/ja", "share/zentavo/voices"});
+    fs::create_directory_symlink(root.path() / "packs/ja", root.path() / "share/zentavo/voices/ja");
+    EXPECT_EQ(bundledVoiceFolder(root.path() / "bin", "ja"), root.path() / "packs/ja");
+}
+
+// The first start is the start without a settings file of any kind at that name.
+TEST(FirstStartVoiceTest, OnlyWithoutASettingsFile) {
+    const TempFolder root;
+    makeFolders(root.path(), {"bin/voices/ja", "config"});
+    const fs::path program = root.path() / "bin";
+    const fs::path settings = root.path() / "config/zentavo.conf";
+
+    EXPECT_EQ(firstStartVoiceFolder(settings, program), root.path() / "bin/voices/ja");
+
+    std::ofstream(settings) << "";  // even an empty file holds the user's choice
+    EXPECT_EQ(firstStartVoiceFolder(settings, program), std::nullopt);
+
+    fs::remove(settings);
+    fs::create_symlink(root.path() / "nowhere", settings);
+    EXPECT_EQ(firstStartVoiceFolder(settings, program), std::nullopt);
+
+    EXPECT_EQ(firstStartVoiceFolder(root.path() / "config/other.conf", root.path() / "gone"),
+              std::nullopt);
+}
+
+struct SettingsFileCase {
+    const char* name;
+    const char* xdgConfigHome;
+    const char* home;
+    std::optional<const char*> file;
+};
+
+class UserSettingsFileTest : public ::testing::TestWithParam<SettingsFileCase> {};
+
+TEST_P(UserSettingsFileTest, FollowsTheXdgRule) {
+    const SettingsFileCase& testCase = GetParam();
+    const auto file = userSettingsFile(testCase.xdgConfigHome, testCase.home);
+    if (testCase.file) {
+        EXPECT_EQ(file, fs::path(*testCase.file));
+    } else {
+        EXPECT_EQ(file, std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, UserSettingsFileTest,
+    ::testing::Values(SettingsFileCase{"ConfigHomeSet", "/home/ann/cfg", "/home/ann",
+                                       "/home/ann/cfg/zentavo/zentavo.conf"},
+                      SettingsFileCase{"ConfigHomeUnset", nullptr, "/home/ann",
+                                       "/home/ann/.config/zentavo/zentavo.conf"},
+                      SettingsFileCase{"ConfigHomeEmpty", "", "/home/ann",
+                                       "/home/ann/.config/zentavo/zentavo.conf"},
+                      // A relative XDG_CONFIG_HOME is invalid and ignored.
+                      SettingsFileCase{"ConfigHomeRelative", "cfg", "/home/ann",
+                                       "/home/ann/.config/zentavo/zentavo.conf"},
+                      SettingsFileCase{"OnlyConfigHome", "/cfg", nullptr,
+                                       "/cfg/zentavo/zentavo.conf"},
+                      SettingsFileCase{"NoHome", nullptr, nullptr, std::nullopt},
+                      SettingsFileCase{"RelativeHome", "", "ann", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MakeSettingsFolderTest, MakesEveryMissingFolderPrivate) {
+    const TempFolder root;
+    const fs::path file = root.path() / "home/.config/zentavo/zentavo.conf";
+    EXPECT_EQ(makeSettingsFolder(file), std::nullopt);
+    for (const fs::path& folder :
+         {root.path() / "home/.config/zentavo", root.path() / "home/.config"}) {
+        ASSERT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none)
+            << folder;
+    }
+    EXPECT_FALSE(fs::exists(file));  // the file itself is made by the dialog's OK
+    EXPECT_EQ(makeSettingsFolder(file), std::nullopt) << "a second start finds it there";
+}
+
+TEST(MakeSettingsFolderTest, ReportsAFileInTheWay) {
+    const TempFolder root;
+    std::ofstream(root.path() / "config") << "a file";
+    const auto failure = makeSettingsFolder(root.path() / "config/zentavo/zentavo.conf");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("config"), std::string::npos) << *failure;
+    std::ofstream(root.path() / "zentavo") << "a file";
+    EXPECT_TRUE(makeSettingsFolder(root.path() / "zentavo/zentavo.conf").has_value());
+}
+
+TEST(SettingsFileInUseTest, IsTheWorkingFoldersUntilChosen) {
+    EXPECT_EQ(settingsFileInUse(), fs::path("zentavo.conf"));
+    useSettingsFile("/home/ann/.config/zentavo/zentavo.conf");
+    EXPECT_EQ(settingsFileInUse(), fs::path("/home/ann/.config/zentavo/zentavo.conf"));
+    useSettingsFile(std::string(kSettingsFileName));
+}
+
+}  // namespace
+}  // namespace zentavo

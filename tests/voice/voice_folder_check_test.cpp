@@ -1,0 +1,191 @@
+#include "voice/voice_folder_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "voice/clip_catalogue.h"
+
+namespace zentavo {
+namespace {
+
+namespace fs = std::filesystem;
+using State = VoiceFolderCheck::State;
+
+class Folder {
+  public:
+    Folder() {
+        path_ = fs::temp_directory_path() / ("zentavo_voice_check_" + std::to_string(::getpid()) +
+                                             "_" + std::to_string(counter_++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add);
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+    void touch(const std::string& name) const { std::ofstream(path_ / name) << "RIFF"; }
+
+  private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+std::string clipFile(int number, const char* suffix = "") {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d%s.wav", number, suffix);
+    return name;
+}
+
+void putWholeVoice(const Folder& folder, const char* suffix = "") {
+    for (const CatalogueClip& clip : completeVoiceClips()) {
+        folder.touch(clipFile(clip.number, suffix));
+    }
+}
+
+struct FolderCase {
+    const char* name;
+    // Fills the folder and returns the wave directory to check.
+    std::function<std::string(const Folder&)> prepare;
+    State state;
+    int present;
+    const char* text;
+};
+
+TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
+    const FolderCase cases[] = {
+        {"complete",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             folder.touch("113.wav");
+             folder.touch("notes.txt");
+             return folder.path().string();
+         },
+         State::Complete, 53, "53 of 53 clips"},
+        {"six missing",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             for (const int number : {75, 90, 106, 110, 114, 115}) {
+                 fs::remove(folder.path() / clipFile(number));
+             }
+             return folder.path().string();
+         },
+         State::Incomplete, 47, "missing 075, 090 and 4 more"},
+        {"three missing",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             for (const int number : {10, 73, 115}) {
+                 fs::remove(folder.path() / clipFile(number));
+             }
+             return folder.path().string();
+         },
+         State::Incomplete, 50, "missing 010, 073 and 115"},
+        {"two missing",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             fs::remove(folder.path() / clipFile(72));
+             fs::remove(folder.path() / clipFile(78));
+             return folder.path().string();
+         },
+         State::Incomplete, 51, "missing 072 and 078"},
+        {"one missing, a folder and a link to nothing under its names",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             fs::remove(folder.path() / clipFile(91));
+             fs::create_directory(folder.path() / "091.wav");
+             fs::create_symlink(folder.path() / "nowhere.wav", folder.path() / "091-1.wav");
+             return folder.path().string();
+         },
+         State::Incomplete, 52, "missing 091"},
+        {"alternates only, from 1 to 7",
+         [](const Folder& folder) {
+             int alternate = 0;
+             for (const CatalogueClip& clip : completeVoiceClips()) {
+                 const std::string suffix = "-" + std::to_string(alternate % 7 + 1);
+                 folder.touch(clipFile(clip.number, suffix.c_str()));
+                 ++alternate;
+             }
+             return folder.path().string();
+         },
+         State::Complete, 53, "53 of 53 clips"},
+        {"an eighth alternate is not looked for",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             fs::remove(folder.path() / clipFile(12));
+             folder.touch(clipFile(12, "-8"));
+             return folder.path().string();
+         },
+         State::Incomplete, 52, "missing 012"},
+        {"empty folder", [](const Folder& folder) { return folder.path().string(); },
+         State::Incomplete, 0, "missing 010, 011 and 51 more"},
+        {"a file, not a folder",
+         [](const Folder& folder) {
+             folder.touch("075.wav");
+             return (folder.path() / "075.wav").string();
+         },
+         State::NotAFolder, 0, "not a folder"},
+        {"a folder that has gone",
+         [](const Folder& folder) { return (folder.path() / "gone").string(); }, State::NotAFolder,
+         0, "not a folder"},
+        {"below a file",
+         [](const Folder& folder) {
+             folder.touch("075.wav");
+             return (folder.path() / "075.wav" / "voice").string();
+         },
+         State::NotAFolder, 0, "not a folder"},
+        {"empty path", [](const Folder&) { return std::string(); }, State::NotAFolder, 0,
+         "not a folder"},
+        {"unreadable: a link that loops",
+         [](const Folder& folder) {
+             fs::create_directory_symlink(folder.path() / "loop", folder.path() / "loop");
+             return (folder.path() / "loop").string();
+         },
+         State::Unreadable, 0, "the folder cannot be read"},
+    };
+    for (const FolderCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        const Folder folder;
+        const VoiceFolderCheck check = checkVoiceFolder(each.prepare(folder));
+        EXPECT_EQ(check.state, each.state);
+        EXPECT_EQ(check.present, each.present);
+        EXPECT_EQ(check.total, 53);
+        EXPECT_EQ(check.present + static_cast<int>(check.missing.size()), 53);
+        EXPECT_EQ(voiceFolderCheckText(check), each.text);
+    }
+}
+
+// Permissions do not stop root, so these cases need an ordinary user.
+TEST(VoiceFolderCheckTest, CountsNoClipThatCannotBeReadAndNoFolderThatCannotBeSearched) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not apply to root";
+    }
+    const Folder folder;
+    putWholeVoice(folder);
+    fs::permissions(folder.path() / clipFile(75), fs::perms::none);
+    EXPECT_EQ(voiceFolderCheckText(checkVoiceFolder(folder.path().string())), "missing 075");
+    fs::permissions(folder.path(), fs::perms::owner_read);
+    EXPECT_EQ(checkVoiceFolder(folder.path().string()).state, State::Unreadable);
+}
+
+TEST(VoiceFolderCheckTest, ANamedPipeUnderAClipsNameIsNoClipAndIsNotOpened) {
+    const Folder folder;
+    putWholeVoice(folder);
+    fs::remove(folder.path() / clipFile(77));
+    ASSERT_EQ(::mkfifo((folder.path() / clipFile(77)).c_str(), 0600), 0);
+    EXPECT_EQ(voiceFolderCheckText(checkVoiceFolder(folder.path().string())), "missing 077");
+}
+
+}  // namespace
+}  // namespace zentavo

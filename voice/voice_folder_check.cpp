@@ -1,0 +1,118 @@
+#include "voice/voice_folder_check.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "voice/clip_catalogue.h"
+#include "voice/clip_names.h"
+#include "voice/sequence_player.h"
+
+namespace zentavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Missing clips named in full before the rest are only counted.
+constexpr std::size_t kNamedMissing = 2;
+
+bool isReadableClipFile(const std::string& path) {
+    std::error_code error;
+    // A FIFO or a device under a clip's name is never opened; it is no clip.
+    return fs::is_regular_file(fs::status(path, error)) && !error &&
+           ::access(path.c_str(), R_OK) == 0;
+}
+
+bool holdsClip(std::string_view waveDir, int number) {
+    const ClipName clip = clipName(number);
+    if (isReadableClipFile(clipPath(waveDir, clip))) {
+        return true;
+    }
+    for (int alternate = 1; alternate <= SequencePlayer::kAlternateNames; ++alternate) {
+        if (isReadableClipFile(alternateClipPath(waveDir, clip, alternate))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string threeDigits(int number) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03d", number % 1000);
+    return text;
+}
+
+std::string missingText(const std::vector<int>& missing) {
+    std::string text = "missing ";
+    // Three names read as easily as two names and "1 more".
+    const std::size_t named = missing.size() <= kNamedMissing + 1 ? missing.size() : kNamedMissing;
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) {
+            text += i + 1 == named && named == missing.size() ? " and " : ", ";
+        }
+        text += threeDigits(missing[i]);
+    }
+    if (named < missing.size()) {
+        text += " and " + std::to_string(missing.size() - named) + " more";
+    }
+    return text;
+}
+
+}  // namespace
+
+VoiceFolderCheck checkVoiceFolder(std::string_view waveDir) {
+    VoiceFolderCheck check;
+    const auto clips = completeVoiceClips();
+    check.total = static_cast<int>(clips.size());
+    check.missing.reserve(clips.size());
+    for (const CatalogueClip& clip : clips) {
+        check.missing.push_back(clip.number);
+    }
+
+    std::error_code error;
+    const fs::file_status folder = fs::status(fs::path(waveDir), error);
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory) {
+        check.state = VoiceFolderCheck::State::Unreadable;
+        return check;
+    }
+    if (waveDir.empty() || !fs::is_directory(folder)) {
+        check.state = VoiceFolderCheck::State::NotAFolder;
+        return check;
+    }
+    // Without search permission no file in the folder can be opened.
+    if (::access(std::string(waveDir).c_str(), X_OK) != 0) {
+        check.state = VoiceFolderCheck::State::Unreadable;
+        return check;
+    }
+
+    check.missing.clear();
+    for (const CatalogueClip& clip : clips) {
+        if (holdsClip(waveDir, clip.number)) {
+            ++check.present;
+        } else {
+            check.missing.push_back(clip.number);
+        }
+    }
+    check.state = check.missing.empty() ? VoiceFolderCheck::State::Complete
+                                        : VoiceFolderCheck::State::Incomplete;
+    return check;
+}
+
+std::string voiceFolderCheckText(const VoiceFolderCheck& check) {
+    switch (check.state) {
+        case VoiceFolderCheck::State::Complete:
+            return std::to_string(check.present) + " of " + std::to_string(check.total) + " clips";
+        case VoiceFolderCheck::State::Incomplete:
+            return missingText(check.missing);
+        case VoiceFolderCheck::State::NotAFolder:
+            return "not a folder";
+        case VoiceFolderCheck::State::Unreadable:
+            return "the folder cannot be read";
+    }
+    return {};
+}
+
+}  // namespace zentavo

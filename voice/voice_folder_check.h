@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentavo {
+
+// How a folder stands as a voice: whether it holds every clip of a complete voice.
+struct VoiceFolderCheck {
+    enum class State { Complete, Incomplete, NotAFolder, Unreadable };
+
+    State state = State::NotAFolder;
+    int present = 0;           // clips found, under their own name or an alternate name
+    int total = 0;             // clips of a complete voice
+    std::vector<int> missing;  // numbers of the clips not found, ascending
+
+    bool operator==(const VoiceFolderCheck&) const = default;
+};
+
+// Looks for every clip of a complete voice in |waveDir|: a clip is there when its own file or
+// one of its alternate files is a regular file that can be read. The cost is bounded by the
+// catalogue, not by the folder's size.
+VoiceFolderCheck checkVoiceFolder(std::string_view waveDir);
+
+// One line for the configuration dialog: "53 of 53 clips", "missing 075, 090 and 4 more",
+// "not a folder", "the folder cannot be read".
+std::string voiceFolderCheckText(const VoiceFolderCheck& check);
+
+}  // namespace zentavo
