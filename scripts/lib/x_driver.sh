@@ -13,6 +13,7 @@
 xvfb_pid=
 program_pid=
 main_window=
+program_command=()
 
 # --- the X server -------------------------------------------------------------------------------
 
@@ -51,10 +52,15 @@ stop_program_and_display() {
 
 # Starts the program in FOLDER with any extra VAR=value environment, its audio rendered by SDL's
 # disk driver; as root, WITHOUT_OVERRIDE=1 drops the capabilities that would let it write into a
-# read-only folder. Sets started to the moment just before.
+# read-only folder. The command is $zentavo, or the array program_command when set (the desktop
+# entry's Exec line, say). Sets started to the moment just before.
 start_program() {
     local folder=$1 files=${program_files:-$work}
     shift
+    local -a command=("$zentavo")
+    if ((${#program_command[@]})); then
+        command=("${program_command[@]}")
+    fi
     local -a wrapper=()
     if [[ ${WITHOUT_OVERRIDE:-0} == 1 && $(id -u) -eq 0 ]]; then
         wrapper=(setpriv "--bounding-set=-dac_override,-dac_read_search,-fowner")
@@ -67,7 +73,7 @@ start_program() {
             XDG_RUNTIME_DIR="$files/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
             DBUS_SESSION_BUS_ADDRESS=disabled: \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$files/out.raw" "$@" \
-            "${wrapper[@]}" "$zentavo"
+            "${wrapper[@]}" "${command[@]}"
     ) >"$files/program.log" 2>&1 &
     program_pid=$!
     log "program started (pid $program_pid) in $folder"

@@ -26,10 +26,12 @@
 #include "report/temporary_folder.h"
 #include "settings/settings.h"
 #include "support/control.h"
+#include "support/modal_answer.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
 
 using zentavo::Micros;
+using zentavo::testing::answerModal;
 using zentavo::testing::control;
 
 namespace {
@@ -47,18 +49,6 @@ QStringList texts(const QListWidget* list) {
 
 QString lastText(const QListWidget* list) {
     return list->count() > 0 ? list->item(list->count() - 1)->text() : QString();
-}
-
-template <typename Dialog>
-void answerModal(std::function<void(Dialog*)> answer, int triesLeft = 300) {
-    QTimer::singleShot(triesLeft == 300 ? 0 : 10, [answer, triesLeft] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            dialog != nullptr && dialog->isVisible()) {
-            answer(dialog);
-        } else if (triesLeft > 0) {
-            answerModal<Dialog>(answer, triesLeft - 1);
-        }
-    });
 }
 
 QAction* menuAction(const QMenuBar* bar, const QString& objectName) {
