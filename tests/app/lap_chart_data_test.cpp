@@ -19,6 +19,7 @@ constexpr Micros kSecond = RaceRig::kSecond;
 
 std::vector<int> positions(const std::vector<LapChartPoint>& points) {
     std::vector<int> result;
+    result.reserve(points.size());
     for (const LapChartPoint& point : points) {
         result.push_back(point.position);
     }
@@ -27,6 +28,7 @@ std::vector<int> positions(const std::vector<LapChartPoint>& points) {
 
 std::vector<float> times(const std::vector<LapChartPoint>& points) {
     std::vector<float> result;
+    result.reserve(points.size());
     for (const LapChartPoint& point : points) {
         result.push_back(point.seconds);
     }

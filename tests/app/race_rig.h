@@ -95,8 +95,9 @@ struct RaceRig {
     void press() { timer.press(MouseButton::Right); }
     // Moves the clock on, ticking every 10 ms as the display tick does.
     void run(Micros elapsed) {
-        for (Micros step = 0; step < elapsed; step += 10 * 1000) {
-            clock.advance(elapsed - step < 10 * 1000 ? elapsed - step : 10 * 1000);
+        constexpr Micros kTick = 10'000;
+        for (Micros step = 0; step < elapsed; step += kTick) {
+            clock.advance(elapsed - step < kTick ? elapsed - step : kTick);
             timer.tick();
         }
     }
