@@ -4,26 +4,26 @@
 
 namespace zentavo {
 
-void LapLists::List1_DblClick() {
+void LapLists::linkLapTimeSelection() {
     if (view_.lapTimeCount() > 0) {
         view_.selectLapNumberRow(view_.selectedLapTimeRow());
     }
 }
 
-void LapLists::List2_DblClick() {
+void LapLists::linkLapNumberSelection() {
     if (view_.lapTimeCount() > 0) {
         view_.selectLapTimeRow(view_.selectedLapNumberRow());
     }
 }
 
-void LapLists::Sort() {
+void LapLists::toggleSortedView() {
     if (view_.lapTimeCount() > 0) {
         view_.showSortedView(!view_.sortedViewShown());
     }
 }
 
-void LapLists::Del() {
-    List1_DblClick();
+void LapLists::deleteSelectedLap() {
+    linkLapTimeSelection();
     const int lapRow = view_.selectedLapTimeRow();
     if (lapRow < 0) {
         return;

@@ -26,13 +26,13 @@ class LapLists {
     LapLists(LapListsView& view, LapTimer& lapTimer) : view_(view), lapTimer_(lapTimer) {}
 
     // A double-click on a list selects the same row in the other one.
-    void List1_DblClick();
-    void List2_DblClick();
+    void linkLapTimeSelection();
+    void linkLapNumberSelection();
     // Flips between the lap-order view and the sorted view; nothing while no lap is listed.
-    void Sort();
+    void toggleSortedView();
     // Removes the lap selected in the lap-time list and its number, and the lap timer takes it
     // out of the sorted list and the figures.
-    void Del();
+    void deleteSelectedLap();
 
   private:
     LapListsView& view_;

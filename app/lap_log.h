@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 

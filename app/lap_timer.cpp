@@ -47,7 +47,7 @@ float LapTimer::hundredthsSince(Micros from, Micros to) {
     return static_cast<float>(wholeHundredths) / 100.0F;
 }
 
-void LapTimer::Trigger(MouseButton button) {
+void LapTimer::press(MouseButton button) {
     if (button != MouseButton::Right) {
         return;
     }
@@ -66,7 +66,7 @@ void LapTimer::startPress() {
     ++race_;
     lapsInRace_ = 0;
     if (listener_ != nullptr) {
-        listener_->OnStartPress();
+        listener_->onStartPress();
     }
 }
 
@@ -93,9 +93,9 @@ void LapTimer::lapPress() {
 
     ++lapCount_;
     if (listener_ != nullptr) {
-        listener_->OnLapClosed(lastLap_);
+        listener_->onLapClosed(lastLap_);
         if (raceTimeReached()) {
-            listener_->OnRaceTimeReached();
+            listener_->onRaceTimeReached();
         }
     }
 }
@@ -130,7 +130,7 @@ bool LapTimer::raceTimeReached() const {
     return numericPrefixValueSingle(view_.raceClockText()) >= settings_.raceTime;
 }
 
-void LapTimer::Tick() {
+void LapTimer::tick() {
     if (waiting_) {
         return;
     }
@@ -146,14 +146,14 @@ void LapTimer::resetFigures() {
     lapCount_ = 0;
 }
 
-void LapTimer::Stop() {
+void LapTimer::stop() {
     view_.setTickInterval(0);
     waiting_ = true;
     view_.setTickInterval(kTickMilliseconds);
     resetFigures();
 }
 
-void LapTimer::Clear() {
+void LapTimer::clear() {
     view_.clearLists();
     record_.restart(figures_.prevBest);
     view_.setTickInterval(0);
@@ -164,9 +164,9 @@ void LapTimer::Clear() {
     view_.setTickInterval(kTickMilliseconds);
 }
 
-void LapTimer::Restart() { view_.setTickInterval(kTickMilliseconds); }
+void LapTimer::restart() { view_.setTickInterval(kTickMilliseconds); }
 
-void LapTimer::Load() {
+void LapTimer::reset() {
     lapCount_ = 0;
     waiting_ = true;
     view_.setTickInterval(kTickMilliseconds);

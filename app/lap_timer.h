@@ -6,7 +6,7 @@
 
 #include "app/lap_figures.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 
@@ -37,9 +37,9 @@ class LapTimerView {
 class LapTimerListener {
   public:
     virtual ~LapTimerListener() = default;
-    virtual void OnStartPress() = 0;
-    virtual void OnLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
-    virtual void OnRaceTimeReached() = 0;
+    virtual void onStartPress() = 0;
+    virtual void onLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
+    virtual void onRaceTimeReached() = 0;
 };
 
 class LapTimer {
@@ -49,11 +49,11 @@ class LapTimer {
 
     LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
 
-    void Trigger(MouseButton button);
-    void Tick();
-    void Stop();
-    void Clear();
-    void Restart();
+    void press(MouseButton button);
+    void tick();
+    void stop();
+    void clear();
+    void restart();
 
     // Takes the lap at |row| of the lap-time list, just removed from it, out of the sorted list
     // and out of the figures, which become what they would be had that lap never been pressed.
@@ -61,7 +61,7 @@ class LapTimer {
     void deleteLap(int row);
 
     // The window's load step: lapCount 0, waiting, tick at 10 ms, best 100, worst and average 0.
-    void Load();
+    void reset();
 
     std::int32_t lapCount() const { return lapCount_; }
     void setListener(LapTimerListener* listener) { listener_ = listener; }

@@ -8,12 +8,12 @@
 #include <functional>
 #include <utility>
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "common/day_clock.h"
 #include "common/install_paths.h"
-#include "settings/module1.h"
-#include "splash/form_icon.h"
+#include "settings/settings.h"
 #include "splash/opening_screen.h"
+#include "splash/program_icon.h"
 #include "voice/sdl_audio.h"
 
 namespace {
@@ -57,7 +57,7 @@ void useTheUserSettingsFile() {
 
 int runWindow(int argc, char** argv) {
     const QApplication application(argc, argv);
-    QApplication::setWindowIcon(zentavo::zentavoIcon());
+    QApplication::setWindowIcon(zentavo::programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zentavo.Zentavo"));
     // Completion events of the clip slots come from the mixer's thread; they are handled on
     // the user-interface thread, between handlers.
@@ -65,8 +65,8 @@ int runWindow(int argc, char** argv) {
         QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
     });
     const zentavo::SteadyDayClock clock;
-    zentavo::Form1 window(zentavo::Module1(), clock, audio);
-    window.Form_Load();
+    zentavo::MainWindow window(zentavo::programSettings(), clock, audio);
+    window.startUp();
     window.show();
     return QApplication::exec();
 }

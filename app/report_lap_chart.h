@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/lap_chart_data.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 

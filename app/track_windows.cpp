@@ -19,7 +19,7 @@
 #include "app/track_display.h"
 #include "app/track_display_window.h"
 #include "report/csv_export.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

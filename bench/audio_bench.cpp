@@ -11,7 +11,7 @@
 
 #include "audio/audio_fixture.h"
 #include "audio/counting_slot.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/sdl_audio.h"
 #include "voice/sequence_player.h"
@@ -123,6 +123,7 @@ BENCHMARK(BM_PrepareVoiceFolder)->ArgName("english")->Arg(0)->Arg(1)->Unit(bench
 std::vector<std::size_t> gapsOfOneAnnouncement(int bufferFrames, std::size_t& clipsHeard) {
     const testing::DiskAudioOutput output;
     std::vector<int> clipFrames;
+    clipFrames.reserve(kAnnouncementClips);
     for (int entry = 0; entry < kAnnouncementClips; ++entry) {
         clipFrames.push_back(1500 + 173 * entry);  // ends fall all over the buffer
     }
@@ -160,7 +161,8 @@ void BM_SilenceBetweenClips(benchmark::State& state) {
     }
     state.counters["buffer_frames"] = bufferFrames;
     state.counters["gap_max_frames"] = static_cast<double>(largest);
-    state.counters["gap_mean_frames"] = count == 0 ? 0.0 : static_cast<double>(total) / count;
+    state.counters["gap_mean_frames"] =
+        count == 0 ? 0.0 : static_cast<double>(total) / static_cast<double>(count);
 }
 BENCHMARK(BM_SilenceBetweenClips)
     ->ArgName("buffer")

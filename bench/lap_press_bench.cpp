@@ -14,16 +14,19 @@
 #include <memory>
 #include <string>
 
-#include "app/form1.h"
 #include "app/lap_list_box.h"
+#include "app/main_window.h"
 #include "audio/audio_fixture.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
-#include "support/quiet_form1.h"
+#include "settings/settings.h"
+#include "support/control.h"
+#include "support/quiet_main_window.h"
 #include "voice/clip_slot.h"
 #include "voice/sdl_audio.h"
 
 namespace {
+
+using zentavo::testing::control;
 
 using zentavo::Micros;
 
@@ -58,16 +61,58 @@ void rightPress(QPushButton* trigger) {
 
 // Takes the newest lap back out with Del (each press selects it), so every timed press meets
 // the same number of laps and the same figures.
-void takeBackNewestLap(zentavo::Form1& window) { window.M_edit_del->trigger(); }
+void takeBackNewestLap(const zentavo::MainWindow& window) {
+    control<QAction>(window, "M_edit_del")->trigger();
+}
+
+// The start press, then |laps| laps of kLap each.
+void startRace(QPushButton* trigger, zentavo::ManualDayClock& clock, int laps) {
+    rightPress(trigger);
+    for (int lap = 0; lap < laps; ++lap) {
+        clock.advance(kLap);
+        rightPress(trigger);
+    }
+}
+
+// One lap press, timed; the lap is taken back out and the events the press queued are handled
+// untimed, so that every press meets the same race.
+void timedLapPress(benchmark::State& state, QPushButton* trigger, zentavo::ManualDayClock& clock,
+                   const zentavo::MainWindow& window) {
+    clock.advance(kLap);
+    rightPress(trigger);
+
+    state.PauseTiming();
+    takeBackNewestLap(window);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
 
 // A race of |laps| laps so far, and the event loop turned so that the window is painted.
-void raceLaps(zentavo::Form1& window, zentavo::ManualDayClock& clock, std::int64_t laps) {
-    rightPress(window.Command1);
+void raceLaps(QPushButton* trigger, zentavo::ManualDayClock& clock, std::int64_t laps) {
+    rightPress(trigger);
     for (std::int64_t lap = 0; lap < laps; ++lap) {
         clock.advance(kLap + (lap % 97) * 10'000);
-        rightPress(window.Command1);
+        rightPress(trigger);
     }
     QCoreApplication::processEvents();
+}
+
+// One lap press and the event loop's turn after it, timed; the lap is taken back out untimed.
+void pressAndTurn(benchmark::State& state, QPushButton* trigger, zentavo::ManualDayClock& clock,
+                  const zentavo::MainWindow& window) {
+    clock.advance(kLap);
+    rightPress(trigger);
+    QCoreApplication::processEvents();
+
+    state.PauseTiming();
+    takeBackNewestLap(window);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
+// Completion events reach the window's thread as main() sends them there.
+void postToApplication(std::function<void()> completion) {
+    QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
 }
 
 zentavo::Settings raceSettings() {
@@ -85,54 +130,42 @@ void BM_LapPress(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
     zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietForm1 window(settings, clock, slotFactory);
-    window.Form_Load();
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
     window.show();
-    raceLaps(window, clock, state.range(0));
+    auto* const trigger = control<QPushButton>(window, "Command1");
+
+    raceLaps(trigger, clock, state.range(0));
 
     for (auto _ : state) {
-        clock.advance(kLap);
-        rightPress(window.Command1);
-        QCoreApplication::processEvents();
-
-        state.PauseTiming();
-        takeBackNewestLap(window);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        pressAndTurn(state, trigger, clock, window);
     }
-    state.counters["laps"] = static_cast<double>(window.List1->count());
+    state.counters["laps"] =
+        static_cast<double>(control<zentavo::LapListBox>(window, "List1")->count());
 }
 BENCHMARK(BM_LapPress)->Arg(30)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
-// A press at lap N whose announcement is prepared on real SDL slots from the bundled
-// voice, up to its first clip playing, and the event loop's turn after it. cold:1: the clips
-// are decoded afresh for every press.
+// A press at lap N whose announcement is prepared on real SDL slots from the bundled voice, up
+// to its first clip playing, and the event loop's turn after it. cold:1: the clips are decoded
+// afresh for every press.
 void BM_LapPressToFirstClip(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     zentavo::Settings settings = raceSettings();
     zentavo::ManualDayClock clock;
-    zentavo::SdlAudio audio([](std::function<void()> completion) {
-        QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
-    });
-    zentavo::testing::QuietForm1 window(settings, clock, audio);
-    window.Form_Load();
+    zentavo::SdlAudio audio(postToApplication);
+    zentavo::testing::QuietMainWindow window(settings, clock, audio);
+    window.startUp();
     window.show();
-    raceLaps(window, clock, state.range(0));
+    auto* const trigger = control<QPushButton>(window, "Command1");
 
+    raceLaps(trigger, clock, state.range(0));
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             audio.dropCachedClips();
             state.ResumeTiming();
         }
-        clock.advance(kLap);
-        rightPress(window.Command1);
-        QCoreApplication::processEvents();
-
-        state.PauseTiming();
-        takeBackNewestLap(window);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        pressAndTurn(state, trigger, clock, window);
     }
     state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
 }
@@ -187,19 +220,14 @@ void BM_LapPressBesideHugeClip(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
     settings.waveDir = voice.path();
     zentavo::ManualDayClock clock;
-    zentavo::SdlAudio audio([](std::function<void()> completion) {
-        QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
-    });
-    zentavo::testing::QuietForm1 window(settings, clock, audio);
-    window.Form_Load();
+    zentavo::SdlAudio audio(postToApplication);
+    zentavo::testing::QuietMainWindow window(settings, clock, audio);
+    window.startUp();
     window.show();
     audio.waitUntilDecoded();
+    auto* const trigger = control<QPushButton>(window, "Command1");
 
-    rightPress(window.Command1);
-    for (int lap = 0; lap < 10; ++lap) {
-        clock.advance(kLap);
-        rightPress(window.Command1);
-    }
+    startRace(trigger, clock, 10);
     auto written = std::filesystem::file_time_type::clock::now();
     for (auto _ : state) {
         if (huge) {
@@ -208,13 +236,7 @@ void BM_LapPressBesideHugeClip(benchmark::State& state) {
             std::filesystem::last_write_time(voice.hugeClip(), written);
             state.ResumeTiming();
         }
-        clock.advance(kLap);
-        rightPress(window.Command1);
-
-        state.PauseTiming();
-        takeBackNewestLap(window);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        timedLapPress(state, trigger, clock, window);
     }
     state.SetLabel(audio.hasDevice() ? "audio device open" : "no audio device");
 }
@@ -236,17 +258,17 @@ void BM_FirstLapPress(benchmark::State& state) {
         auto audio = std::make_unique<zentavo::SdlAudio>([](std::function<void()> completion) {
             QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
         });
-        auto window = std::make_unique<zentavo::testing::QuietForm1>(settings, clock, *audio);
-        window->Form_Load();
+        auto window = std::make_unique<zentavo::testing::QuietMainWindow>(settings, clock, *audio);
+        window->startUp();
         audio->waitUntilDecoded();
         if (unprepared) {
             audio->dropCachedClips();
         }
-        rightPress(window->Command1);
+        rightPress(control<QPushButton>(*window, "Command1"));
         clock.advance(kLap);
         state.ResumeTiming();
 
-        rightPress(window->Command1);
+        rightPress(control<QPushButton>(*window, "Command1"));
 
         state.PauseTiming();
         window.reset();

@@ -11,8 +11,8 @@
 # Every run starts the program afresh in a temporary folder of its own, with the bundled
 # Japanese voice, the voice style Simple, the lap number called and no short-lap rejection (so
 # that 10,000 laps can be clicked in quickly). It prints each run's figures, then their
-# medians, then each target beside its median. Installs what it needs (xvfb-run, xdotool,
-# python3, strace).
+# medians, then each target beside its median. Installs what it needs (Xvfb, xdotool, python3,
+# strace).
 set -euo pipefail
 # A "." in $EPOCHREALTIME, and UTF-8 for the program's texts.
 export LC_ALL=C.UTF-8
@@ -44,10 +44,8 @@ readonly long_race_laps=10000
 readonly audio_rate=44100
 readonly buffer_frames=512
 
-if [[ -z ${ZENTAVO_MEASURE_DISPLAY:-} ]]; then
-    "$source_dir/scripts/setup" bench
-fi
-for tool in xvfb-run xdotool python3 strace; do
+"$source_dir/scripts/setup" bench
+for tool in Xvfb xdotool python3 strace; do
     command -v "$tool" >/dev/null || {
         echo "${0##*/}: $tool is missing" >&2
         exit 1
@@ -59,19 +57,13 @@ done
     exit 1
 }
 
-# Everything below runs under a display of its own.
-if [[ -z ${ZENTAVO_MEASURE_DISPLAY:-} ]]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env ZENTAVO_MEASURE_DISPLAY=1 "$script" "$@"
-fi
-
 work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/zentavo-measure.XXXXXX")")
 readonly work
 # The rendered audio goes to memory: SDL's disk driver writes it all the time, and on the same
-# file system its pages would ride along in every fsync of the program's own files (a report's
-# flush waited about 100 ms for them on ext4), which no sound card makes the program do.
+# file system its pages would ride along in every fsync of the program's own files, which no
+# sound card makes the program do.
 audio_dir=$(mktemp -d "/dev/shm/zentavo-measure-audio.XXXXXX" 2>/dev/null || echo "$work")
 readonly audio_dir
-program_pid=
 poller_pid=
 watcher_pid=
 watcher_fd=
@@ -84,10 +76,7 @@ cleanup() {
             kill "$pid" 2>/dev/null || true
         fi
     done
-    if [[ -n $program_pid ]]; then
-        kill -KILL "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
+    stop_program_and_display
     rm -rf "$work" "$audio_dir"
 }
 trap cleanup EXIT
@@ -97,6 +86,11 @@ fail() {
     log "FAIL: $*"
     exit 1
 }
+
+# shellcheck source=scripts/lib/x_driver.sh
+source "$source_dir/scripts/lib/x_driver.sh"
+# shellcheck source=scripts/lib/settings_file.sh
+source "$source_dir/scripts/lib/settings_file.sh"
 
 # --- windows ------------------------------------------------------------------------------------
 
@@ -172,12 +166,10 @@ start_watcher() {
     fi
 }
 
-program_alive() { kill -0 "$program_pid" 2>/dev/null; }
-
 # Reads the watcher's lines until a window whose name matches the extended regular expression
 # PATTERN is mapped (KIND map) or the window PATTERN is unmapped (KIND unmap); sets
 # event_moment and event_window.
-wait_window() {
+wait_window_event() {
     local kind=$1 pattern=$2 moment event window name
     while true; do
         program_alive || fail "the program ended while waiting to $kind a window /$pattern/"
@@ -193,28 +185,21 @@ wait_window() {
     done
 }
 
-keys_to() {
-    local window=$1
-    shift
-    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || fail "cannot focus $window"
-    xdotool key "$@"
-}
-
 # Answers the opening screen with a key and the configuration dialog with Return as soon as
 # each is mapped; prints the start-up figures (ms from STARTED) and sets main_window.
 answer_start_up() {
     local started=$1 event_moment event_window splash_shown splash_gone config_shown config_gone
-    wait_window map '^Zentavo$'
+    wait_window_event map '^Zentavo$'
     splash_shown=$event_moment
     keys_to "$event_window" z
-    wait_window unmap "$event_window"
+    wait_window_event unmap "$event_window"
     splash_gone=$event_moment
-    wait_window map '^Zentavo Config\. Set\.$'
+    wait_window_event map '^Zentavo Config\. Set\.$'
     config_shown=$event_moment
     keys_to "$event_window" Return
-    wait_window unmap "$event_window"
+    wait_window_event unmap "$event_window"
     config_gone=$event_moment
-    wait_window map '^Zentavo.'
+    wait_window_event map '^Zentavo.'
     main_window=$event_window
     awk -v started="$started" -v splash_shown="$splash_shown" -v splash_gone="$splash_gone" \
         -v config_shown="$config_shown" -v config_gone="$config_gone" -v main="$event_moment" '
@@ -231,53 +216,29 @@ answer_start_up() {
 
 # --- the program --------------------------------------------------------------------------------
 
-# Starts the program in FOLDER with its audio rendered into $audio_dir; sets started to the
-# moment just before.
-start_program() {
+# Starts the program in FOLDER with its audio rendered into $audio_dir and the bundled
+# Japanese voice in the style Simple, the lap number called, no short-lap rejection; sets
+# started to the moment just before.
+start_measured_program() {
     local folder=$1
-    mkdir -m 700 "$folder/home"
-    printf '%s\r\n' "$voice_dir" False True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
-        "Marvask" >"$folder/zentavo.conf"
-    started=$EPOCHREALTIME
-    (
-        cd "$folder"
-        exec env HOME="$folder/home" XDG_RUNTIME_DIR="$folder/home" QT_QPA_PLATFORM=xcb \
-            QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
-            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio_dir/${folder##*/}.raw" "$zentavo"
-    ) >"$folder/program.log" 2>&1 &
-    program_pid=$!
+    write_settings_file "$folder/zentavo.conf" "$voice_dir" no_count=False
+    program_files=$folder start_program "$folder" SDL_DISKAUDIOFILE="$(rendered_audio "$folder")"
 }
+
+rendered_audio() { echo "$audio_dir/${1##*/}.raw"; }
 
 # Starts the plain Qt window in FOLDER the same way, times it to its window mapped and ends
 # it; prints "plain_window_startup_ms".
 measure_plain_window() {
     local folder=$1 event_moment event_window started
-    mkdir -m 700 "$folder/plain_home"
-    started=$EPOCHREALTIME
-    (
-        cd "$folder"
-        exec env HOME="$folder/plain_home" XDG_RUNTIME_DIR="$folder/plain_home" \
-            QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
-            DBUS_SESSION_BUS_ADDRESS=disabled: "$plain_window"
-    ) >"$folder/plain_window.log" 2>&1 &
-    program_pid=$!
-    wait_window map '^Plain Qt window$'
+    local -a program_command=("$plain_window")
+    mkdir "$folder/plain"
+    program_files=$folder/plain start_program "$folder"
+    wait_window_event map '^Plain Qt window$'
     awk -v started="$started" -v mapped="$event_moment" \
         'BEGIN { printf "plain_window_startup_ms %.1f\n", (mapped - started) * 1000 }'
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null || true
-    program_pid=
-}
-
-# Quits with Ctrl+Q, as a user would.
-quit_program() {
-    keys_to "$main_window" ctrl+q
-    local waited=0
-    while program_alive && ((waited++ < 50)); do
-        sleep 0.1
-    done
-    program_alive && fail "the program did not end after Ctrl+Q"
-    wait "$program_pid" || true
     program_pid=
 }
 
@@ -379,11 +340,11 @@ click_laps() {
 measure_save() {
     local file=$1 event_moment event_window trace=$work/xdotool.trace sent appeared appear_fd
     xdotool mousemove --window "$main_window" 15 10 click 1
-    wait_window map '.*'
+    wait_window_event map '.*'
     xdotool key Down Down Return
-    wait_window map '^Zentavo File Save$'
+    wait_window_event map '^Zentavo File Save$'
     keys_to "$event_window" Return
-    wait_window map '.*'
+    wait_window_event map '.*'
     keys_to "$event_window" ctrl+a
     xdotool type --delay 2 "$file"
     # The dialog lists each folder of the typed path as it goes, in the background and then
@@ -402,8 +363,9 @@ print(f"{time.time():.6f}", flush=True)
 PYTHON
 )
     local appear_pid=$! line
-    read -r -t "$step_timeout" -u "$appear_fd" line && [[ $line == ready ]] ||
+    if ! read -r -t "$step_timeout" -u "$appear_fd" line || [[ $line != ready ]]; then
         fail "the file poller did not start"
+    fi
     strace -ttt -e trace=write,writev -o "$trace" xdotool keydown Return
     xdotool keyup Return
     sent=$(awk '$2 ~ /^writev?\(/ { last_but_one = last; last = $1 } END { print last_but_one }' \
@@ -532,9 +494,9 @@ both_voices_rss() {
     printf '%s\r\n' "$english_voice_dir" True True " 15 " " 2 " " 480 " "30" "Ossanby RC Circuit" \
         "Marvask" >"$folder/zentavo.conf"
     keys_to "$main_window" ctrl+u
-    wait_window map '^Zentavo Config\. Set\.$'
+    wait_window_event map '^Zentavo Config\. Set\.$'
     keys_to "$event_window" Return
-    wait_window unmap "$event_window"
+    wait_window_event unmap "$event_window"
     sleep "$greeting_seconds"
     echo "rss_both_voices_kb $(status_kb VmRSS)"
 }
@@ -543,23 +505,21 @@ both_voices_rss() {
 
 # Prints the run's figures as "name value" lines.
 measure_run() {
-    local folder=$1 started main_window
+    local folder=$1 started event_moment event_window
     measure_plain_window "$folder"
-    start_program "$folder"
+    start_measured_program "$folder"
     answer_start_up "$started"
 
     sleep "$greeting_seconds"
     echo "rss_started_kb $(status_kb VmRSS)"
     measure_cpu waiting_cpu_percent "$waiting_cpu_seconds"
 
-    local width height
-    eval "$(xdotool getwindowgeometry --shell "$main_window" |
-        sed -nE 's/^(WIDTH|HEIGHT)=([0-9]+)$/\L\1\E=\2/p')"
-    xdotool mousemove --window "$main_window" $((width * 78 / 100)) $((height * 60 / 100))
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$main_window" $(trigger_point)
     press_trigger "$folder/start_press"
     measure_cpu race_cpu_percent "$race_cpu_seconds"
 
-    start_poller "$audio_dir/${folder##*/}.raw" "$folder/growth"
+    start_poller "$(rendered_audio "$folder")" "$folder/growth"
     local press
     for ((press = 0; press < presses; ++press)); do
         press_trigger "$folder/presses"
@@ -584,8 +544,8 @@ measure_run() {
     quit_program
 
     local latencies
-    latencies=$(press_latencies "$audio_dir/${folder##*/}.raw" "$folder/growth" "$folder/presses")
-    rm -f "$audio_dir/${folder##*/}.raw"
+    latencies=$(press_latencies "$(rendered_audio "$folder")" "$folder/growth" "$folder/presses")
+    rm -f "$(rendered_audio "$folder")"
     awk 'NR == 1 { print "press_to_sample_first_ms", $1 } NR > 1 { print "press_to_sample_ms", $1 }' \
         <<<"$latencies"
 }
@@ -608,13 +568,15 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+start_display
 start_watcher
 results=$work/results
 for ((run = 1; run <= runs; ++run)); do
     log "run $run of $runs"
     mkdir "$work/run$run"
     measure_run "$work/run$run" >"$work/run$run.figures"
-    run_ratios "$work/run$run.figures" >>"$work/run$run.figures"
+    ratios=$(run_ratios "$work/run$run.figures")
+    echo "$ratios" >>"$work/run$run.figures"
     sed "s/^/  run $run: /" "$work/run$run.figures" >&2
     cat "$work/run$run.figures" >>"$results"
 done

@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -13,11 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/lap_list_box.h"
-#include "report/form3.h"
-#include "report/report_commands_qt.h"
+#include "app/main_window.h"
+#include "common/day_clock.h"
+#include "report/report_details_dialog.h"
 #include "report/report_writer.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
+#include "support/control.h"
+#include "support/quiet_main_window.h"
+#include "voice/clip_slot.h"
 
 namespace {
 
@@ -81,22 +86,55 @@ void answerModal(std::function<void(Dialog*)> answer) {
     });
 }
 
-// File > Save of a 10,000-lap race through the command: the details dialog answered with OK,
-// a new file name chosen in the save dialog and its OK pressed; timed from that OK to the file
-// written and the lists' last rows selected.
-void BM_SaveCommand(benchmark::State& state) {
-    QWidget window;
-    zentavo::LapListBox List1(&window);
-    zentavo::LapListBox List2(&window);
-    for (const LapRow& lap : manyLaps()) {
-        List2.addItem(QString::fromStdString(lap.lapNumber));
-        List1.addItem(QString::fromStdString(lap.lapTime));
+// Slots that take every command and play nothing.
+class SilentSlot final : public zentavo::ClipSlot {
+  public:
+    void setNotify(bool) override {}
+    void setWait(bool) override {}
+    void setShareable(bool) override {}
+    void setDeviceType(const std::string&) override {}
+    void setFileName(const std::string&) override {}
+    void command(std::string_view) override {}
+    std::int16_t status() const override { return 0; }
+    void setDoneHandler(DoneHandler) override {}
+};
+
+class SilentSlots final : public zentavo::ClipSlotFactory {
+  public:
+    std::unique_ptr<zentavo::ClipSlot> createSlot() override {
+        return std::make_unique<SilentSlot>();
     }
+};
+
+void rightPress(QPushButton* trigger) {
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(trigger, &press);
+}
+
+// File > Save of a 10,000-lap race through the main window's command: the details dialog
+// answered with OK, a new file name chosen in the save dialog and its OK pressed; timed from
+// that OK to the file written and the lists' last rows selected.
+void BM_SaveCommand(benchmark::State& state) {
+    using zentavo::testing::control;
+    zentavo::Settings settings;
+    settings.averageLimit = "100";
+    settings.raceTime = 3600;
+    zentavo::ManualDayClock clock;
+    SilentSlots slotFactory;
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
     window.show();
+    auto* const trigger = control<QPushButton>(window, "Command1");
+    rightPress(trigger);
+    for (int lap = 0; lap < kLaps; ++lap) {
+        clock.advance(12'340'000 + (lap % 97) * 10'000);
+        rightPress(trigger);
+    }
     QCoreApplication::processEvents();
 
-    zentavo::Settings settings;
-    zentavo::CommonDialog dialog;
+    auto* const save = control<QAction>(window, "M_save");
     const auto folder = std::filesystem::temp_directory_path() /
                         ("zentavo_save_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -104,15 +142,15 @@ void BM_SaveCommand(benchmark::State& state) {
     for (auto _ : state) {
         const auto file = folder / ("race" + std::to_string(++saves) + ".txt");
         SteadyTime okPressed;
-        answerModal<zentavo::Form3>([&](zentavo::Form3* details) {
+        answerModal<zentavo::ReportDetailsDialog>([&](zentavo::ReportDetailsDialog* details) {
             answerModal<QFileDialog>([&](QFileDialog* files) {
                 files->selectFile(QString::fromStdString(file.string()));
                 okPressed = std::chrono::steady_clock::now();
                 static_cast<QDialog*>(files)->accept();  // the file dialog's own OK
             });
-            details->Command1->click();
+            control<QPushButton>(*details, "Command1")->click();
         });
-        zentavo::saveReport(&window, dialog, List1, List2, settings);
+        save->trigger();
         const SteadyTime written = std::chrono::steady_clock::now();
         if (!std::filesystem::exists(file)) {
             state.SkipWithError("no report written");

@@ -10,20 +10,26 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/form1.h"
+#include "app/clock_display.h"
+#include "app/display_tick.h"
+#include "app/lap_list_box.h"
+#include "app/main_window.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
-#include "support/quiet_form1.h"
+#include "settings/settings.h"
+#include "support/control.h"
+#include "support/quiet_main_window.h"
 #include "voice/clip_slot.h"
 #include "voice/voice_folder_check.h"
 
 namespace {
 
 using zentavo::Micros;
+using zentavo::testing::control;
 
 constexpr Micros kLap = 12'340'000;
 
@@ -53,7 +59,7 @@ void rightPress(QPushButton* trigger) {
     QCoreApplication::sendEvent(trigger, &press);
 }
 
-void triggerViewItem(zentavo::Form1& window, const char* objectName) {
+void triggerViewItem(zentavo::MainWindow& window, const char* objectName) {
     window.menuBar()->findChild<QAction*>(objectName)->trigger();
 }
 
@@ -67,8 +73,8 @@ void BM_LapPressWithTrackWindows(benchmark::State& state) {
     settings.targetLapTime = 15;
     zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietForm1 window(settings, clock, slotFactory);
-    window.Form_Load();
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
     window.show();
     if ((state.range(1) & 1) != 0) {
         triggerViewItem(window, "M_view_track");
@@ -77,20 +83,21 @@ void BM_LapPressWithTrackWindows(benchmark::State& state) {
         triggerViewItem(window, "M_view_chart");
     }
 
-    rightPress(window.Command1);
+    rightPress(control<QPushButton>(window, "Command1"));
     for (int64_t lap = 0; lap < state.range(0); ++lap) {
         clock.advance(kLap + (lap % 97) * 10'000);
-        rightPress(window.Command1);
+        rightPress(control<QPushButton>(window, "Command1"));
     }
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
         clock.advance(kLap);
-        rightPress(window.Command1);
+        rightPress(control<QPushButton>(window, "Command1"));
         QCoreApplication::processEvents();
 
         state.PauseTiming();
-        window.M_edit_del->trigger();  // the newest lap, so every press meets the same race
+        control<QAction>(window, "M_edit_del")
+            ->trigger();  // the newest lap, so every press meets the same race
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -106,16 +113,16 @@ void BM_TickWithTrackDisplay(benchmark::State& state) {
     settings.raceTime = 3600;
     zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietForm1 window(settings, clock, slotFactory);
-    window.Form_Load();
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
     window.show();
     if (state.range(0) != 0) {
         triggerViewItem(window, "M_view_track");
     }
-    rightPress(window.Command1);
+    rightPress(control<QPushButton>(window, "Command1"));
     for (auto _ : state) {
         clock.advance(10'000);
-        window.Timer1_Timer();
+        QMetaObject::invokeMethod(control<zentavo::DisplayTick>(window, "Timer1"), "timeout");
         QCoreApplication::processEvents();
     }
 }

@@ -5,7 +5,7 @@
 
 #include "common/atomic_file.h"
 #include "common/text_encoding.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

@@ -6,12 +6,10 @@
 #include <QString>
 #include <thread>
 
-#include "report/form4.h"
+#include "report/report_viewer.h"
 
 namespace zentavo {
 namespace {
-
-int latestViewerLoad = 0;  // the window's thread only
 
 QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -31,11 +29,8 @@ ViewerFile readViewerFileWhileResponsive(const std::filesystem::path& file) {
     return content;
 }
 
-int beginViewerLoad() { return ++latestViewerLoad; }
-
-bool isLatestViewerLoad(int load) { return load == latestViewerLoad; }
-
-void showViewerTextInPieces(const QPointer<Form4>& viewer, const std::string& text, int load) {
+void showViewerTextInPieces(const QPointer<ReportViewer>& viewer, const std::string& text,
+                            int load) {
     bool first = true;
     for (const std::string_view piece : viewerPieces(text)) {
         if (viewer.isNull() || !isLatestViewerLoad(load)) {

@@ -4,23 +4,20 @@
 #include <filesystem>
 #include <string>
 
+#include "report/report_commands.h"
 #include "report/viewer_file.h"
 
 namespace zentavo {
 
-class Form4;
+class ReportViewer;
 
 // Reads |file| for the viewer on a worker thread while the window's events go on (the lap
 // trigger, the clocks), and returns once it is read.
 ViewerFile readViewerFileWhileResponsive(const std::filesystem::path& file);
 
-// Each File > Open takes a number; a load that a later one overtook (the user opened another
-// file while it was read) shows nothing more.
-int beginViewerLoad();
-bool isLatestViewerLoad(int load);
-
 // Fills |viewer| with |text| piece by piece, letting the window's events run between the pieces;
 // stops when the viewer is closed or load |load| is overtaken.
-void showViewerTextInPieces(const QPointer<Form4>& viewer, const std::string& text, int load);
+void showViewerTextInPieces(const QPointer<ReportViewer>& viewer, const std::string& text,
+                            int load);
 
 }  // namespace zentavo

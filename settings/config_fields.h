@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 

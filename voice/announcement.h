@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "voice/clip_names.h"
 
 namespace zentavo {

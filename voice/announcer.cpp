@@ -5,57 +5,57 @@
 
 namespace zentavo {
 
-Announcer::Announcer(LapTimer& timer, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
+Announcer::Announcer(AnnouncedRace& race, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
                      const Settings& settings, RemarkSource& remarks)
-    : timer_(timer),
+    : race_(race),
       sequencePlayer_(sequencePlayer),
       singleSlot_(singleSlot),
       settings_(settings),
       remarks_(remarks) {}
 
-void Announcer::OnStartPress() {
+void Announcer::onStartPress() {
     if (const auto clip = startClip(settings_.voiceStyle)) {
-        Talk1phrase(*clip);
+        sayClip(*clip);
     }
 }
 
-void Announcer::OnLapClosed(float lapTime) {
+void Announcer::onLapClosed(float lapTime) {
     switch (settings_.voiceStyle) {
         case kOrnivar:
-            Zentavo_1(lapTime);
+            announceOrnivar(lapTime);
             break;
         case kYuvessa:
-            Zentavo_2(lapTime);
+            announceYuvessa(lapTime);
             break;
         case kSimple:
-            Zentavo_3(lapTime);
+            announceSimple(lapTime);
             break;
         default:
             break;
     }
 }
 
-void Announcer::OnRaceTimeReached() { Talk1phrase(finishClip(settings_.voiceStyle)); }
+void Announcer::onRaceTimeReached() { sayClip(finishClip(settings_.voiceStyle)); }
 
-void Announcer::Zentavo_1(float lapTime) { announce(kOrnivar, lapTime); }
-void Announcer::Zentavo_2(float lapTime) { announce(kYuvessa, lapTime); }
-void Announcer::Zentavo_3(float lapTime) { announce(kSimple, lapTime); }
+void Announcer::announceOrnivar(float lapTime) { announce(kOrnivar, lapTime); }
+void Announcer::announceYuvessa(float lapTime) { announce(kYuvessa, lapTime); }
+void Announcer::announceSimple(float lapTime) { announce(kSimple, lapTime); }
 
-void Announcer::Talk1phrase(const ClipName& clip) {
+void Announcer::sayClip(const ClipName& clip) {
     playSingleClip(singleSlot_, settings_.waveDir, clip);
 }
 
 // The display tick is paused while the announcement is built and its slots are prepared.
 void Announcer::announce(VoiceStyle style, float lapTime) {
     sequencePlayer_.closeAll();
-    timer_.setTickSwitch(false);
+    race_.setTickSwitch(false);
     const bool callLapCount = settings_.callLapCount;
     const float targetLapTime = settings_.targetLapTime;
     // The generator moves on only for a lap that takes the remark path.
     const double remarkDraw =
         remarkReplacesAnnouncement(style, lapTime, targetLapTime) ? remarks_.nextDraw() : 0.0;
     // The lap counter already stands at the lap in progress.
-    const std::int32_t lapNumber = callLapCount ? timer_.lapCount() - 1 : 0;
+    const std::int32_t lapNumber = callLapCount ? race_.lapCount() - 1 : 0;
     const LapAnnouncement announcement =
         buildLapAnnouncement(style, lapNumber, lapTime, callLapCount, targetLapTime, remarkDraw);
     switch (announcement.kind) {
@@ -63,12 +63,12 @@ void Announcer::announce(VoiceStyle style, float lapTime) {
             sequencePlayer_.playSequence(announcement.sequence, announcement.last);
             break;
         case LapAnnouncement::Kind::Remark:
-            Talk1phrase(announcement.remark);
+            sayClip(announcement.remark);
             break;
         case LapAnnouncement::Kind::Silence:
             break;
     }
-    timer_.setTickSwitch(true);
+    race_.setTickSwitch(true);
 }
 
 }  // namespace zentavo

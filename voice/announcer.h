@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/lap_timer.h"
-#include "settings/module1.h"
+#include <cstdint>
+
+#include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/clip_slot.h"
 #include "voice/remark_generator.h"
@@ -9,29 +10,37 @@
 
 namespace zentavo {
 
-// The lap timer's voice: the start call, each lap's announcement and the finish call, by the
-// voice style in the settings at each moment.
-class Announcer final : public LapTimerListener {
+// What the announcer needs of the race: the lap count and the display tick's pause switch.
+class AnnouncedRace {
   public:
-    Announcer(LapTimer& timer, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
+    virtual ~AnnouncedRace() = default;
+    virtual std::int32_t lapCount() const = 0;  // already one past the lap just closed
+    virtual void setTickSwitch(bool on) = 0;
+};
+
+// The race's voice: the start call, each lap's announcement and the finish call, by the voice
+// style in the settings at each moment.
+class Announcer final {
+  public:
+    Announcer(AnnouncedRace& race, SequencePlayer& sequencePlayer, ClipSlot& singleSlot,
               const Settings& settings, RemarkSource& remarks);
 
-    void OnStartPress() override;
-    void OnLapClosed(float lapTime) override;
-    void OnRaceTimeReached() override;
+    void onStartPress();
+    void onLapClosed(float lapTime);
+    void onRaceTimeReached();
 
     // The announcement routines of styles 0, 1 and 2.
-    void Zentavo_1(float lapTime);
-    void Zentavo_2(float lapTime);
-    void Zentavo_3(float lapTime);
+    void announceOrnivar(float lapTime);
+    void announceYuvessa(float lapTime);
+    void announceSimple(float lapTime);
 
     // Plays one clip on the single-clip slot, cutting off the one before.
-    void Talk1phrase(const ClipName& clip);
+    void sayClip(const ClipName& clip);
 
   private:
     void announce(VoiceStyle style, float lapTime);
 
-    LapTimer& timer_;
+    AnnouncedRace& race_;
     SequencePlayer& sequencePlayer_;
     ClipSlot& singleSlot_;
     const Settings& settings_;

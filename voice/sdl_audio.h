@@ -21,8 +21,8 @@ class AudioDevice;
 // completion.
 //
 // The engine and its slots are used from one thread, the user-interface thread. Completion
-// events come from the audio output's thread and reach the done handlers through |poster|, which must
-// run the function it is given later on the user-interface thread (never inside the call).
+// events come from the audio output's thread and reach the done handlers through |poster|, which
+// must run the function it is given later on the user-interface thread (never inside the call).
 // Keep one engine for the whole program and hand it to every window; slots may outlive it.
 class SdlAudio final : public ClipSlotFactory {
   public:

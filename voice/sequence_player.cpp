@@ -8,7 +8,7 @@ SequencePlayer::SequencePlayer(const Slots& slots, const Settings& settings)
     : slots_(slots), settings_(settings) {
     for (int index = 0; index < kSequenceSlots; ++index) {
         slots_[static_cast<std::size_t>(index)]->setDoneHandler(
-            [this, index](int notifyCode) { MMContLP_Done(index, notifyCode); });
+            [this, index](int notifyCode) { onSlotDone(index, notifyCode); });
     }
 }
 
@@ -74,7 +74,7 @@ void SequencePlayer::openAlternate(ClipSlot& slot, const ClipName& clip) {
     }
 }
 
-void SequencePlayer::MMContLP_Done(int index, int /*notifyCode*/) {
+void SequencePlayer::onSlotDone(int index, int /*notifyCode*/) {
     if (index < 0 || index >= kSequenceSlots - 1) {
         return;
     }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/clip_slot.h"
 
@@ -31,7 +31,7 @@ class SequencePlayer {
     void playSequence(const ClipSequence& sequence, int last);
 
     // The completion of slot |index| rewinds and plays the next slot; the code is not examined.
-    void MMContLP_Done(int index, int notifyCode);
+    void onSlotDone(int index, int notifyCode);
 
   private:
     void prepare(ClipSlot& slot, const ClipName& clip);

@@ -19,6 +19,7 @@ constexpr Micros kSecond = RaceRig::kSecond;
 
 std::vector<int> positions(const std::vector<LapChartPoint>& points) {
     std::vector<int> result;
+    result.reserve(points.size());
     for (const LapChartPoint& point : points) {
         result.push_back(point.position);
     }
@@ -27,6 +28,7 @@ std::vector<int> positions(const std::vector<LapChartPoint>& points) {
 
 std::vector<float> times(const std::vector<LapChartPoint>& points) {
     std::vector<float> result;
+    result.reserve(points.size());
     for (const LapChartPoint& point : points) {
         result.push_back(point.seconds);
     }
@@ -116,9 +118,9 @@ TEST_F(LapChartDataTest, FollowsDelOfTheBestTheWorstAndAnExcludedLap) {
 
 TEST_F(LapChartDataTest, ClearLeavesOnlyTheTargetAndSortChangesNothing) {
     rig.race({12 * kSecond, 11 * kSecond});
-    rig.lists.Sort();
+    rig.lists.toggleSortedView();
     EXPECT_THAT(times(chart().counted), ElementsAre(12.0F, 11.0F));
-    rig.timer.Clear();
+    rig.timer.clear();
     const LapChartData data = chart();
     EXPECT_THAT(data.counted, IsEmpty());
     EXPECT_THAT(data.excluded, IsEmpty());
@@ -160,13 +162,13 @@ TEST_F(LapChartDataTest, TheLogTellsItsObserverOfLapsDelClearAndClockTexts) {
     rig.press();
     EXPECT_GT(observer.laps, 0);
     for (const auto& change :
-         {+[](RaceRig& race) { race.deleteRow(0); }, +[](RaceRig& race) { race.timer.Clear(); }}) {
+         {+[](RaceRig& race) { race.deleteRow(0); }, +[](RaceRig& race) { race.timer.clear(); }}) {
         observer.laps = 0;
         change(rig);
         EXPECT_GT(observer.laps, 0);
     }
     observer.clock = 0;
-    rig.timer.Clear();  // the clock text is already empty
+    rig.timer.clear();  // the clock text is already empty
     EXPECT_EQ(observer.clock, 0);
 }
 

@@ -8,7 +8,7 @@
 
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -107,7 +107,7 @@ TEST(LapLists, DelRemovesTheLapSelectedInTheLapTimes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeLists lists = threeLaps(c.lapTimeSelection, c.lapNumberSelection);
-        Commands(lists)->Del();
+        Commands(lists)->deleteSelectedLap();
         EXPECT_EQ(lists.lapTimes, c.lapTimesAfter);
         EXPECT_EQ(lists.lapNumbers, c.lapNumbersAfter);
         EXPECT_EQ(lists.lapTimeSelection, -1);
@@ -117,15 +117,15 @@ TEST(LapLists, DelRemovesTheLapSelectedInTheLapTimes) {
 TEST(LapLists, ASecondDelRemovesNothing) {
     FakeLists lists = threeLaps(2, 2);
     Commands commands(lists);
-    commands->Del();
-    commands->Del();
+    commands->deleteSelectedLap();
+    commands->deleteSelectedLap();
     EXPECT_EQ(lists.lapTimes.size(), 2U);
     EXPECT_EQ(lists.lapNumbers.size(), 2U);
 }
 
 TEST(LapLists, DelOnEmptyListsChangesNothing) {
     FakeLists lists;
-    Commands(lists)->Del();
+    Commands(lists)->deleteSelectedLap();
     EXPECT_TRUE(lists.lapTimes.empty());
     EXPECT_EQ(lists.lapNumberSelection, -1);
 }
@@ -133,15 +133,15 @@ TEST(LapLists, DelOnEmptyListsChangesNothing) {
 TEST(LapLists, DoubleClicksCarryTheSelectionAcross) {
     FakeLists lists = threeLaps(1, -1);
     Commands commands(lists);
-    commands->List1_DblClick();
+    commands->linkLapTimeSelection();
     EXPECT_EQ(lists.lapNumberSelection, 1);
 
     lists.lapNumberSelection = 0;
-    commands->List2_DblClick();
+    commands->linkLapNumberSelection();
     EXPECT_EQ(lists.lapTimeSelection, 0);
 
     lists.lapTimeSelection = -1;
-    commands->List1_DblClick();
+    commands->linkLapTimeSelection();
     EXPECT_EQ(lists.lapNumberSelection, -1);
 }
 
@@ -149,21 +149,21 @@ TEST(LapLists, DoubleClicksWithNoLapTimesChangeNothing) {
     FakeLists lists;
     lists.lapNumbers = {"1"};
     lists.lapNumberSelection = 0;
-    Commands(lists)->List2_DblClick();
-    Commands(lists)->List1_DblClick();
+    Commands(lists)->linkLapNumberSelection();
+    Commands(lists)->linkLapTimeSelection();
     EXPECT_EQ(lists.lapNumberSelection, 0);
 }
 
 TEST(LapLists, SortFlipsTheViewOnlyWhenLapsAreListed) {
     FakeLists empty;
-    Commands(empty)->Sort();
+    Commands(empty)->toggleSortedView();
     EXPECT_FALSE(empty.sorted);
 
     FakeLists lists = threeLaps(-1, -1);
     Commands commands(lists);
-    commands->Sort();
+    commands->toggleSortedView();
     EXPECT_TRUE(lists.sorted);
-    commands->Sort();
+    commands->toggleSortedView();
     EXPECT_FALSE(lists.sorted);
 }
 
@@ -174,15 +174,15 @@ TEST(LapLists, DelTakesTheLapOutOfTheSortedListAndTheFigures) {
     Commands commands(lists);
     commands.settings.averageLimit = "100";
     commands.settings.raceTime = 600;
-    commands.timer.Trigger(MouseButton::Right);
+    commands.timer.press(MouseButton::Right);
     for (const Micros lap : {12'000'000, 100'220'000, 11'000'000}) {
         commands.clock.advance(lap);
-        commands.timer.Trigger(MouseButton::Right);
+        commands.timer.press(MouseButton::Right);
     }
-    commands->Sort();
+    commands->toggleSortedView();
     lists.lapTimeSelection = 1;
 
-    commands->Del();
+    commands->deleteSelectedLap();
 
     EXPECT_EQ(lists.lapTimes, (std::vector<std::string>{"12", "11"}));
     EXPECT_EQ(lists.lapNumbers, (std::vector<std::string>{"1", "3"}));

@@ -81,7 +81,7 @@ TEST(LapLogTest, DelReplaysTheBestSoFarOfTheRemainingLaps) {
         RaceRig rig;
         rig.race(each.laps);
         if (each.sortedView) {
-            rig.lists.Sort();
+            rig.lists.toggleSortedView();
         }
         rig.deleteRow(each.deletedRow);
         EXPECT_EQ(loggedTimes(rig.log), rig.view.list1);
@@ -96,7 +96,7 @@ TEST(LapLogTest, DelReplaysTheBestSoFarOfTheRemainingLaps) {
 TEST(LapLogTest, ARaceAfterStopKeepsItsOwnBestsAndChartsItsOwnBestLap) {
     RaceRig rig;
     rig.race({11 * kSecond, 12 * kSecond});
-    rig.timer.Stop();
+    rig.timer.stop();
     rig.race({13 * kSecond, 11 * kSecond, 14 * kSecond});
     EXPECT_THAT(bestsSoFar(rig.log), ElementsAreArray(std::vector<std::optional<float>>{
                                          11.0F, 11.0F, 13.0F, 11.0F, 11.0F}));

@@ -9,7 +9,7 @@
 
 #include "common/day_clock.h"
 #include "common/number_text.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -100,12 +100,12 @@ class RecordingListener final : public LapTimerListener {
   public:
     RecordingListener(std::vector<std::string>& log, const LapTimer& timer)
         : log_(log), timer_(timer) {}
-    void OnStartPress() override { log_.push_back("OnStartPress"); }
-    void OnLapClosed(float lapTime) override {
-        log_.push_back("OnLapClosed " + plainNumberText(lapTime) +
+    void onStartPress() override { log_.push_back("onStartPress"); }
+    void onLapClosed(float lapTime) override {
+        log_.push_back("onLapClosed " + plainNumberText(lapTime) +
                        " lapCount=" + std::to_string(timer_.lapCount()));
     }
-    void OnRaceTimeReached() override { log_.push_back("OnRaceTimeReached"); }
+    void onRaceTimeReached() override { log_.push_back("onRaceTimeReached"); }
 
   private:
     std::vector<std::string>& log_;
@@ -117,12 +117,12 @@ struct Rig {
     Rig() {
         settings.raceTime = 600;
         timer.setListener(&listener);
-        timer.Load();
+        timer.reset();
         log.clear();
         view.tickIntervals.clear();
     }
 
-    void press() { timer.Trigger(MouseButton::Right); }
+    void press() { timer.press(MouseButton::Right); }
     void pressAfter(Micros elapsed) {
         clock.advance(elapsed);
         press();
@@ -152,7 +152,7 @@ TEST_F(LapTimerTest, StartPressStartsTheRaceAndListsNothing) {
 
     EXPECT_FALSE(timer.waiting());
     EXPECT_EQ(timer.lapCount(), 1);
-    EXPECT_THAT(log, ElementsAre("OnStartPress"));
+    EXPECT_THAT(log, ElementsAre("onStartPress"));
     EXPECT_THAT(view.captions, ElementsAre("Best", "Best2", "Best3", "Worst", "Average"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(LapTimerTest, LapPressWritesItsStepsInOrderThenReportsTheLap) {
         log, ElementsAre("List1 12.34", "List3 12.34", "select List1", "List2 1", "select List2",
                          "Label1(0) Best   :12.34", "Label1(1) Best2  :100",
                          "Label1(2) Best3  :", "Label1(3) Worst  :12.34", "Label1(4) Average:12.34",
-                         "OnLapClosed 12.34 lapCount=2", "OnRaceTimeReached"));
+                         "onLapClosed 12.34 lapCount=2", "onRaceTimeReached"));
 }
 
 struct ShortLapCase {
@@ -190,7 +190,7 @@ TEST_F(LapTimerTest, ShortLapRejectionAppliesToLapsOfThreeSecondsOrLess) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.noCount) + " " + std::to_string(c.lap));
         settings.noCount = c.noCount;
-        timer.Clear();
+        timer.clear();
         press();  // a lap right after the start press is measured from it
         log.clear();
 
@@ -270,7 +270,7 @@ TEST_F(LapTimerTest, PreviousBestsOutliveStopAndClear) {
         SCOPED_TRACE(clear ? "Clear" : "Stop");
         Rig fresh;
         fresh.race({15 * kSecond, 14 * kSecond});  // Best 14, Best2 15, Best3 100
-        clear ? fresh.timer.Clear() : fresh.timer.Stop();
+        clear ? fresh.timer.clear() : fresh.timer.stop();
         EXPECT_FALSE(fresh.timer.prevBest(0) == std::nullopt);
 
         fresh.race({20 * kSecond});
@@ -308,7 +308,7 @@ TEST_F(LapTimerTest, AverageFoldsInLapsUnderTheLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         settings.averageLimit = c.limit;
-        timer.Clear();
+        timer.clear();
         press();
         std::vector<std::string> shown;
         for (const Micros lap : c.laps) {
@@ -345,7 +345,7 @@ TEST_F(LapTimerTest, FinishTestReadsTheRaceClockText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.raceClock) + " against " + std::to_string(c.raceTime));
         settings.raceTime = c.raceTime;
-        timer.Clear();
+        timer.clear();
         press();
         view.text2 = c.raceClock;
         log.clear();
@@ -353,16 +353,16 @@ TEST_F(LapTimerTest, FinishTestReadsTheRaceClockText) {
         pressAfter(10 * kSecond);
 
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back() == "OnRaceTimeReached", c.reached);
+        EXPECT_EQ(log.back() == "onRaceTimeReached", c.reached);
     }
 }
 
 TEST_F(LapTimerTest, EveryLapAfterTheRaceTimeEndsWithTheFinishReport) {
     settings.raceTime = 20;
     race({15 * kSecond});
-    timer.Tick();  // race clock 15
+    timer.tick();  // race clock 15
     pressAfter(10 * kSecond);
-    timer.Tick();  // race clock 25
+    timer.tick();  // race clock 25
     log.clear();
 
     pressAfter(10 * kSecond);
@@ -370,44 +370,44 @@ TEST_F(LapTimerTest, EveryLapAfterTheRaceTimeEndsWithTheFinishReport) {
 
     std::vector<std::string> moments;
     for (const auto& entry : log) {
-        if (entry.starts_with("On")) {
+        if (entry.starts_with("on")) {
             moments.push_back(entry);
         }
     }
-    EXPECT_THAT(moments, ElementsAre("OnLapClosed 10 lapCount=4", "OnRaceTimeReached",
-                                     "OnLapClosed 10 lapCount=5", "OnRaceTimeReached"));
+    EXPECT_THAT(moments, ElementsAre("onLapClosed 10 lapCount=4", "onRaceTimeReached",
+                                     "onLapClosed 10 lapCount=5", "onRaceTimeReached"));
 }
 
 TEST_F(LapTimerTest, NextRaceBeforeItsFirstTickSeesTheOldRaceClock) {
     settings.raceTime = 60;
     race({70 * kSecond});
-    timer.Tick();
+    timer.tick();
     ASSERT_EQ(view.text2, "70");
 
-    timer.Stop();
+    timer.stop();
     race({10 * kSecond});
-    EXPECT_EQ(log.back(), "OnRaceTimeReached");
+    EXPECT_EQ(log.back(), "onRaceTimeReached");
 
-    timer.Clear();
+    timer.clear();
     race({10 * kSecond});
-    EXPECT_EQ(log.back(), "OnLapClosed 10 lapCount=2");
+    EXPECT_EQ(log.back(), "onLapClosed 10 lapCount=2");
 }
 
 TEST_F(LapTimerTest, TickRefreshesBothClocksOnlyWhileRunning) {
-    timer.Tick();
+    timer.tick();
     EXPECT_THAT(log, IsEmpty());
 
     clock.set(1000 * kSecond);
     race({12 * kSecond});
     clock.advance(1'239'999);
-    timer.Tick();
+    timer.tick();
     EXPECT_EQ(view.text1, "1.23");
     EXPECT_EQ(view.text2, "13.23");
 
-    timer.Stop();
+    timer.stop();
     clock.advance(50 * kSecond);
     log.clear();
-    timer.Tick();
+    timer.tick();
     EXPECT_THAT(log, IsEmpty());
     EXPECT_EQ(view.text2, "13.23");
 }
@@ -421,14 +421,14 @@ struct StateCommandCase {
 
 TEST_F(LapTimerTest, StopClearAndRestartSetTheTickAndKeepWhatTheyShould) {
     const StateCommandCase cases[] = {
-        {"Stop", &LapTimer::Stop, {0, 10}, true},
-        {"Clear", &LapTimer::Clear, {0, 10}, false},
+        {"Stop", &LapTimer::stop, {0, 10}, true},
+        {"Clear", &LapTimer::clear, {0, 10}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Rig fresh;
         fresh.race({12 * kSecond, 11 * kSecond});
-        fresh.timer.Tick();
+        fresh.timer.tick();
         const auto captions = fresh.view.captions;
         fresh.view.tickIntervals.clear();
         fresh.log.clear();
@@ -451,16 +451,16 @@ TEST_F(LapTimerTest, StopClearAndRestartSetTheTickAndKeepWhatTheyShould) {
 
 TEST_F(LapTimerTest, ClearEmptiesTheListsAndClocksWhileTheTickIsOff) {
     race({12 * kSecond});
-    timer.Tick();
+    timer.tick();
     log.clear();
-    timer.Clear();
+    timer.clear();
     EXPECT_THAT(log, ElementsAre("clear lists", "interval 0", "Text1 ", "Text2 ", "interval 10"));
 }
 
 TEST_F(LapTimerTest, RestartOnlySetsTheTick) {
     race({12 * kSecond});
     log.clear();
-    timer.Restart();
+    timer.restart();
     EXPECT_THAT(log, ElementsAre("interval 10"));
     EXPECT_FALSE(timer.waiting());
     EXPECT_EQ(timer.lapCount(), 2);
@@ -468,7 +468,7 @@ TEST_F(LapTimerTest, RestartOnlySetsTheTick) {
 
 TEST_F(LapTimerTest, StopThenNewRaceAppendsWithLapNumbersFromOne) {
     race({12 * kSecond, 13 * kSecond});
-    timer.Stop();
+    timer.stop();
     race({14 * kSecond});
     EXPECT_THAT(view.list1, ElementsAre("12", "13", "14"));
     EXPECT_THAT(view.list2, ElementsAre("1", "2", "1"));
@@ -488,7 +488,7 @@ TEST_F(LapTimerTest, OtherButtonsChangeNothingInEitherState) {
             fresh.log.clear();
 
             fresh.clock.advance(20 * kSecond);
-            fresh.timer.Trigger(button);
+            fresh.timer.press(button);
 
             EXPECT_THAT(fresh.log, IsEmpty());
             EXPECT_EQ(fresh.timer.waiting(), !running);
@@ -505,10 +505,10 @@ TEST_F(LapTimerTest, OtherButtonsChangeNothingInEitherState) {
 TEST_F(LapTimerTest, LapTimesAreExactHundredthsAtAnyClockReading) {
     const Micros readings[] = {
         0,
-        12 * 3600 * kSecond,             // noon
-        86'399 * kSecond + 990'000,      // 23:59:59.99
-        3 * 86'400 * kSecond + 123'457,  // days of a monotonic clock
-        1'000'000'000'000'000,           // three decades
+        Micros{12} * 3600 * kSecond,             // noon
+        86'399 * kSecond + 990'000,              // 23:59:59.99
+        Micros{3} * 86'400 * kSecond + 123'457,  // days of a monotonic clock
+        1'000'000'000'000'000,                   // three decades
     };
     for (const Micros start : readings) {
         SCOPED_TRACE(start);
@@ -518,7 +518,7 @@ TEST_F(LapTimerTest, LapTimesAreExactHundredthsAtAnyClockReading) {
         fresh.race({12'349'000, 59'999'999, 10'000});
         EXPECT_THAT(fresh.view.list1, ElementsAre("12.34", "59.99", "0.01"));
         fresh.clock.advance(3'605'010'000);
-        fresh.timer.Tick();
+        fresh.timer.tick();
         EXPECT_EQ(fresh.view.text1, "3605.01");
         EXPECT_EQ(fresh.view.text2, "3677.36");
     }
@@ -527,7 +527,7 @@ TEST_F(LapTimerTest, LapTimesAreExactHundredthsAtAnyClockReading) {
 TEST_F(LapTimerTest, LoadReturnsToWaitingWithTheTickRunning) {
     race({12 * kSecond});
     log.clear();
-    timer.Load();
+    timer.reset();
     EXPECT_THAT(log, ElementsAre("interval 10"));
     EXPECT_TRUE(timer.waiting());
     EXPECT_EQ(timer.lapCount(), 0);
@@ -587,7 +587,7 @@ struct DeleteCase {
 void runRaces(Rig& rig, const std::vector<std::vector<Micros>>& races) {
     for (std::size_t i = 0; i < races.size(); ++i) {
         if (i > 0) {
-            rig.timer.Stop();
+            rig.timer.stop();
         }
         rig.race(races[i]);
     }
@@ -654,7 +654,7 @@ TEST_F(LapTimerTest, ADeletedLapLeavesTheSortedListAndTheFigures) {
         Rig fresh;
         fresh.settings.averageLimit = c.limit;
         runRaces(fresh, c.races);
-        fresh.timer.Tick();
+        fresh.timer.tick();
         const auto lapCount = fresh.timer.lapCount();
         fresh.log.clear();
 
@@ -692,7 +692,7 @@ TEST_F(LapTimerTest, ReplayUsesTheAverageLimitEachLapWasPressedWith) {
 TEST_F(LapTimerTest, DeletingAfterStopKeepsTheStoppedRaceAtItsStartValues) {
     settings.averageLimit = "100";
     race({15 * kSecond, 14 * kSecond});
-    timer.Stop();
+    timer.stop();
 
     timer.deleteLap(1);
 
@@ -710,7 +710,7 @@ TEST_F(LapTimerTest, DeletingARowThatHoldsNoLapChangesNothing) {
     timer.deleteLap(1);
     timer.deleteLap(-1);
     EXPECT_THAT(log, IsEmpty());
-    timer.Clear();
+    timer.clear();
     timer.deleteLap(0);
     EXPECT_THAT(view.captions[0], "Best   :12");
 }

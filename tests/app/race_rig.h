@@ -8,7 +8,7 @@
 #include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 
 namespace zentavo::testing {
 
@@ -89,15 +89,16 @@ struct RaceRig {
         settings.raceTime = 600;
         settings.averageLimit = "30";
         settings.targetLapTime = 15;
-        timer.Load();
+        timer.reset();
     }
 
-    void press() { timer.Trigger(MouseButton::Right); }
+    void press() { timer.press(MouseButton::Right); }
     // Moves the clock on, ticking every 10 ms as the display tick does.
     void run(Micros elapsed) {
-        for (Micros step = 0; step < elapsed; step += 10 * 1000) {
-            clock.advance(elapsed - step < 10 * 1000 ? elapsed - step : 10 * 1000);
-            timer.Tick();
+        constexpr Micros kTick = 10'000;
+        for (Micros step = 0; step < elapsed; step += kTick) {
+            clock.advance(elapsed - step < kTick ? elapsed - step : kTick);
+            timer.tick();
         }
     }
     void lap(Micros elapsed) {
@@ -114,7 +115,7 @@ struct RaceRig {
     // Selects the row of List1 as a click would, then Del.
     void deleteRow(int row) {
         view.selectLapTimeRow(row);
-        lists.Del();
+        lists.deleteSelectedLap();
     }
 
     Settings settings;

@@ -30,7 +30,7 @@ TEST(ReportLapChartTest, ChartsASavedRaceAsTheRaceWasCharted) {
     RaceRig rig;
     rig.race({12 * kSecond + 34 * kHundredth, 40 * kSecond, 11 * kSecond, 13 * kSecond});
     rig.deleteRow(2);
-    rig.timer.Stop();
+    rig.timer.stop();
     rig.race({14 * kSecond, 12 * kSecond + 50 * kHundredth});
     const LapChartData raced = lapChartData(rig.log, rig.settings.targetLapTime);
 

@@ -77,7 +77,7 @@ TEST_F(TrackDisplayTest, ShowsTheNewestListedLapAfterDel) {
 
 TEST_F(TrackDisplayTest, ClearEmptiesTheDisplayAndANewRaceStartsAtLapOne) {
     rig.race({12 * kSecond, 11 * kSecond});
-    rig.timer.Clear();
+    rig.timer.clear();
     EXPECT_EQ(texts(),
               (TrackDisplayTexts{kNoValueText, kNoValueText, kNoValueText, "0:00", "10:00"}));
     rig.race({14 * kSecond});
@@ -89,13 +89,13 @@ TEST_F(TrackDisplayTest, ClearEmptiesTheDisplayAndANewRaceStartsAtLapOne) {
 TEST_F(TrackDisplayTest, StopAndSortLeaveTheDisplayAsTheWindowLeavesItsTexts) {
     rig.race({12 * kSecond, 11 * kSecond, 13 * kSecond});
     const TrackDisplayTexts running = texts();
-    rig.lists.Sort();
+    rig.lists.toggleSortedView();
     EXPECT_EQ(texts(), running);
-    rig.timer.Stop();
+    rig.timer.stop();
     rig.run(30 * kSecond);
     EXPECT_EQ(texts(), running);
     expectSameAsMainWindow();
-    rig.lists.Sort();
+    rig.lists.toggleSortedView();
     EXPECT_EQ(texts(), running);
 
     // A new race after Stop appends to the lists and counts its laps from 1 again.
@@ -114,9 +114,9 @@ TEST_F(TrackDisplayTest, CountsDownTheRaceTimeAndShowsFinishOnceItHasRunOut) {
     EXPECT_EQ(texts().remaining, kFinishText);
     rig.press();
     EXPECT_EQ(texts().remaining, kFinishText);
-    rig.timer.Stop();
+    rig.timer.stop();
     EXPECT_EQ(texts().remaining, kFinishText);
-    rig.timer.Clear();
+    rig.timer.clear();
     EXPECT_EQ(texts().remaining, "0:30");
 }
 

@@ -32,13 +32,14 @@ class DiskAudioTest : public ::testing::Test {
   protected:
     std::string writeClip(const std::string& name, std::int16_t level,
                           int frames = kClipFrames) const {
-        const auto path = clips.file(name);
+        auto path = clips.file(name);
         testing::writeFile(path, testing::constantWave(level, frames));
         return path;
     }
 
     std::vector<std::string> writeClips(int count, int firstLevel = 0) const {
         std::vector<std::string> paths;
+        paths.reserve(static_cast<std::size_t>(count));
         for (int clip = 0; clip < count; ++clip) {
             paths.push_back(writeClip("clip" + std::to_string(firstLevel + clip) + ".wav",
                                       levelOf(firstLevel + clip)));
@@ -71,6 +72,7 @@ TEST_F(DiskAudioTest, ChainedClipsPlayInOrderEachInFull) {
     EXPECT_THAT(chain->completed, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
     const auto segments = render();
     std::vector<std::int16_t> expected;
+    expected.reserve(12);
     for (int clip = 0; clip < 12; ++clip) {
         expected.push_back(levelOf(clip));
     }

@@ -12,7 +12,7 @@
 
 #include "audio/audio_fixture.h"
 #include "audio/counting_slot.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/sdl_audio.h"
 #include "voice/sequence_player.h"

@@ -103,9 +103,8 @@ std::vector<std::size_t> toneChanges(const std::vector<float>& samples, std::siz
     }
     std::vector<ToneRun> steady;
     for (const auto& run : runs) {
-        if (run.windows < kSteadyWindows && !steady.empty()) {
-            steady.back().windows += run.windows;
-        } else if (!steady.empty() && steady.back().tone == run.tone) {
+        // A run too short to be steady, or one of the same tone, extends the run before it.
+        if (!steady.empty() && (run.windows < kSteadyWindows || steady.back().tone == run.tone)) {
             steady.back().windows += run.windows;
         } else if (!steady.empty() && steady.back().windows < kSteadyWindows) {
             steady.back() = {steady.back().begin, run.tone, steady.back().windows + run.windows};

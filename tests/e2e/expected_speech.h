@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "tone_voice.h"
 
 namespace zentavo::e2e {

@@ -74,6 +74,7 @@ TEST(ToneVoice, GivesEveryCatalogueClipAToneOfItsOwn) {
     EXPECT_EQ(fileOf(voice, "073").kind, ClipKind::Missing);
     EXPECT_EQ(fileOf(voice, "075-2").kind, ClipKind::Tone);
     std::vector<double> frequencies;
+    frequencies.reserve(voice.size());
     for (const auto& file : voice) {
         frequencies.push_back(file.frequency);
     }

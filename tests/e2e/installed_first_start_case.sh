@@ -10,18 +10,9 @@ start_from_menu_entry() {
     entry="$prefix/share/applications/org.zentavo.Zentavo.desktop"
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
     [[ -n $exec_line ]] || fail "the menu entry $entry has no Exec line"
-    local -a command
-    read -ra command <<<"$exec_line"
-    mkdir -m 700 "$work/home"
-    (
-        cd "$work/home" || exit
-        exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-            XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
-            DBUS_SESSION_BUS_ADDRESS=disabled: PATH="$prefix/bin:$PATH" \
-            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" "${command[@]}"
-    ) >"$work/program.log" 2>&1 &
-    program_pid=$!
-    log "started from the menu entry: ${command[*]} (pid $program_pid)"
+    read -ra program_command <<<"$exec_line"
+    start_program "$work/home" PATH="$prefix/bin:$PATH"
+    log "started from the menu entry: ${program_command[*]}"
 }
 
 # The seconds of FILE (sox's own reading of a WAV, or RAW options before it) from its first to

@@ -120,7 +120,7 @@ std::string toneWav(double frequency, double toneSeconds, double silenceSeconds)
             kAmplitude * fade * std::sin(2 * std::numbers::pi * frequency * frame / kToneRate);
         appendLittleEndian(wav, static_cast<std::uint16_t>(std::lround(value * 32767)), 2);
     }
-    wav.append(static_cast<std::size_t>(2 * silenceFrames), '\0');
+    wav.append(2 * static_cast<std::size_t>(silenceFrames), '\0');
     return wav;
 }
 

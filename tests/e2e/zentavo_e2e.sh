@@ -21,12 +21,15 @@ readonly tolerance=0.15   # seconds a listed lap time may differ from the interv
 # The real path: the configuration dialog stores the folder it shows, links resolved.
 work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/zentavo-e2e-$test_case.XXXXXX")")
 readonly work
-xvfb_pid=
-program_pid=
 watchdog_pid=
-main_window=
 menu_opened=
 failed=0
+
+scripts=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib")
+# shellcheck source=scripts/lib/x_driver.sh
+source "$scripts/x_driver.sh"
+# shellcheck source=scripts/lib/settings_file.sh
+source "$scripts/settings_file.sh"
 
 log() { printf '[%s %s] %s\n' "$test_case" "$(date +%T.%N | cut -c1-12)" "$*" >&2; }
 
@@ -48,13 +51,7 @@ cleanup() {
     if [[ -n $watchdog_pid ]]; then
         kill "$watchdog_pid" 2>/dev/null || true
     fi
-    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
-        kill "$program_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_program_and_display
     chmod -R u+w "$work" 2>/dev/null || true
     if ((failed)); then
         log "kept $work for inspection"
@@ -66,133 +63,19 @@ trap cleanup EXIT
 trap 'failed=1; log "failed: $BASH_COMMAND (line $LINENO)"' ERR
 trap 'fail "stopped after $case_timeout s"' TERM INT
 
-# --- the X server -------------------------------------------------------------------------------
-
-start_display() {
-    exec {display_fd}>"$work/display"
-    Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec {display_fd}>&-
-    local waited=0
-    until [[ -s $work/display ]]; do
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        ((waited++ < 100)) || fail "Xvfb gave no display number"
-        sleep 0.1
-    done
-    local display
-    display=$(head -n1 "$work/display")
-    export DISPLAY=":$display"
-    log "X server on $DISPLAY"
-}
-
 # --- the program --------------------------------------------------------------------------------
 
-# Writes zentavo.conf into FOLDER: the nine lines of the settings file, each ended by CR LF.
+# Writes zentavo.conf into FOLDER for the test voice, with the settings given as NAME=VALUE.
 write_settings() {
-    local folder=$1 wave_dir=$2 no_count=$3 call_lap_count=$4 target=$5 style=$6 race_time=$7
-    printf '%s\r\n' "$wave_dir" "$no_count" "$call_lap_count" " $target " " $style " \
-        " $race_time " "30" "Ossanby RC Circuit" "Marvask, 太郎" >"$folder/zentavo.conf"
+    local folder=$1
+    shift
+    write_settings_file "$folder/zentavo.conf" "$work/voice" no_count=False \
+        driver="Marvask, 太郎" "$@"
 }
 
 # Makes the test voice in $work/voice (manifest in $work/voice.txt); arguments as e2e_tool voice.
 make_voice() {
     "$tool" voice "$work/voice" "$work/voice.txt" "$@" || fail "cannot make the test voice"
-}
-
-# Starts the program in FOLDER with any extra VAR=value environment; as root, WITHOUT_OVERRIDE=1
-# drops the capabilities that would let it write into a read-only folder.
-start_program() {
-    local folder=$1
-    shift
-    local -a wrapper=()
-    if [[ ${WITHOUT_OVERRIDE:-0} == 1 && $(id -u) -eq 0 ]]; then
-        wrapper=(setpriv "--bounding-set=-dac_override,-dac_read_search,-fowner")
-    fi
-    mkdir -m 700 "$work/home"
-    (
-        cd "$folder"
-        exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-            XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
-            DBUS_SESSION_BUS_ADDRESS=disabled: \
-            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" "$@" \
-            "${wrapper[@]}" "$zentavo"
-    ) >"$work/program.log" 2>&1 &
-    program_pid=$!
-    log "program started (pid $program_pid) in $folder"
-}
-
-program_alive() { kill -0 "$program_pid" 2>/dev/null; }
-
-# Quits with Ctrl+Q and checks that the program ends at once, by itself and cleanly.
-quit_program() {
-    focus "$main_window"
-    xdotool key ctrl+q
-    local waited=0
-    while program_alive; do
-        ((waited++ < 10 * step_timeout)) || fail "the program did not end after Ctrl+Q"
-        sleep 0.1
-    done
-    local status=0
-    wait "$program_pid" || status=$?
-    program_pid=
-    ((status == 0)) || fail "the program ended with status $status"
-    log "program ended"
-}
-
-# --- windows ------------------------------------------------------------------------------------
-
-visible_windows() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true
-}
-
-describe_windows() {
-    local window
-    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
-        printf '%s "%s"; ' "$window" "$(xdotool getwindowname "$window" 2>/dev/null)"
-    done
-}
-
-# Waits for a visible window of the program whose name matches the extended regular expression
-# NAME and that is none of the windows given after it; prints its id.
-wait_window() {
-    local name=$1
-    shift
-    local waited=0 window
-    while true; do
-        program_alive || fail "the program ended while waiting for a window named /$name/"
-        for window in $(visible_windows); do
-            [[ " $* " == *" $window "* ]] && continue
-            if [[ $(xdotool getwindowname "$window" 2>/dev/null) =~ $name ]]; then
-                echo "$window"
-                return
-            fi
-        done
-        ((waited++ < 20 * step_timeout)) || fail "no window named /$name/ appeared"
-        sleep 0.05
-    done
-}
-
-wait_window_gone() {
-    local window=$1 waited=0
-    while visible_windows | grep -qx "$window"; do
-        program_alive || fail "the program ended while a window was closing"
-        ((waited++ < 20 * step_timeout)) || fail "window $window \"$(xdotool getwindowname \
-            "$window" 2>/dev/null)\" did not close"
-        sleep 0.05
-    done
-}
-
-focus() {
-    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || fail "cannot focus window $1"
-}
-
-# Presses KEYS on the window.
-keys_to() {
-    local window=$1
-    shift
-    focus "$window"
-    xdotool key "$@"
 }
 
 # The opening screen, the configuration dialog's OK and the main window, as at every start.
@@ -224,13 +107,6 @@ start_up() {
 }
 
 # --- the trigger --------------------------------------------------------------------------------
-
-# The point in the middle of the trigger button, which takes the right part of the main window.
-trigger_point() {
-    local WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$main_window" | grep -E '^(WIDTH|HEIGHT)=')"
-    echo "$((WIDTH * 78 / 100)) $((HEIGHT * 60 / 100))"
-}
 
 # A right-button click on the trigger; appends the moment of the press to $work/presses.
 press_trigger() {
@@ -315,7 +191,7 @@ check_speech() {
 case_race() {
     make_voice
     mkdir "$work/run" "$work/reports"
-    write_settings "$work/run" "$work/voice" False True 15 2 480
+    write_settings "$work/run"
     cp "$work/run/zentavo.conf" "$work/settings.before"
     start_program "$work/run"
     start_up
@@ -336,7 +212,7 @@ case_race() {
 case_thousand() {
     make_voice
     mkdir "$work/run"
-    write_settings "$work/run" "$work/voice" False True 15 2 480
+    write_settings "$work/run"
     start_program "$work/run"
     start_up
     sleep 0.3
@@ -366,7 +242,7 @@ case_thousand() {
 case_no_audio() {
     make_voice
     mkdir "$work/run"
-    write_settings "$work/run" "$work/voice" False True 15 2 480
+    write_settings "$work/run"
     start_program "$work/run" SDL_AUDIODRIVER=no-such-driver
     start_up
     run_race 0.6 0.9 0.7
@@ -381,7 +257,7 @@ case_no_audio() {
 case_broken_voice() {
     make_voice 075=missing 013=garbage 077=empty 110=missing +075-2
     mkdir "$work/run"
-    write_settings "$work/run" "$work/voice" False True 15 2 480
+    write_settings "$work/run"
     start_program "$work/run"
     start_up
     sleep 0.5
@@ -399,7 +275,7 @@ case_broken_voice() {
 case_read_only() {
     make_voice
     mkdir "$work/run" "$work/reports"
-    write_settings "$work/run" "$work/voice" False True 15 3 3
+    write_settings "$work/run" style=3 race_time=3
     cp "$work/run/zentavo.conf" "$work/settings.before"
     chmod 444 "$work/run/zentavo.conf"
     chmod 555 "$work/run"
@@ -422,7 +298,7 @@ remove_second_folder() { rm -rf "$work/second"; }
 case_gone_folder() {
     make_voice
     mkdir "$work/run" "$work/first" "$work/second"
-    write_settings "$work/run" "$work/voice" False True 15 2 480
+    write_settings "$work/run"
     start_program "$work/run"
     start_up
     run_race 0.8 0.9

@@ -12,7 +12,7 @@
 
 #include "common/text_encoding.h"
 #include "settings/config_fields.h"
-#include "settings/module2.h"
+#include "settings/settings_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "temporary_folder.h"
 
 namespace zentavo {

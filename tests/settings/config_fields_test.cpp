@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "settings/module2.h"
+#include "settings/settings_file.h"
 
 namespace zentavo {
 namespace {

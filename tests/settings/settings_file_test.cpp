@@ -1,8 +1,11 @@
+#include "settings/settings_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -12,7 +15,6 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "settings/module2.h"
 
 namespace zentavo {
 namespace {
@@ -210,7 +212,7 @@ std::vector<LoadCase> loadCases() {
     };
 }
 
-TEST(LoadSettings, ReadsEachFileIntoTheExpectedValues) {
+TEST(loadSettings, ReadsEachFileIntoTheExpectedValues) {
     for (const LoadCase& c : loadCases()) {
         SCOPED_TRACE(c.name);
         const TempDir dir;
@@ -219,7 +221,7 @@ TEST(LoadSettings, ReadsEachFileIntoTheExpectedValues) {
             writeBytes(file, *c.file);
         }
         Settings settings = earlier();
-        LoadSettings(settings, file);
+        loadSettings(settings, file);
         EXPECT_EQ(settings, c.expected);
 
         Settings fromBytes = earlier();
@@ -232,27 +234,50 @@ TEST(LoadSettings, ReadsEachFileIntoTheExpectedValues) {
     }
 }
 
-TEST(LoadSettings, FallsBackWhenTheFileCannotBeRead) {
+TEST(loadSettings, FallsBackWhenTheFileCannotBeRead) {
     const TempDir dir;
     const fs::path file = dir.path() / "zentavo.conf";
     fs::create_directory(file);
     Settings settings = earlier();
-    LoadSettings(settings, file);
+    loadSettings(settings, file);
     EXPECT_EQ(settings, fallBack("/earlier/voices"));
 }
 
-TEST(SaveSettings, WritesTheFallBackValuesAsNineCrLfLines) {
+TEST(saveSettings, WritesTheFallBackValuesAsNineCrLfLines) {
     Settings settings;
     loadSettingsWithoutFile(settings);
     const TempDir dir;
     const fs::path file = dir.path() / "zentavo.conf";
-    ASSERT_EQ(SaveSettings(settings, file), std::nullopt);
+    ASSERT_EQ(saveSettings(settings, file), std::nullopt);
     EXPECT_EQ(
         readWholeFile(file),
         "\r\nTrue\r\nTrue\r\n 15 \r\n 2 \r\n 480 \r\n30\r\nOssanby RC Circuit\r\nMarvask\r\n");
 }
 
-TEST(SaveSettings, WritesNumbersWithASignPositionAndFlagsAsWords) {
+// scripts/run, the whole-program tests and the program measurements write their settings file
+// with scripts/lib/settings_file.sh: byte for byte what the program writes for those values.
+TEST(saveSettings, TheScriptsWriteWhatTheProgramWrites) {
+    const char* sourceDir = std::getenv("ZENTAVO_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const TempDir dir;
+    const fs::path file = dir.path() / "zentavo.conf";
+    const std::string command =
+        "bash -c 'source \"$0\" && write_settings_file \"$1\" /v/ja "
+        "no_count=False style=3 race_time=3 driver=\"Marvask, Taro\"' " +
+        std::string(sourceDir) + "/scripts/lib/settings_file.sh " + file.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    Settings settings;
+    loadSettingsWithoutFile(settings);
+    settings.waveDir = "/v/ja";
+    settings.noCount = false;
+    settings.voiceStyle = kSilent;
+    settings.raceTime = 3;
+    settings.driverName = "Marvask, Taro";
+    EXPECT_EQ(readWholeFile(file), settingsFileText(settings));
+}
+
+TEST(saveSettings, WritesNumbersWithASignPositionAndFlagsAsWords) {
     Settings settings;
     settings.targetLapTime = -0.5F;
     settings.voiceStyle = -2;
@@ -261,7 +286,7 @@ TEST(SaveSettings, WritesNumbersWithASignPositionAndFlagsAsWords) {
               "\r\nFalse\r\nFalse\r\n-0.5 \r\n-2 \r\n 0.3333333 \r\n\r\n\r\n\r\n");
 }
 
-TEST(SaveSettings, SavedValuesLoadBack) {
+TEST(saveSettings, SavedValuesLoadBack) {
     Settings japanese;
     japanese.waveDir = "/home/\xe9\x9f\xb3\xe5\xa3\xb0 clips";
     japanese.circuitName = "\xe3\x82\xaa\xe3\x83\x83\xe3\x82\xb5\xe3\x83\xb3, \"East\"";
@@ -282,9 +307,9 @@ TEST(SaveSettings, SavedValuesLoadBack) {
         SCOPED_TRACE(settingsFileText(saved));
         const TempDir dir;
         const fs::path file = dir.path() / "zentavo.conf";
-        ASSERT_EQ(SaveSettings(saved, file), std::nullopt);
+        ASSERT_EQ(saveSettings(saved, file), std::nullopt);
         Settings loaded;
-        LoadSettings(loaded, file);
+        loadSettings(loaded, file);
         EXPECT_EQ(loaded, saved);
     }
 }
@@ -320,7 +345,7 @@ class FailedSave : public ::testing::Test {
     void expectSaveFailsAndKeepsTheEarlierFile() {
         Settings changed;
         loadSettingsWithoutFile(changed);
-        const std::optional<std::string> reason = SaveSettings(changed, file_);
+        const std::optional<std::string> reason = saveSettings(changed, file_);
         ASSERT_TRUE(reason.has_value());
         EXPECT_FALSE(reason->empty());
         EXPECT_EQ(readWholeFile(file_), earlierText_);
@@ -366,9 +391,9 @@ TEST_F(FailedSave, WhenTheBytesCannotBeWritten) {
     expectSaveFailsAndKeepsTheEarlierFile();
 }
 
-TEST(SaveSettings, SaysWhyWhenTheFolderIsMissing) {
+TEST(saveSettings, SaysWhyWhenTheFolderIsMissing) {
     const TempDir dir;
-    const auto reason = SaveSettings(earlier(), dir.path() / "missing" / "zentavo.conf");
+    const auto reason = saveSettings(earlier(), dir.path() / "missing" / "zentavo.conf");
     ASSERT_TRUE(reason.has_value());
     EXPECT_FALSE(reason->empty());
 }

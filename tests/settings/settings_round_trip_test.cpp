@@ -11,7 +11,7 @@
 #include "common/atomic_file.h"
 #include "report/temporary_folder.h"
 #include "settings/config_fields.h"
-#include "settings/module2.h"
+#include "settings/settings_file.h"
 
 namespace zentavo {
 namespace {
@@ -57,9 +57,9 @@ TEST(SettingsRoundTrip, EveryNameADialogBoxHoldsReadsBack) {
         const testing::TemporaryFolder folder;
         const fs::path file = folder.path() / "zentavo.conf";
 
-        ASSERT_EQ(SaveSettings(written, file), std::nullopt);
+        ASSERT_EQ(saveSettings(written, file), std::nullopt);
         Settings read;
-        LoadSettings(read, file);
+        loadSettings(read, file);
 
         EXPECT_EQ(read.circuitName, written.circuitName);
         EXPECT_EQ(read.driverName, written.driverName);
@@ -94,7 +94,7 @@ TEST(SettingsRoundTrip, ALineThatWouldNotReadBackIsRefusedWithTheField) {
         const std::string earlier = settingsFileText(savedSettings("Earlier", "Ann"));
         ASSERT_EQ(writeFileAtomically(file, earlier), std::nullopt);
 
-        const auto failure = SaveSettings(c.settings, file);
+        const auto failure = saveSettings(c.settings, file);
 
         ASSERT_TRUE(failure.has_value());
         EXPECT_THAT(*failure, HasSubstr(c.reason));
@@ -130,7 +130,7 @@ TEST(SettingsRoundTrip, FilesThatAreNotRegularFallBackWithoutBlocking) {
         EXPECT_TRUE(finishesWithoutBlocking([&file] {
             Settings settings;
             settings.waveDir = "/earlier/voices";
-            LoadSettings(settings, file);
+            loadSettings(settings, file);
             Settings expected;
             expected.waveDir = "/earlier/voices";
             loadSettingsWithoutFile(expected);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/module1.h"
+#include "settings/settings.h"
 #include "support/recording_clip_slot.h"
 #include "voice/sequence_player.h"
 #include "voice/single_clip.h"
@@ -144,8 +144,8 @@ TEST_F(SequencePlayerTest, IgnoresEntriesPastTheListOrTheSlots) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:Close"), 0);
     log.clear();
     player->playSequence({}, 0);
-    player->MMContLP_Done(-1, 0);
-    player->MMContLP_Done(26, 0);
+    player->onSlotDone(-1, 0);
+    player->onSlotDone(26, 0);
     EXPECT_THAT(log, IsEmpty());
 }
 

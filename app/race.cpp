@@ -1,0 +1,64 @@
+#include "app/race.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "voice/announcement.h"
+#include "voice/single_clip.h"
+
+namespace zentavo {
+namespace {
+
+std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> createSequenceSlots(
+    ClipSlotFactory& factory) {
+    std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots;
+    for (auto& slot : sequenceSlots) {
+        slot = factory.createSlot();
+    }
+    return sequenceSlots;
+}
+
+SequencePlayer::Slots slotPointers(
+    const std::array<std::unique_ptr<ClipSlot>, kSequenceSlots>& sequenceSlots) {
+    SequencePlayer::Slots pointers{};
+    for (std::size_t i = 0; i < sequenceSlots.size(); ++i) {
+        pointers[i] = sequenceSlots[i].get();
+    }
+    return pointers;
+}
+
+}  // namespace
+
+Race::Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+           Settings& settings, ClipSlotFactory& slotFactory, std::unique_ptr<RemarkSource> remarks)
+    : settings_(settings),
+      lapTimer_(timerView, clock, settings),
+      lapLists_(listsView, lapTimer_),
+      sequenceSlots_(createSequenceSlots(slotFactory)),
+      singleSlot_(slotFactory.createSlot()),
+      sequencePlayer_(slotPointers(sequenceSlots_), settings),
+      remarks_(std::move(remarks)),
+      announcer_(*this, sequencePlayer_, *singleSlot_, settings, *remarks_) {
+    lapTimer_.setListener(this);
+}
+
+Race::~Race() { lapTimer_.setListener(nullptr); }
+
+// Nothing has been opened on the single-clip slot yet, so the greeting skips the "close".
+void Race::greet() {
+    if (const auto greeting = greetingClip(settings_.voiceStyle)) {
+        playSingleClip(*singleSlot_, settings_.waveDir, *greeting, CloseFirst::No);
+    }
+}
+
+void Race::onStartPress() { announcer_.onStartPress(); }
+
+void Race::onLapClosed(float lapTime) { announcer_.onLapClosed(lapTime); }
+
+void Race::onRaceTimeReached() { announcer_.onRaceTimeReached(); }
+
+std::int32_t Race::lapCount() const { return lapTimer_.lapCount(); }
+
+void Race::setTickSwitch(bool on) { lapTimer_.setTickSwitch(on); }
+
+}  // namespace zentavo

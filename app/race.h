@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "app/lap_lists.h"
+#include "app/lap_timer.h"
+#include "common/day_clock.h"
+#include "settings/settings.h"
+#include "voice/announcer.h"
+#include "voice/clip_slot.h"
+#include "voice/remark_generator.h"
+#include "voice/sequence_player.h"
+
+namespace zentavo {
+
+// The parts of a race, assembled: the lap timer and the lap-list rules over the window's views,
+// the 26 sequence slots and the single-clip slot from the slot factory, the sequence player,
+// the remark source and the announcer. The race is the lap timer's listener and hands each
+// voice moment to the announcer.
+class Race final : private LapTimerListener, private AnnouncedRace {
+  public:
+    Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+         Settings& settings, ClipSlotFactory& slotFactory,
+         std::unique_ptr<RemarkSource> remarks = std::make_unique<RemarkGenerator>());
+    Race(const Race&) = delete;
+    Race& operator=(const Race&) = delete;
+    ~Race() override;
+
+    LapTimer& lapTimer() { return lapTimer_; }
+    const LapTimer& lapTimer() const { return lapTimer_; }
+    LapLists& lapLists() { return lapLists_; }
+
+    // The greeting of the start-up, by the voice style in the settings.
+    void greet();
+
+  private:
+    void onStartPress() override;
+    void onLapClosed(float lapTime) override;
+    void onRaceTimeReached() override;
+    std::int32_t lapCount() const override;
+    void setTickSwitch(bool on) override;
+
+    const Settings& settings_;
+    LapTimer lapTimer_;
+    LapLists lapLists_;
+    std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots_;
+    std::unique_ptr<ClipSlot> singleSlot_;
+    SequencePlayer sequencePlayer_;
+    std::unique_ptr<RemarkSource> remarks_;
+    Announcer announcer_;
+};
+
+}  // namespace zentavo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zentavo {
+
+// What the program was doing with a file when it failed.
+enum class FileAction { SaveSettings, SaveReport, ReadReport };
+
+// A settings file or report that could not be written or read, and the reason.
+struct FileFailure {
+    FileAction action;
+    std::filesystem::path file;
+    std::string reason;
+};
+
+// The one warning the user is shown for a failure: the title of the window it belongs to and a
+// text naming the file and the reason.
+struct FileFailureWarning {
+    std::string title;
+    std::string text;
+};
+
+FileFailureWarning fileFailureWarning(const FileFailure& failure);
+
+}  // namespace zentavo
