@@ -205,7 +205,12 @@ TEST_F(SequenceOnDiskTest, FullLevelFinishCallOverTheAnnouncementNeverClips) {
 
     player->closeAll();
     player->playSequence({clipName(0)}, 0);
-    queue.runFor(100ms);
+    // The announcement sounds alone for a while, however late a loaded machine runs the device.
+    ASSERT_TRUE(queue.runUntil([&] {
+        const auto sofar = output.renderedLeft();
+        const auto first = std::find_if(sofar.begin(), sofar.end(), [](auto s) { return s != 0; });
+        return sofar.end() - first >= 4000;
+    }));
     playSingleClip(*single, settings.waveDir, clipName(78));
     ASSERT_TRUE(queue.runUntil([&] { return slots.front()->completions == 1; }));
     single.reset();
