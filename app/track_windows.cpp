@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/csv_export.h"
 #include "app/lap_chart_window.h"
 #include "app/report_lap_chart.h"
 #include "app/track_display.h"
 #include "app/track_display_window.h"
-#include "report/csv_export.h"
 #include "settings/settings.h"
 
 namespace zentavo {

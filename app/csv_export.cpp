@@ -1,4 +1,4 @@
-#include "report/csv_export.h"
+#include "app/csv_export.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "report/csv_export.h"
+#include "app/csv_export.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 
 #include "app/race_rig.h"
 #include "common/atomic_file.h"
+#include "report/temporary_folder.h"
 #include "support/comma_decimal_locale.h"
-#include "temporary_folder.h"
 
 namespace zentavo {
 namespace {
