@@ -17,11 +17,11 @@
 #include "app/lap_list_box.h"
 #include "app/main_window.h"
 #include "audio/audio_fixture.h"
+#include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
-#include "voice/clip_slot.h"
 #include "voice/sdl_audio.h"
 
 namespace {
@@ -32,32 +32,8 @@ using zentavo::Micros;
 
 constexpr Micros kLap = 12'340'000;
 
-// Slots that take every command and play nothing, so that only the window and the rules count.
-class SilentSlot final : public zentavo::ClipSlot {
-  public:
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const std::string&) override {}
-    void setFileName(const std::string&) override {}
-    void command(std::string_view) override {}
-    std::int16_t status() const override { return 0; }
-    void setDoneHandler(DoneHandler) override {}
-};
-
-class SilentSlots final : public zentavo::ClipSlotFactory {
-  public:
-    std::unique_ptr<zentavo::ClipSlot> createSlot() override {
-        return std::make_unique<SilentSlot>();
-    }
-};
-
-void rightPress(QPushButton* trigger) {
-    const QPointF at(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(trigger, &press);
-}
+using zentavo::bench::rightPress;
+using zentavo::bench::SilentSlots;
 
 // Takes the newest lap back out with Del (each press selects it), so every timed press meets
 // the same number of laps and the same figures.

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "report/report_details_dialog.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
-#include "voice/clip_slot.h"
 
 namespace {
 
@@ -86,32 +86,8 @@ void answerModal(std::function<void(Dialog*)> answer) {
     });
 }
 
-// Slots that take every command and play nothing.
-class SilentSlot final : public zentavo::ClipSlot {
-  public:
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const std::string&) override {}
-    void setFileName(const std::string&) override {}
-    void command(std::string_view) override {}
-    std::int16_t status() const override { return 0; }
-    void setDoneHandler(DoneHandler) override {}
-};
-
-class SilentSlots final : public zentavo::ClipSlotFactory {
-  public:
-    std::unique_ptr<zentavo::ClipSlot> createSlot() override {
-        return std::make_unique<SilentSlot>();
-    }
-};
-
-void rightPress(QPushButton* trigger) {
-    const QPointF at(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(trigger, &press);
-}
+using zentavo::bench::rightPress;
+using zentavo::bench::SilentSlots;
 
 // File > Save of a 10,000-lap race through the main window's command: the details dialog
 // answered with OK, a new file name chosen in the save dialog and its OK pressed; timed from

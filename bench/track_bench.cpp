@@ -19,11 +19,11 @@
 #include "app/display_tick.h"
 #include "app/lap_list_box.h"
 #include "app/main_window.h"
+#include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
-#include "voice/clip_slot.h"
 #include "voice/voice_folder_check.h"
 
 namespace {
@@ -33,31 +33,8 @@ using zentavo::testing::control;
 
 constexpr Micros kLap = 12'340'000;
 
-class SilentSlot final : public zentavo::ClipSlot {
-  public:
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const std::string&) override {}
-    void setFileName(const std::string&) override {}
-    void command(std::string_view) override {}
-    std::int16_t status() const override { return 0; }
-    void setDoneHandler(DoneHandler) override {}
-};
-
-class SilentSlots final : public zentavo::ClipSlotFactory {
-  public:
-    std::unique_ptr<zentavo::ClipSlot> createSlot() override {
-        return std::make_unique<SilentSlot>();
-    }
-};
-
-void rightPress(QPushButton* trigger) {
-    const QPointF at(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(trigger, &press);
-}
+using zentavo::bench::rightPress;
+using zentavo::bench::SilentSlots;
 
 void triggerViewItem(zentavo::MainWindow& window, const char* objectName) {
     window.menuBar()->findChild<QAction*>(objectName)->trigger();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "voice/clip_slot.h"
+
+namespace zentavo::bench {
+
+// Slots that take every command and play nothing, so that only the window and the rules count.
+class SilentSlot final : public ClipSlot {
+  public:
+    void setNotify(bool) override {}
+    void setWait(bool) override {}
+    void setShareable(bool) override {}
+    void setDeviceType(const std::string&) override {}
+    void setFileName(const std::string&) override {}
+    void command(std::string_view) override {}
+    std::int16_t status() const override { return 0; }
+    void setDoneHandler(DoneHandler) override {}
+};
+
+class SilentSlots final : public ClipSlotFactory {
+  public:
+    std::unique_ptr<ClipSlot> createSlot() override { return std::make_unique<SilentSlot>(); }
+};
+
+// A right-button press on the trigger, delivered as the window system delivers it.
+inline void rightPress(QPushButton* trigger) {
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(trigger, &press);
+}
+
+}  // namespace zentavo::bench
