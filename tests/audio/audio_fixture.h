@@ -34,7 +34,7 @@ inline void appendLittleEndian(std::string& bytes, std::uint32_t value, int widt
 }
 
 // The shape of a WAV header.
-struct WaveSpec {
+struct WaveFormat {
     int channels = kFixtureChannels;
     int sampleRate = kFixtureRate;
     int bitsPerSample = 16;
@@ -43,18 +43,18 @@ struct WaveSpec {
 
 // A RIFF/WAVE header with a format chunk and the head of a data chunk of |declaredDataBytes|,
 // whatever follows it in the file.
-inline std::string waveHeader(const WaveSpec& spec, std::uint32_t declaredDataBytes) {
-    const auto blockAlign = static_cast<std::uint32_t>(spec.channels * spec.bitsPerSample / 8);
+inline std::string waveHeader(const WaveFormat& format, std::uint32_t declaredDataBytes) {
+    const auto blockAlign = static_cast<std::uint32_t>(format.channels * format.bitsPerSample / 8);
     std::string bytes = "RIFF";
     appendLittleEndian(bytes, 36 + declaredDataBytes, 4);
     bytes += "WAVEfmt ";
     appendLittleEndian(bytes, 16, 4);
-    appendLittleEndian(bytes, spec.encoding, 2);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.channels), 2);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.sampleRate), 4);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.sampleRate) * blockAlign, 4);
+    appendLittleEndian(bytes, format.encoding, 2);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(format.channels), 2);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(format.sampleRate), 4);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(format.sampleRate) * blockAlign, 4);
     appendLittleEndian(bytes, blockAlign, 2);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(spec.bitsPerSample), 2);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(format.bitsPerSample), 2);
     bytes += "data";
     appendLittleEndian(bytes, declaredDataBytes, 4);
     return bytes;

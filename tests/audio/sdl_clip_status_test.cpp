@@ -33,16 +33,17 @@ std::string wavWithFormatTag(std::uint16_t tag) {
     return bytes;
 }
 
-// A header of |spec| that says its data chunk holds |dataBytes|, followed by |heldBytes| of
+// A header of |format| that says its data chunk holds |dataBytes|, followed by |heldBytes| of
 // silence (or none, for a file stretched afterwards).
-std::string wavOf(const testing::WaveSpec& spec, std::uint32_t dataBytes, std::size_t heldBytes) {
-    return testing::waveHeader(spec, dataBytes) + std::string(heldBytes, '\x01');
+std::string wavOf(const testing::WaveFormat& format, std::uint32_t dataBytes,
+                  std::size_t heldBytes) {
+    return testing::waveHeader(format, dataBytes) + std::string(heldBytes, '\x01');
 }
 
 std::vector<FileCase> fileCases() {
     const std::string wave = testing::constantWave(1000, 2000);
-    const testing::WaveSpec mono8{.channels = 1, .sampleRate = 8000, .bitsPerSample = 8};
-    const testing::WaveSpec oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
+    const testing::WaveFormat mono8{.channels = 1, .sampleRate = 8000, .bitsPerSample = 8};
+    const testing::WaveFormat oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
     return {
         {"a whole clip", wave, clip_status::kOpen},
         {"no such file", std::nullopt, clip_status::kMissing},

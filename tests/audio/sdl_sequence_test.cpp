@@ -162,7 +162,7 @@ TEST_F(SequenceOnDiskTest, ClipOfNoSamplesIsPassedOver) {
 // A clip that is refused before decoding is passed over for its alternate, or ends the
 // announcement, like any clip that does not open.
 TEST_F(SequenceOnDiskTest, RefusedClipGivesWayToItsAlternateOrEndsTheChain) {
-    const testing::WaveSpec oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
+    const testing::WaveFormat oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
     testing::writeFile(voices.path() / "000.wav",
                        testing::waveHeader(oneHertz, 1000) + std::string(1000, '\x90'));
     writeClip("000-1.wav", levelOf(0));

@@ -13,12 +13,12 @@
 namespace {
 
 using zentavo::testing::appendLittleEndian;
+using zentavo::testing::WaveFormat;
 using zentavo::testing::waveHeader;
-using zentavo::testing::WaveSpec;
 
-std::string withBody(const WaveSpec& spec, std::uint32_t declared, std::size_t held,
+std::string withBody(const WaveFormat& format, std::uint32_t declared, std::size_t held,
                      char fill = '\x21') {
-    return waveHeader(spec, declared) + std::string(held, fill);
+    return waveHeader(format, declared) + std::string(held, fill);
 }
 
 // A format chunk of |body| in a RIFF/WAVE file, followed by a data chunk of |data|.
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    const WaveSpec mono22{.channels = 1, .sampleRate = 22050};
-    const WaveSpec mono8bit{.channels = 1, .sampleRate = 8000, .bitsPerSample = 8};
-    const WaveSpec oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
+    const WaveFormat mono22{.channels = 1, .sampleRate = 22050};
+    const WaveFormat mono8bit{.channels = 1, .sampleRate = 8000, .bitsPerSample = 8};
+    const WaveFormat oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
     const std::string whole = zentavo::testing::constantWave(1000, 200);
     const std::vector<std::pair<std::string, std::string>> seeds = {
         {"whole-stereo", whole},
