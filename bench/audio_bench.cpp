@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "audio/audio_fixture.h"
-#include "audio/counting_slot.h"
+#include "support/audio_fixture.h"
+#include "support/counting_slot.h"
 #include "settings/settings.h"
 #include "voice/clip_names.h"
-#include "voice/sdl_audio.h"
+#include "voice/audio/sdl_audio.h"
 #include "voice/sequence_player.h"
 
 namespace zentavo {

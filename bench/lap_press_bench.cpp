@@ -14,15 +14,15 @@
 #include <memory>
 #include <string>
 
-#include "app/lap_list_box.h"
-#include "app/main_window.h"
-#include "audio/audio_fixture.h"
+#include "app/ui/lap_list_box.h"
+#include "app/ui/main_window.h"
+#include "support/audio_fixture.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
-#include "voice/sdl_audio.h"
+#include "voice/audio/sdl_audio.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
-#include "report/report_details_dialog.h"
+#include "report/ui/report_details_dialog.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
 #include "support/control.h"

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "app/clock_display.h"
-#include "app/display_tick.h"
-#include "app/lap_list_box.h"
-#include "app/main_window.h"
+#include "app/ui/clock_display.h"
+#include "app/ui/display_tick.h"
+#include "app/ui/lap_list_box.h"
+#include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"

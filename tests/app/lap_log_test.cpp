@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/lap_chart_data.h"
+#include "track/lap_chart_data.h"
 #include "common/number_text.h"
-#include "race_rig.h"
+#include "support/race_rig.h"
 
 namespace zentavo {
 namespace {

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "report/temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {

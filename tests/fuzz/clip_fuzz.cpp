@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "voice/clip_mixer.h"
-#include "voice/sdl_audio.h"
-#include "voice/sdl_clip_cache.h"
-#include "voice/wave_header.h"
+#include "voice/audio/clip_mixer.h"
+#include "voice/audio/sdl_audio.h"
+#include "voice/audio/sdl_clip_cache.h"
+#include "voice/audio/wave_header.h"
 
 namespace {
 

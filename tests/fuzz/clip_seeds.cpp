@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_fixture.h"
+#include "support/audio_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "common/atomic_file.h"
 #include "common/file_failure.h"
-#include "report/temporary_folder.h"
+#include "support/temporary_folder.h"
 #include "settings/settings.h"
 
 namespace zentavo {

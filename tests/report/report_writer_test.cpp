@@ -9,7 +9,7 @@
 
 #include "common/atomic_file.h"
 #include "settings/settings.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {

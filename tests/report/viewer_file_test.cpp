@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "report/temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {

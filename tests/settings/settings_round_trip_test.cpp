@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/atomic_file.h"
-#include "report/temporary_folder.h"
+#include "support/temporary_folder.h"
 #include "settings/config_fields.h"
 #include "settings/settings_file.h"
 

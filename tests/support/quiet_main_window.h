@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main_window.h"
+#include "app/ui/main_window.h"
 
 namespace zentavo::testing {
 

@@ -1,0 +1,193 @@
+#include "app/ui/clock_display.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
+#include <cmath>
+
+namespace zentavo {
+namespace {
+
+const QString kClockCharacters = QStringLiteral("0123456789.-");
+
+// The gaps a line edit leaves between its contents area and its text.
+constexpr int kHorizontalMargin = 2;
+
+constexpr int kShortestFrameMilliseconds = 33;
+
+}  // namespace
+
+ClockDisplay::ClockDisplay(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    nextFrame_.setSingleShot(true);
+    connect(&nextFrame_, &QTimer::timeout, this, &ClockDisplay::paintTextArea);
+}
+
+QSize ClockDisplay::sizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(QLatin1Char('x')) * 17, metrics.height() + 8};
+}
+
+void ClockDisplay::setText(const QString& text) {
+    if (text == text_) {
+        return;
+    }
+    text_ = text;
+    requestTextPaint();
+}
+
+// A new text waits for the next frame of the screen; texts set in between are never painted.
+void ClockDisplay::requestTextPaint() {
+    if (paintRequested_) {
+        return;
+    }
+    paintRequested_ = true;
+    const qint64 sinceLast = sincePaint_.isValid() ? sincePaint_.elapsed() : frameInterval();
+    if (sinceLast >= frameInterval()) {
+        paintTextArea();
+    } else {
+        nextFrame_.start(static_cast<int>(frameInterval() - sinceLast));
+    }
+}
+
+void ClockDisplay::paintTextArea() {
+    paintRequested_ = isVisible();
+    update(textArea());
+}
+
+// Every other frame of the screen, and no more than 30 a second: the hundredths change 100
+// times a second, faster than anyone reads them, and each frame shown costs a repaint and a
+// round trip to the display.
+int ClockDisplay::frameInterval() const {
+    const QScreen* shown = screen();
+    const qreal rate = shown != nullptr ? shown->refreshRate() : 0;
+    const int screenFrame = rate >= 1 ? static_cast<int>(std::ceil(1000 / rate)) : 0;
+    return std::max(2 * screenFrame, kShortestFrameMilliseconds);
+}
+
+QRect ClockDisplay::textArea() const {
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+// The panel of a read-only line edit, drawn once for this size, palette and style.
+void ClockDisplay::drawFrame() {
+    const qreal ratio = devicePixelRatioF();
+    frame_ = QPixmap(size() * ratio);
+    frame_.setDevicePixelRatio(ratio);
+    frame_.fill(Qt::transparent);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    QPainter painter(&frame_);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+}
+
+void ClockDisplay::lookUpGlyphs() {
+    rawFont_ = QRawFont::fromFont(font());
+    const QList<quint32> indexes = rawFont_.glyphIndexesForString(kClockCharacters);
+    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(indexes);
+    glyphsKnown_ = rawFont_.isValid() && indexes.size() == kClockCharacters.size() &&
+                   advances.size() == kClockCharacters.size() &&
+                   std::none_of(indexes.begin(), indexes.end(), [](quint32 i) { return i == 0; });
+    if (!glyphsKnown_) {
+        return;
+    }
+    for (qsizetype i = 0; i < kClockCharacters.size(); ++i) {
+        glyphs_[static_cast<std::size_t>(i)] = indexes[i];
+        advances_[static_cast<std::size_t>(i)] = advances[i].x();
+    }
+}
+
+// The text from the looked-up glyphs, without laying it out; false when a character of it is
+// not among them.
+bool ClockDisplay::drawFromGlyphs(QPainter& painter, QPointF baseline) const {
+    if (!glyphsKnown_) {
+        return false;
+    }
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text_.size());
+    positions.reserve(text_.size());
+    qreal x = 0;
+    for (const QChar character : text_) {
+        const qsizetype known = kClockCharacters.indexOf(character);
+        if (known < 0) {
+            return false;
+        }
+        indexes.append(glyphs_[static_cast<std::size_t>(known)]);
+        positions.append(QPointF(x, 0));
+        x += advances_[static_cast<std::size_t>(known)];
+    }
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.drawGlyphRun(baseline, run);
+    return true;
+}
+
+// Where a line edit puts a one-line text: centred in its contents area, 2 pixels in.
+void ClockDisplay::paintEvent(QPaintEvent* event) {
+    paintRequested_ = false;
+    sincePaint_.start();
+    if (frame_.isNull()) {
+        drawFrame();
+        lookUpGlyphs();
+    }
+    QPainter painter(this);
+    const QRect area = event->rect();
+    const qreal ratio = frame_.devicePixelRatio();
+    painter.drawPixmap(
+        area, frame_,
+        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    if (text_.isEmpty()) {
+        return;
+    }
+    const QRect contents = textArea();
+    painter.setClipRect(contents);
+    painter.setPen(palette().text().color());
+    painter.setFont(font());
+    const QFontMetricsF metrics(font());
+    const int lineHeight = fontMetrics().height();
+    const int top = contents.y() + (contents.height() - lineHeight + 1) / 2;
+    const QPointF baseline(contents.x() + kHorizontalMargin, top + metrics.ascent());
+    if (!drawFromGlyphs(painter, baseline)) {
+        painter.drawText(baseline, text_);
+    }
+}
+
+void ClockDisplay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    frame_ = QPixmap();
+}
+
+void ClockDisplay::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::ActivationChange:
+        case QEvent::EnabledChange:
+            frame_ = QPixmap();
+            update();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace zentavo

@@ -1,0 +1,410 @@
+#include "app/ui/lap_list_box.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QStyleOptionViewItem>
+#include <algorithm>
+
+namespace zentavo {
+namespace {
+
+std::string toStored(const QString& text) { return text.toStdString(); }
+
+QString toShown(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A scroll bar that repaints only when it would look different: in a long list a new row
+// moves the handle by less than a pixel. A new row changes the range and then the value, so
+// the look is compared once both are done, on the event loop's next turn.
+class QuietScrollBar final : public QScrollBar {
+  public:
+    // The style fills the whole bar, so nothing behind it needs painting first.
+    QuietScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void sliderChange(SliderChange change) override {
+        if (change == SliderOrientationChange) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        if (!checkPosted_) {
+            checkPosted_ = true;
+            QMetaObject::invokeMethod(this, &QuietScrollBar::repaintIfChanged,
+                                      Qt::QueuedConnection);
+        }
+    }
+    void paintEvent(QPaintEvent* event) override {
+        shown_ = look();
+        QScrollBar::paintEvent(event);
+    }
+
+  private:
+    struct Look {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look&) const = default;
+    };
+
+    Look look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    // A handle that only moved repaints where it was and where it is: a small area the
+    // painter fills in one go, where the whole bar's gradients would be spread over threads.
+    void repaintIfChanged() {
+        checkPosted_ = false;
+        const Look now = look();
+        if (now == shown_) {
+            return;
+        }
+        const bool onlyMoved = now.atMinimum == shown_.atMinimum &&
+                               now.atMaximum == shown_.atMaximum && !shown_.handle.isEmpty();
+        update(onlyMoved ? shown_.handle.united(now.handle) : rect());
+    }
+
+    Look shown_;
+    bool checkPosted_ = false;
+};
+
+}  // namespace
+
+LapListBox::LapListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
+    // The rows are not layouts of their own: one row height, measured from the style.
+    measureRows();
+    updateScrollRanges();
+}
+
+QString LapListBox::text(int row) const {
+    return row >= 0 && row < count() ? toShown(texts_.at(static_cast<std::size_t>(row)))
+                                     : QString();
+}
+
+std::string LapListBox::utf8Text(int row) const {
+    return row >= 0 && row < count() ? std::string(texts_.at(static_cast<std::size_t>(row)))
+                                     : std::string();
+}
+
+void LapListBox::addItem(const QString& text) { insertItem(count(), text); }
+
+void LapListBox::insertItem(int row, const QString& text) {
+    const int at = std::clamp(row, 0, count());
+    noteTextWidth(text);
+    texts_.insert(static_cast<std::size_t>(at), toStored(text));
+    if (selected_ >= at) {
+        ++selected_;
+    }
+    if (current_ >= at) {
+        ++current_;
+    }
+    updateScrollRanges();
+    // Rows from |at| down move; only those in view are repainted.
+    viewport()->update(
+        QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+}
+
+void LapListBox::removeRow(int row) {
+    if (row < 0 || row >= count()) {
+        return;
+    }
+    texts_.erase(static_cast<std::size_t>(row));
+    if (selected_ == row) {
+        selected_ = -1;
+    } else if (selected_ > row) {
+        --selected_;
+    }
+    // The current row moves to the row that took its place, unselected.
+    if (current_ > row || current_ >= count()) {
+        --current_;
+    }
+    updateScrollRanges();
+    viewport()->update();
+}
+
+void LapListBox::clear() {
+    texts_.clear();
+    current_ = -1;
+    selected_ = -1;
+    contentWidth_ = 0;
+    updateScrollRanges();
+    viewport()->update();
+}
+
+void LapListBox::setCurrentRow(int row) {
+    const int previousCurrent = current_;
+    const int previousSelected = selected_;
+    if (row >= 0 && row < count()) {
+        current_ = row;
+        selected_ = row;
+        scrollToRow(row);
+    } else {
+        current_ = -1;
+        selected_ = -1;
+    }
+    updateRow(previousCurrent);
+    updateRow(previousSelected);
+    updateRow(current_);
+}
+
+void LapListBox::clearSelection() {
+    const int previous = selected_;
+    selected_ = -1;
+    updateRow(previous);
+}
+
+QRect LapListBox::visualRowRect(int row) const {
+    if (row < 0 || row >= count()) {
+        return {};
+    }
+    const int width = std::max(contentWidth_, viewport()->width());
+    return {-horizontalScrollBar()->value(), (row - firstRowInView()) * rowHeight_, width,
+            rowHeight_};
+}
+
+int LapListBox::rowAt(QPoint viewportPoint) const {
+    if (viewportPoint.y() < 0) {
+        return -1;
+    }
+    const int row = firstRowInView() + viewportPoint.y() / rowHeight_;
+    return row < count() ? row : -1;
+}
+
+QSize LapListBox::sizeHint() const { return {256, 192}; }
+
+// The options a list view gives its item delegate, so that the style draws the same row.
+QStyleOptionViewItem LapListBox::rowOption() const {
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.state &= ~QStyle::State_MouseOver;
+    if (!hasFocus()) {
+        option.state &= ~QStyle::State_Active;
+    }
+    option.state &= ~QStyle::State_HasFocus;
+    const int iconSize = style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, this);
+    option.decorationSize = QSize(iconSize, iconSize);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideRight;
+    option.showDecorationSelected =
+        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this) != 0;
+    option.locale = locale();
+    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    option.widget = this;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.palette.setCurrentColorGroup(isEnabled() ? QPalette::Normal : QPalette::Disabled);
+    return option;
+}
+
+// Every row is one line of the list's font: the style's height for a row of digits, and the
+// style's margins around a text.
+void LapListBox::measureRows() {
+    QStyleOptionViewItem option = rowOption();
+    option.text = QStringLiteral("0");
+    const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+    rowHeight_ = std::max(1, size.height());
+    rowMargin_ = size.width() - fontMetrics().horizontalAdvance(option.text);
+    characterWidths_.fill(-1);
+    contentWidth_ = 0;
+    for (std::size_t row = 0; row < texts_.size(); ++row) {
+        noteTextWidth(toShown(texts_.at(row)));
+    }
+}
+
+int LapListBox::characterWidth(char16_t character) {
+    int& width = characterWidths_[character];
+    if (width < 0) {
+        width = fontMetrics().horizontalAdvance(QChar(character));
+    }
+    return width;
+}
+
+void LapListBox::noteTextWidth(const QString& text) {
+    int advance = 0;
+    for (const QChar character : text) {
+        if (character.unicode() >= characterWidths_.size()) {
+            advance = fontMetrics().horizontalAdvance(text);
+            break;
+        }
+        advance += characterWidth(character.unicode());
+    }
+    contentWidth_ = std::max(contentWidth_, advance + rowMargin_);
+}
+
+int LapListBox::firstRowInView() const { return verticalScrollBar()->value(); }
+
+int LapListBox::rowsFullyInView() const { return std::max(1, viewport()->height() / rowHeight_); }
+
+// The vertical bar steps a row at a time; at its end the last row is fully in view.
+void LapListBox::updateScrollRanges() {
+    QScrollBar* vertical = verticalScrollBar();
+    const int inView = rowsFullyInView();
+    const int last = std::max(0, count() - inView);
+    // The scroll area lays out its bars again at every range change, repainting them whole;
+    // it need only hear of a change that shows or hides the bar or moves the rows.
+    const bool unheard = (vertical->maximum() > 0) == (last > 0) && vertical->value() <= last;
+    {
+        const QSignalBlocker quiet(unheard ? vertical : nullptr);
+        vertical->setRange(0, last);
+    }
+    vertical->setPageStep(inView);
+    vertical->setSingleStep(1);
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+void LapListBox::scrollToRow(int row) {
+    const int first = firstRowInView();
+    const int inView = rowsFullyInView();
+    if (row < first) {
+        verticalScrollBar()->setValue(row);
+    } else if (row >= first + inView) {
+        verticalScrollBar()->setValue(row - inView + 1);
+    }
+}
+
+void LapListBox::updateRow(int row) {
+    const QRect rect = visualRowRect(row);
+    if (!rect.isEmpty() && rect.intersects(viewport()->rect())) {
+        viewport()->update(rect);
+    }
+}
+
+void LapListBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QStyleOptionViewItem common = rowOption();
+    const bool focused = hasFocus() && current_ >= 0;
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAt(QPoint(0, area.top())));
+    for (int row = first; row < count(); ++row) {
+        const QRect rect = visualRowRect(row);
+        if (rect.top() > area.bottom()) {
+            break;
+        }
+        QStyleOptionViewItem option = common;
+        option.rect = rect;
+        option.text = toShown(texts_.at(static_cast<std::size_t>(row)));
+        option.state.setFlag(QStyle::State_Selected, row == selected_);
+        option.state.setFlag(QStyle::State_HasFocus, focused && row == current_);
+        option.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+        style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+    }
+}
+
+void LapListBox::selectByUser(int row, Qt::KeyboardModifiers modifiers) {
+    if (row < 0) {
+        clearSelection();
+        return;
+    }
+    // Ctrl with a click on the selected row takes the selection away, as in a list box.
+    if ((modifiers & Qt::ControlModifier) != 0 && row == selected_) {
+        const int previous = current_;
+        current_ = row;
+        clearSelection();
+        updateRow(previous);
+        return;
+    }
+    setCurrentRow(row);
+}
+
+// Only the left button selects: a right-click on a list is no selection.
+void LapListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    selectByUser(rowAt(event->position().toPoint()), event->modifiers());
+}
+
+void LapListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0) {
+        setCurrentRow(row);
+        emit rowDoubleClicked(row);
+    }
+}
+
+void LapListBox::keyPressEvent(QKeyEvent* event) {
+    if (count() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int from = std::max(current_, 0);
+    int to = -1;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            to = current_ < 0 ? 0 : from - 1;
+            break;
+        case Qt::Key_Down:
+            to = current_ < 0 ? 0 : from + 1;
+            break;
+        case Qt::Key_PageUp:
+            to = from - rowsFullyInView();
+            break;
+        case Qt::Key_PageDown:
+            to = from + rowsFullyInView();
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = count() - 1;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    setCurrentRow(std::clamp(to, 0, count() - 1));
+}
+
+void LapListBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRanges();
+}
+
+void LapListBox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureRows();
+        updateScrollRanges();
+    }
+}
+
+void LapListBox::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void LapListBox::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+// The rows already drawn move; only the rows that come into view are painted.
+void LapListBox::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy * rowHeight_); }
+
+}  // namespace zentavo

@@ -1,0 +1,422 @@
+#include "app/ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+#include "app/ui/clock_display.h"
+#include "app/ui/display_tick.h"
+#include "app/ui/lap_list_box.h"
+#include "track/ui/track_windows.h"
+#include "common/ui/file_failure_warning.h"
+#include "common/ui/object_name.h"
+#include "common/ui/twips.h"
+#include "report/ui/report_details_dialog.h"
+#include "report/ui/report_viewer.h"
+#include "report/ui/viewer_loading.h"
+#include "settings/ui/config_dialog.h"
+#include "splash/ui/opening_screen_dialog.h"
+#include "splash/ui/program_icon.h"
+
+namespace zentavo {
+namespace {
+
+// The controls are placed from the top left of the area under the menu.
+constexpr QSize kClientSize = twipsSize(6930, 3105);
+
+const QString kTitle = QStringLiteral("Zentavo\u3000Wyxo Ver.2.2 Type B ----Zentavo Project----");
+const char* const kFigureDesignCaptions[] = {"Best", "Best2", "Best3", "Worst", "Average"};
+
+// Stand-ins for the bold "System" face and the monospaced "FixedSys" face.
+QFont clockFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    return font;
+}
+
+QFont figureFont() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(9);
+    return font;
+}
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+MouseButton toMouseButton(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return MouseButton::Left;
+        case Qt::RightButton:
+            return MouseButton::Right;
+        case Qt::MiddleButton:
+            return MouseButton::Middle;
+        default:
+            return MouseButton::Other;
+    }
+}
+
+std::filesystem::path toPath(const QString& file) {
+    return {QFile::encodeName(file).toStdString()};
+}
+
+std::optional<std::filesystem::path> toPath(const std::optional<QString>& file) {
+    return file ? std::optional(toPath(*file)) : std::nullopt;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& text) {
+    return named(bar->addMenu(text), name);
+}
+
+template <typename Receiver, typename Handler>
+QAction* addCommand(QWidget* menu, const char* name, const QString& text, Receiver* receiver,
+                    Handler handler) {
+    QAction* action = named(menu->addAction(text), name);
+    QObject::connect(action, &QAction::triggered, receiver, handler);
+    return action;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      settings_(settings),
+      slotFactory_(slotFactory),
+      race_(*this, *this, clock, settings, slotFactory) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kTitle);
+    setWindowIcon(programIcon());
+    auto* client = new QWidget(this);
+    client->setMinimumSize(kClientSize);
+    setCentralWidget(client);
+
+    buildClocks(client);
+    buildLists(client);
+    buildFigures(client);
+    buildTrigger(client);
+    buildTick();
+    buildMenus();
+    buildViewMenu();
+    connectHandlers();
+    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+}
+
+void MainWindow::buildClocks(QWidget* client) {
+    lapClock_ = named(new ClockDisplay(client), "Text1");
+    raceClock_ = named(new ClockDisplay(client), "Text2");
+    lapClock_->setGeometry(twips(0, 0, 1815, 375));
+    raceClock_->setGeometry(twips(1920, 0, 1815, 375));
+    for (ClockDisplay* clock : {lapClock_, raceClock_}) {
+        clock->setFont(clockFont());
+    }
+}
+
+void MainWindow::buildLists(QWidget* client) {
+    lapNumbers_ = named(new LapListBox(client), "List2");
+    lapTimes_ = named(new LapListBox(client), "List1");
+    sortedLapTimes_ = named(new LapListBox(client), "List3");
+    lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
+    lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
+    sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
+    setTextColour(sortedLapTimes_, QPalette::Text, QColor(0, 0, 255));
+}
+
+void MainWindow::buildFigures(QWidget* client) {
+    for (std::size_t i = 0; i < figures_.size(); ++i) {
+        auto* label = new QLabel(QString::fromLatin1(kFigureDesignCaptions[i]), client);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
+        label->setFont(figureFont());
+        figures_[i] = label;
+    }
+    setTextColour(figures_[0], QPalette::WindowText, QColor(255, 0, 0));
+    setTextColour(figures_[4], QPalette::WindowText, QColor(192, 64, 0));
+}
+
+void MainWindow::buildTrigger(QWidget* client) {
+    trigger_ = named(new QPushButton(QStringLiteral("Right Mouse Click"), client), "Command1");
+    trigger_->setGeometry(twips(3840, 0, 3015, 3060));
+    trigger_->setCursor(Qt::SizeAllCursor);
+    trigger_->installEventFilter(this);
+}
+
+void MainWindow::buildTick() {
+    tick_ = named(new DisplayTick(this), "Timer1");
+    tick_->setTimerType(Qt::PreciseTimer);
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = addMenu(bar, "M_file", QStringLiteral("File"));
+    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport);
+    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport);
+    addCommand(file, "M_quit", QStringLiteral("Quit"), qApp, &QCoreApplication::quit)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    addCommand(bar, "M_restart", QStringLiteral("Restart"), this, &MainWindow::restartRace);
+    addCommand(bar, "M_stop", QStringLiteral("Stop"), this, &MainWindow::stopRace);
+    addCommand(bar, "M_clrtime", QStringLiteral("Clear"), this, &MainWindow::clearRace);
+
+    QMenu* edit = addMenu(bar, "M_edit", QStringLiteral("Edit"));
+    addCommand(edit, "M_edit_sort", QStringLiteral("Sort"), this, &MainWindow::toggleSortedView);
+    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap);
+
+    QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
+    addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
+               &MainWindow::changeConfiguration)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
+               &MainWindow::showOpeningScreen);
+}
+
+// The View menu after Set; a press on the track display is a press of the trigger.
+void MainWindow::buildViewMenu() {
+    trackWindows_ = new TrackWindows(lapLog_, settings_, this);
+    trackWindows_->addViewMenu(menuBar());
+    connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
+}
+
+void MainWindow::connectHandlers() {
+    connect(tick_, &DisplayTick::timeout, this, &MainWindow::onTick);
+    connect(lapTimes_, &LapListBox::rowDoubleClicked, this, &MainWindow::onLapTimeDoubleClicked);
+    connect(lapNumbers_, &LapListBox::rowDoubleClicked, this,
+            &MainWindow::onLapNumberDoubleClicked);
+}
+
+void MainWindow::startUp() {
+    hideSortedList();
+    // The settings are not read yet: the opening screen sees an empty wave directory.
+    showOpeningScreen();
+    // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
+    showConfigurationDialog();
+    slotFactory_.prepareFolder(settings_.waveDir);
+    centreOnScreen();
+    // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
+    race_.lapTimer().reset();
+    race_.greet();
+}
+
+void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
+
+void MainWindow::showConfigurationDialog() {
+    ConfigDialog dialog(settings_, this);
+    dialog.exec();
+}
+
+void MainWindow::hideSortedList() { sortedLapTimes_->hide(); }
+
+void MainWindow::centreOnScreen() {
+    const QRect area = screen()->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+// A press of any button on the trigger; the second press of a quick pair arrives as a
+// double-click. The lists themselves let only the left button select.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == trigger_ && (event->type() == QEvent::MouseButtonPress ||
+                                event->type() == QEvent::MouseButtonDblClick)) {
+        onTriggerPressed(static_cast<QMouseEvent*>(event)->button());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A modeless viewer may still be open; closing the main window ends the program all the same.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}
+
+// The start press ends the waiting, and with it the tick's idleness.
+void MainWindow::onTriggerPressed(Qt::MouseButton button) {
+    race_.lapTimer().press(toMouseButton(button));
+    applyTick();
+}
+
+void MainWindow::onTick() { race_.lapTimer().tick(); }
+
+void MainWindow::onLapTimeDoubleClicked() { race_.lapLists().linkLapTimeSelection(); }
+
+void MainWindow::onLapNumberDoubleClicked() { race_.lapLists().linkLapNumberSelection(); }
+
+void MainWindow::openReport() { zentavo::openReport(*this); }
+
+void MainWindow::saveReport() { zentavo::saveReport(*this, settings_); }
+
+void MainWindow::changeConfiguration() {
+    showConfigurationDialog();
+    // The clips of the voice chosen are decoded in the background, ready for the next lap.
+    slotFactory_.prepareFolder(settings_.waveDir);
+}
+
+void MainWindow::restartRace() { race_.lapTimer().restart(); }
+
+void MainWindow::stopRace() { race_.lapTimer().stop(); }
+
+void MainWindow::clearRace() { race_.lapTimer().clear(); }
+
+void MainWindow::toggleSortedView() { race_.lapLists().toggleSortedView(); }
+
+void MainWindow::deleteSelectedLap() { race_.lapLists().deleteSelectedLap(); }
+
+void MainWindow::appendLapTime(const std::string& text) {
+    lapTimes_->addItem(QString::fromStdString(text));
+    lapLog_.lapTimeListed(text);
+}
+
+void MainWindow::insertSortedLapTime(int row, const std::string& text) {
+    sortedLapTimes_->insertItem(row, QString::fromStdString(text));
+}
+
+void MainWindow::removeSortedLapTime(int row) { sortedLapTimes_->removeRow(row); }
+
+void MainWindow::appendLapNumber(const std::string& text) {
+    lapNumbers_->addItem(QString::fromStdString(text));
+    lapLog_.lapNumberListed(text);
+}
+
+int MainWindow::lapTimeCount() const { return lapTimes_->count(); }
+
+int MainWindow::selectedLapTimeRow() const { return lapTimes_->selectedRow(); }
+
+int MainWindow::selectedLapNumberRow() const { return lapNumbers_->selectedRow(); }
+
+void MainWindow::selectLapTimeRow(int row) { lapTimes_->setCurrentRow(row); }
+
+void MainWindow::selectLapNumberRow(int row) { lapNumbers_->setCurrentRow(row); }
+
+void MainWindow::removeLapTimeRow(int row) {
+    lapTimes_->removeRow(row);
+    lapLog_.lapRemoved(row);
+}
+
+void MainWindow::removeLapNumberRow(int row) { lapNumbers_->removeRow(row); }
+
+bool MainWindow::sortedViewShown() const { return !sortedLapTimes_->isHidden(); }
+
+void MainWindow::showSortedView(bool sorted) {
+    sortedLapTimes_->setVisible(sorted);
+    lapTimes_->setVisible(!sorted);
+}
+
+void MainWindow::selectNewestLapTime() { lapTimes_->setCurrentRow(lapTimes_->count() - 1); }
+
+void MainWindow::selectNewestLapNumber() { lapNumbers_->setCurrentRow(lapNumbers_->count() - 1); }
+
+void MainWindow::clearLists() {
+    lapTimes_->clear();
+    lapNumbers_->clear();
+    sortedLapTimes_->clear();
+    lapLog_.listsCleared();
+}
+
+void MainWindow::setFigureCaption(int index, const std::string& caption) {
+    if (index >= 0 && index < static_cast<int>(figures_.size())) {
+        figures_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
+    }
+    lapLog_.figureShown(index, caption);
+}
+
+void MainWindow::setLapClockText(const std::string& text) {
+    lapClock_->setText(QString::fromStdString(text));
+}
+
+void MainWindow::setRaceClockText(const std::string& text) {
+    raceClock_->setText(QString::fromStdString(text));
+    lapLog_.raceClockShown(text);
+}
+
+std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }
+
+void MainWindow::setTickInterval(int milliseconds) {
+    tickInterval_ = milliseconds;
+    applyTick();
+}
+
+void MainWindow::setTickSwitch(bool on) {
+    tickSwitch_ = on;
+    applyTick();
+}
+
+// The tick runs only while it has an interval and its switch is on. While the race waits a
+// tick changes nothing, so it stays set but idle and the program sleeps.
+void MainWindow::applyTick() {
+    tick_->setIdle(race_.lapTimer().waiting());
+    if (tickInterval_ > 0 && tickSwitch_) {
+        if (!tick_->isActive() || tick_->interval() != tickInterval_) {
+            tick_->start(tickInterval_);
+        }
+    } else {
+        tick_->stop();
+    }
+}
+
+void MainWindow::askReportDetails() {
+    ReportDetailsDialog details(settings_, this);
+    details.exec();
+}
+
+std::optional<std::filesystem::path> MainWindow::askSaveFile() {
+    return toPath(reportFileDialog_.showSave(this));
+}
+
+std::optional<std::filesystem::path> MainWindow::askOpenFile() {
+    return toPath(reportFileDialog_.showOpen(this));
+}
+
+int MainWindow::lapRowCount() const { return lapTimes_->count(); }
+
+std::vector<LapRow> MainWindow::lapRows() const {
+    std::vector<LapRow> laps;
+    laps.reserve(static_cast<std::size_t>(lapTimes_->count()));
+    for (int row = 0; row < lapTimes_->count(); ++row) {
+        laps.push_back({lapNumbers_->utf8Text(row), lapTimes_->utf8Text(row)});
+    }
+    return laps;
+}
+
+void MainWindow::selectLastLapRows() {
+    lapTimes_->setCurrentRow(lapTimes_->count() - 1);
+    lapNumbers_->setCurrentRow(lapNumbers_->count() - 1);
+}
+
+void MainWindow::warnFileFailure(const FileFailure& failure) {
+    showFileFailureWarning(this, failure);
+}
+
+ViewerFile MainWindow::readForViewer(const std::filesystem::path& file) {
+    return readViewerFileWhileResponsive(file);
+}
+
+void MainWindow::showReportText(const std::filesystem::path& file, const std::string& text,
+                                int load) {
+    if (viewer_.isNull()) {
+        viewer_ = new ReportViewer(this);
+    }
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+    // The lap chart may show the laps of the report on view.
+    trackWindows_->setOpenedFile(text, QFile::decodeName(file.string().c_str()));
+    showViewerTextInPieces(viewer_, text, load);
+}
+
+}  // namespace zentavo

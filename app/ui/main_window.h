@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <string>
+
+#include "app/lap_lists.h"
+#include "app/lap_log.h"
+#include "app/lap_timer.h"
+#include "app/race.h"
+#include "common/day_clock.h"
+#include "report/report_commands.h"
+#include "report/ui/report_file_dialog.h"
+#include "settings/settings.h"
+#include "voice/clip_slot.h"
+
+class QLabel;
+class QPushButton;
+
+namespace zentavo {
+
+class ClockDisplay;
+class DisplayTick;
+class LapListBox;
+class ReportViewer;
+class TrackWindows;
+
+// The main window: the lap lists, the clocks, the figures, the trigger button and the
+// menu. It owns the race and shows what the race's rules write; its handlers forward each
+// press and command to them.
+class MainWindow : public QMainWindow,
+                   private LapTimerView,
+                   private LapListsView,
+                   private ReportCommandsView {
+    Q_OBJECT
+
+  public:
+    MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+               QWidget* parent = nullptr);
+
+    Race& race() { return race_; }
+
+    // The start-up sequence: the opening screen and the configuration dialog, each modal, the
+    // window's own load steps and the greeting. main() shows the window afterwards.
+    void startUp();
+
+  protected:
+    // The two modal windows of the start-up, also offered by the Set menu.
+    virtual void showOpeningScreen();
+    virtual void showConfigurationDialog();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // The handlers.
+    void onTriggerPressed(Qt::MouseButton button);
+    void onTick();
+    void onLapTimeDoubleClicked();
+    void onLapNumberDoubleClicked();
+    void openReport();
+    void saveReport();
+    void changeConfiguration();
+    void restartRace();
+    void stopRace();
+    void clearRace();
+    void toggleSortedView();
+    void deleteSelectedLap();
+
+    // What the lap timer writes and reads.
+    void appendLapTime(const std::string& text) override;
+    void insertSortedLapTime(int row, const std::string& text) override;
+    void removeSortedLapTime(int row) override;
+    void appendLapNumber(const std::string& text) override;
+    void selectNewestLapTime() override;
+    void selectNewestLapNumber() override;
+    void clearLists() override;
+    void setFigureCaption(int index, const std::string& caption) override;
+    void setLapClockText(const std::string& text) override;
+    void setRaceClockText(const std::string& text) override;
+    std::string raceClockText() const override;
+    void setTickInterval(int milliseconds) override;
+    void setTickSwitch(bool on) override;
+
+    // What the list commands read and change.
+    int lapTimeCount() const override;
+    int selectedLapTimeRow() const override;
+    int selectedLapNumberRow() const override;
+    void selectLapTimeRow(int row) override;
+    void selectLapNumberRow(int row) override;
+    void removeLapTimeRow(int row) override;
+    void removeLapNumberRow(int row) override;
+    bool sortedViewShown() const override;
+    void showSortedView(bool sorted) override;
+
+    // What File > Save and File > Open ask of the window.
+    void askReportDetails() override;
+    std::optional<std::filesystem::path> askSaveFile() override;
+    std::optional<std::filesystem::path> askOpenFile() override;
+    int lapRowCount() const override;
+    std::vector<LapRow> lapRows() const override;
+    void selectLastLapRows() override;
+    void warnFileFailure(const FileFailure& failure) override;
+    ViewerFile readForViewer(const std::filesystem::path& file) override;
+    void showReportText(const std::filesystem::path& file, const std::string& text,
+                        int load) override;
+
+    void buildClocks(QWidget* client);
+    void buildLists(QWidget* client);
+    void buildFigures(QWidget* client);
+    void buildTrigger(QWidget* client);
+    void buildTick();
+    void buildMenus();
+    void buildViewMenu();
+    void connectHandlers();
+    void hideSortedList();
+    void centreOnScreen();
+    void applyTick();
+
+    Settings& settings_;
+    ClipSlotFactory& slotFactory_;
+    // What the lists and figures show, for the track display, the lap chart and the CSV.
+    LapLog lapLog_{settings_};
+    TrackWindows* trackWindows_ = nullptr;
+    Race race_;
+    ClockDisplay* lapClock_ = nullptr;      // Text1
+    ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
+    LapListBox* lapTimes_ = nullptr;        // List1, in lap order
+    LapListBox* lapNumbers_ = nullptr;      // List2
+    LapListBox* sortedLapTimes_ = nullptr;  // List3
+    std::array<QLabel*, 5> figures_{};      // Label1(0..4): Best, Best2, Best3, Worst, Average
+    QPushButton* trigger_ = nullptr;        // Command1
+    DisplayTick* tick_ = nullptr;           // Timer1, the display tick
+    ReportFileDialog reportFileDialog_;     // CommonDialog1
+    QPointer<ReportViewer> viewer_;         // while one is open
+    int tickInterval_ = 0;
+    bool tickSwitch_ = true;
+};
+
+}  // namespace zentavo

@@ -1,0 +1,52 @@
+#include "report/ui/viewer_loading.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QString>
+#include <thread>
+
+#include "report/ui/report_viewer.h"
+
+namespace zentavo {
+namespace {
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ViewerFile readViewerFileWhileResponsive(const std::filesystem::path& file) {
+    ViewerFile content;
+    QEventLoop waiting;
+    std::thread reader([&] {
+        content = readViewerFile(file);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    reader.join();  // a quit of the program ends the wait early; the read itself is bounded
+    return content;
+}
+
+void showViewerTextInPieces(const QPointer<ReportViewer>& viewer, const std::string& text,
+                            int load) {
+    bool first = true;
+    for (const std::string_view piece : viewerPieces(text)) {
+        if (viewer.isNull() || !isLatestViewerLoad(load)) {
+            return;
+        }
+        if (first) {
+            viewer->showText(toQString(piece));
+            first = false;
+        } else {
+            viewer->appendText(toQString(piece));
+        }
+        QCoreApplication::processEvents();
+    }
+    if (first && !viewer.isNull()) {
+        viewer->showText(QString());
+    }
+}
+
+}  // namespace zentavo

@@ -1,0 +1,226 @@
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "app/ui/clock_display.h"
+#include "app/ui/display_tick.h"
+#include "app/ui/lap_list_box.h"
+
+using zentavo::ClockDisplay;
+using zentavo::DisplayTick;
+using zentavo::LapListBox;
+
+namespace {
+
+QFont clockFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    return font;
+}
+
+QStringList texts(const LapListBox& list) {
+    QStringList result;
+    for (int row = 0; row < list.count(); ++row) {
+        result << list.text(row);
+    }
+    return result;
+}
+
+// The first pixel where two pictures differ, for the failure message.
+QString firstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return QStringLiteral("sizes differ");
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                return QStringLiteral("at %1,%2: %3 against %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16)
+                    .arg(b.pixel(x, y), 8, 16);
+            }
+        }
+    }
+    return {};
+}
+
+QImage picture(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// The clocks and lap lists are drawn by widgets of their own; they must look exactly like the
+// line edits and list boxes they stand for.
+class TestLeanWidgets : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QWidget> window_;
+
+  private slots:
+    void init() {
+        window_ = std::make_unique<QWidget>();
+        window_->resize(400, 300);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    void clockLooksLikeAReadOnlyLineEdit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("whole") << QStringLiteral("13");
+        QTest::newRow("hundredths") << QStringLiteral("1.05");
+        QTest::newRow("long race") << QStringLiteral("5999.99");
+        QTest::newRow("not a figure") << QStringLiteral("Finish");
+    }
+    void clockLooksLikeAReadOnlyLineEdit() {
+        QFETCH(QString, text);
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        for (QWidget* widget : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&clock)}) {
+            widget->setGeometry(0, 0, 121, 25);
+            widget->setFont(clockFont());
+            widget->show();
+        }
+        edit.setReadOnly(true);
+        edit.setText(text);
+        clock.setText(text);
+        const QImage expected = picture(edit);
+        const QImage shown = picture(clock);
+        QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
+    }
+
+    // What the finish test reads is the text set last, whether or not it was painted yet.
+    void clockAnswersTheTextSetLast() {
+        ClockDisplay clock(window_.get());
+        clock.show();
+        for (const char* text : {"0.01", "0.02", "0.03", ""}) {
+            clock.setText(QString::fromLatin1(text));
+            QCOMPARE(clock.text(), QString::fromLatin1(text));
+        }
+        QVERIFY(clock.isReadOnly());
+    }
+
+    void listLooksLikeAListBox_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("empty") << 0 << -1;
+        QTest::newRow("a few, newest selected") << 3 << 2;
+        QTest::newRow("scrolled to the newest") << 40 << 39;
+        QTest::newRow("first of many") << 40 << 0;
+        QTest::newRow("none selected") << 40 << -1;
+    }
+    void listLooksLikeAListBox() {
+        QFETCH(int, rows);
+        QFETCH(int, selected);
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        reference.setUniformItemSizes(true);
+        for (QWidget* widget : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+            widget->setGeometry(0, 0, 73, 172);
+            widget->show();
+        }
+        for (int row = 0; row < rows; ++row) {
+            const QString text = QString::number(10 + row * 0.37, 'f', 2);
+            reference.addItem(text);
+            list.addItem(text);
+        }
+        if (selected >= 0) {
+            reference.setCurrentRow(selected);
+            list.setCurrentRow(selected);
+        }
+        // Scroll bars come and go on the next turn of the event loop, as the program's do.
+        QCoreApplication::processEvents();
+        const QImage expected = picture(reference);
+        const QImage shown = picture(list);
+        QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
+    }
+
+    // Removing rows moves the selection with its row, and removing the selected row leaves none.
+    void removingRowsKeepsTheSelectionOnItsRow() {
+        LapListBox list;
+        for (const char* text : {"1", "2", "3", "4"}) {
+            list.addItem(QString::fromLatin1(text));
+        }
+        list.setCurrentRow(2);
+        list.removeRow(0);
+        QCOMPARE(list.selectedRow(), 1);
+        QCOMPARE(list.text(list.selectedRow()), QStringLiteral("3"));
+        list.removeRow(1);
+        QCOMPARE(list.selectedRow(), -1);
+        QCOMPARE(texts(list), QStringList({"2", "4"}));
+        list.removeRow(7);
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.text(5), QString());
+    }
+
+    // The newest row is scrolled into view, and a click then selects the row under the pointer.
+    void newestRowStaysInViewAndClicksFindTheirRow() {
+        LapListBox list(window_.get());
+        list.setGeometry(0, 0, 73, 172);
+        list.show();
+        for (int row = 0; row < 1000; ++row) {
+            list.addItem(QString::number(row));
+            list.setCurrentRow(row);
+        }
+        const QRect newest = list.visualRowRect(999);
+        QVERIFY(list.viewport()->rect().contains(newest));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRowRect(995).center());
+        QCOMPARE(list.selectedRow(), 995);
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, list.visualRowRect(990).center());
+        QCOMPARE(list.selectedRow(), 995);
+        QSignalSpy doubleClicks(&list, &LapListBox::rowDoubleClicked);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRowRect(993).center());
+        QCOMPARE(doubleClicks.count(), 1);
+        QCOMPARE(doubleClicks.first().first().toInt(), 993);
+        QCOMPARE(list.selectedRow(), 993);
+    }
+
+    void keysMoveTheSelection() {
+        LapListBox list(window_.get());
+        list.setGeometry(0, 0, 73, 172);
+        list.show();
+        for (int row = 0; row < 50; ++row) {
+            list.addItem(QString::number(row));
+        }
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.selectedRow(), 0);
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(list.selectedRow(), 49);
+        QVERIFY(list.viewport()->rect().contains(list.visualRowRect(49)));
+        QTest::keyClick(&list, Qt::Key_Up);
+        QCOMPARE(list.selectedRow(), 48);
+        QTest::keyClick(&list, Qt::Key_Home);
+        QCOMPARE(list.selectedRow(), 0);
+    }
+
+    // Set running, the tick fires only while it is not idle, and answers as set all along.
+    void idleTickStaysSetButDoesNotFire() {
+        DisplayTick tick;
+        QSignalSpy fired(&tick, &DisplayTick::timeout);
+        tick.setIdle(true);
+        tick.start(10);
+        QVERIFY(tick.isActive());
+        QCOMPARE(tick.interval(), 10);
+        QTest::qWait(60);
+        QCOMPARE(fired.count(), 0);
+        tick.setIdle(false);
+        QVERIFY(fired.wait(1000));
+        tick.stop();
+        QVERIFY(!tick.isActive());
+        const int firedSoFar = static_cast<int>(fired.count());
+        tick.setIdle(false);
+        QTest::qWait(60);
+        QCOMPARE(fired.count(), firedSoFar);
+    }
+};
+
+QTEST_MAIN(TestLeanWidgets)
+#include "lean_widgets_test.moc"

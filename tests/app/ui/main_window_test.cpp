@@ -1,0 +1,382 @@
+#include "app/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/ui/clock_display.h"
+#include "app/ui/display_tick.h"
+#include "app/ui/lap_list_box.h"
+#include "common/day_clock.h"
+#include "settings/settings.h"
+#include "support/control.h"
+#include "support/quiet_main_window.h"
+#include "support/recording_clip_slot.h"
+
+using zentavo::MainWindow;
+using zentavo::Micros;
+using zentavo::testing::control;
+
+namespace {
+
+constexpr Micros kSecond = 1'000'000;
+
+QStringList texts(const zentavo::LapListBox* list) {
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row) {
+        result << list->text(row);
+    }
+    return result;
+}
+
+int selectedRow(const zentavo::LapListBox* list) { return list->selectedRow(); }
+
+// Label1(0) to Label1(4): Best, Best2, Best3, Worst and Average.
+QLabel* figure(const QObject& window, int index) {
+    return control<QLabel>(window, QStringLiteral("Label1(%1)").arg(index));
+}
+
+QStringList captions(const QObject& window) {
+    QStringList result;
+    for (int index = 0; index < 5; ++index) {
+        result << figure(window, index)->text();
+    }
+    return result;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+  private:
+    zentavo::Settings settings_;
+    zentavo::ManualDayClock clock_;
+    zentavo::testing::RecordingClipSlotFactory slotFactory_;
+    std::unique_ptr<MainWindow> window_;
+
+    zentavo::LapListBox* list(const char* name) const {
+        return control<zentavo::LapListBox>(*window_, name);
+    }
+    zentavo::ClockDisplay* clock(const char* name) const {
+        return control<zentavo::ClockDisplay>(*window_, name);
+    }
+    QAction* command(const char* name) const { return control<QAction>(*window_, name); }
+    QPushButton* trigger() const { return control<QPushButton>(*window_, "Command1"); }
+    zentavo::DisplayTick* tick() const { return control<zentavo::DisplayTick>(*window_, "Timer1"); }
+    // One timeout of the display tick, as its interval elapsing gives it.
+    void tickOnce() const { QMetaObject::invokeMethod(tick(), "timeout"); }
+
+    void press(Qt::MouseButton button = Qt::RightButton) { QTest::mouseClick(trigger(), button); }
+    void pressAfter(Micros elapsed) {
+        clock_.advance(elapsed);
+        press();
+    }
+    // The start press, then one lap of each duration.
+    void race(std::initializer_list<Micros> laps) {
+        press();
+        for (const Micros lap : laps) {
+            pressAfter(lap);
+        }
+    }
+    // As the window system delivers it: a click, then the second press as a double-click.
+    void doubleClick(QWidget* widget, Qt::MouseButton button, QPoint at = {}) {
+        QTest::mouseClick(widget, button, {}, at);
+        QTest::mouseDClick(widget, button, {}, at);
+    }
+    void doubleClickRow(zentavo::LapListBox* list, int row) {
+        doubleClick(list->viewport(), Qt::LeftButton, list->visualRowRect(row).center());
+    }
+
+    // Runs the event loop as main() does; a program that does not end within 5 s fails.
+    static int runUntilQuit() {
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(5000);
+        return QApplication::exec();
+    }
+
+  private slots:
+    void init() {
+        settings_ = {};
+        settings_.raceTime = 600;
+        settings_.averageLimit = "100";
+        clock_.set(40'000 * kSecond);
+        window_ =
+            std::make_unique<zentavo::testing::QuietMainWindow>(settings_, clock_, slotFactory_);
+        window_->startUp();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    void windowIsBuiltAsDesigned() {
+        const MainWindow& w = *window_;
+        QCOMPARE(w.windowTitle(),
+                 QString::fromUtf8("Zentavo\u3000Wyxo Ver.2.2 Type B ----Zentavo Project----"));
+        QCOMPARE(clock("Text1")->geometry(), QRect(0, 0, 121, 25));
+        QCOMPARE(clock("Text2")->geometry(), QRect(128, 0, 121, 25));
+        QCOMPARE(list("List2")->geometry(), QRect(0, 32, 49, 172));
+        QCOMPARE(list("List1")->geometry(), QRect(48, 32, 73, 172));
+        QCOMPARE(list("List3")->geometry(), list("List1")->geometry());
+        QCOMPARE(figure(w, 4)->geometry(), QRect(128, 96, 113, 17));
+        QCOMPARE(trigger()->geometry(), QRect(256, 0, 201, 204));
+        QVERIFY(w.centralWidget()->width() >= 462 && w.centralWidget()->height() >= 207);
+        const QRect screen = w.screen()->geometry();
+        QCOMPARE(w.pos(),
+                 QPoint((screen.width() - w.width()) / 2, (screen.height() - w.height()) / 2));
+        QCOMPARE(trigger()->text(), QStringLiteral("Right Mouse Click"));
+        QCOMPARE(trigger()->cursor().shape(), Qt::SizeAllCursor);
+        QCOMPARE(captions(w), QStringList({"Best", "Best2", "Best3", "Worst", "Average"}));
+        QCOMPARE(figure(w, 0)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(figure(w, 4)->palette().color(QPalette::WindowText), QColor(192, 64, 0));
+        QCOMPARE(list("List3")->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QVERIFY(QFontInfo(figure(w, 1)->font()).fixedPitch());
+        QVERIFY(clock("Text1")->isReadOnly() && clock("Text2")->isReadOnly());
+        QVERIFY(list("List3")->isHidden());
+        QVERIFY(list("List1")->isVisible());
+        QVERIFY(tick()->isActive());
+        QCOMPARE(tick()->interval(), 10);
+        QCOMPARE(tick()->timerType(), Qt::PreciseTimer);
+        QVERIFY(clock("Text1")->text().isEmpty() && clock("Text2")->text().isEmpty());
+    }
+
+    void rightPressesListLaps() {
+        race({12'349'000, 11 * kSecond});
+        QCOMPARE(texts(list("List1")), QStringList({"12.34", "11"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2"}));
+        QCOMPARE(selectedRow(list("List1")), 1);
+        QCOMPARE(selectedRow(list("List2")), 1);
+        QCOMPARE(selectedRow(list("List3")), -1);
+        QCOMPARE(captions(*window_), QStringList({"Best   :11", "Best2  :12.34", "Best3  :100",
+                                                  "Worst  :12.34", "Average:11.67"}));
+    }
+
+    void otherButtonsChangeNothing() {
+        for (const bool running : {false, true}) {
+            if (running) {
+                race({10 * kSecond});
+            }
+            const int lapCount = window_->race().lapTimer().lapCount();
+            clock_.advance(5 * kSecond);
+            press(Qt::LeftButton);
+            press(Qt::MiddleButton);
+            doubleClick(trigger(), Qt::LeftButton);
+            QCOMPARE(window_->race().lapTimer().lapCount(), lapCount);
+            QCOMPARE(window_->race().lapTimer().waiting(), !running);
+            QCOMPARE(list("List1")->count(), running ? 1 : 0);
+        }
+    }
+
+    // A fast sensor's second click comes as a double-click; both clicks are presses.
+    void doubleClickOnTheTriggerIsTwoPresses() {
+        press();
+        clock_.advance(5 * kSecond);
+        doubleClick(trigger(), Qt::RightButton);
+        QCOMPARE(texts(list("List1")), QStringList({"5", "0"}));
+    }
+
+    void sortedListShowsTheFastestLapFirst() {
+        race({10'500'000, 100'220'000, 9'870'000});
+        QCOMPARE(texts(list("List3")), QStringList({"9.87", "10.5", "100.22"}));
+
+        command("M_edit_sort")->trigger();
+        QVERIFY(list("List3")->isVisible());
+        QVERIFY(list("List1")->isHidden());
+        pressAfter(12 * kSecond);
+        QCOMPARE(texts(list("List3")), QStringList({"9.87", "10.5", "12", "100.22"}));
+        QCOMPARE(texts(list("List1")), QStringList({"10.5", "100.22", "9.87", "12"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2", "3", "4"}));
+
+        command("M_edit_sort")->trigger();
+        QVERIFY(list("List3")->isHidden());
+        QVERIFY(list("List1")->isVisible());
+    }
+
+    void sortWithEmptyListsDoesNothing() {
+        command("M_edit_sort")->trigger();
+        QVERIFY(list("List3")->isHidden());
+        QVERIFY(list("List1")->isVisible());
+    }
+
+    void clearKeepsTheViewAndTheCaptions() {
+        race({10 * kSecond});
+        tickOnce();
+        command("M_edit_sort")->trigger();
+        const QStringList shown = captions(*window_);
+
+        command("M_clrtime")->trigger();
+
+        QCOMPARE(list("List1")->count() + list("List2")->count() + list("List3")->count(), 0);
+        QVERIFY(clock("Text1")->text().isEmpty() && clock("Text2")->text().isEmpty());
+        QCOMPARE(captions(*window_), shown);
+        QVERIFY(list("List3")->isVisible());
+        QVERIFY(window_->race().lapTimer().waiting());
+        QVERIFY(tick()->isActive());
+
+        race({8 * kSecond});
+        QCOMPARE(texts(list("List3")), QStringList({"8"}));
+        QCOMPARE(texts(list("List1")), QStringList({"8"}));
+    }
+
+    void delRemovesTheNewestLapOnceFromListsAndFigures() {
+        race({10 * kSecond, 11 * kSecond, 100'220'000});
+        command("M_edit_del")->trigger();
+        QCOMPARE(texts(list("List1")), QStringList({"10", "11"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2"}));
+        QCOMPARE(texts(list("List3")), QStringList({"10", "11"}));
+        QCOMPARE(selectedRow(list("List1")), -1);
+        QCOMPARE(selectedRow(list("List2")), -1);
+        QCOMPARE(captions(*window_), QStringList({"Best   :10", "Best2  :100",
+                                                  "Best3  :", "Worst  :11", "Average:10.5"}));
+
+        command("M_edit_del")->trigger();
+        QCOMPARE(list("List1")->count(), 2);
+        QCOMPARE(list("List2")->count(), 2);
+    }
+
+    void delWithNothingToRemoveDoesNothing() {
+        command("M_edit_del")->trigger();
+        QCOMPARE(list("List1")->count(), 0);
+
+        race({10 * kSecond, 11 * kSecond});
+        list("List1")->clearSelection();
+        command("M_edit_del")->trigger();
+        QCOMPARE(list("List1")->count(), 2);
+        QCOMPARE(list("List2")->count(), 2);
+    }
+
+    // Del follows List1's selection, hidden or not, and List2 follows it; the lap leaves List3
+    // from its own place there.
+    void delInTheSortedViewActsOnTheHiddenSelection() {
+        race({12 * kSecond, 10 * kSecond, 11 * kSecond});
+        command("M_edit_sort")->trigger();
+        list("List1")->setCurrentRow(0);
+        command("M_edit_del")->trigger();
+        QCOMPARE(texts(list("List1")), QStringList({"10", "11"}));
+        QCOMPARE(texts(list("List2")), QStringList({"2", "3"}));
+        QCOMPARE(texts(list("List3")), QStringList({"10", "11"}));
+        QCOMPARE(captions(*window_)[1], QStringLiteral("Best2  :100"));
+    }
+
+    void doubleClicksLinkTheSelections() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+
+        doubleClickRow(list("List1"), 0);
+        QCOMPARE(selectedRow(list("List1")), 0);
+        QCOMPARE(selectedRow(list("List2")), 0);
+
+        doubleClickRow(list("List2"), 1);
+        QCOMPARE(selectedRow(list("List2")), 1);
+        QCOMPARE(selectedRow(list("List1")), 1);
+
+        // A single click selects in the clicked list only.
+        QTest::mouseClick(list("List2")->viewport(), Qt::LeftButton, {},
+                          list("List2")->visualRowRect(2).center());
+        QCOMPARE(selectedRow(list("List2")), 2);
+        QCOMPARE(selectedRow(list("List1")), 1);
+    }
+
+    // The lap sensor clicks the right button wherever the pointer is; over a list it must not
+    // choose the lap that Del removes, nor link the lists.
+    void onlyTheLeftButtonSelectsInTheLists() {
+        race({10 * kSecond, 11 * kSecond, 12 * kSecond});
+        for (zentavo::LapListBox* lapList : {list("List1"), list("List2")}) {
+            const QPoint firstRow = lapList->visualRowRect(0).center();
+            for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+                QTest::mouseClick(lapList->viewport(), button, {}, firstRow);
+                doubleClick(lapList->viewport(), button, firstRow);
+                QTest::mousePress(lapList->viewport(), button, {}, firstRow);
+                QTest::mouseMove(lapList->viewport(), firstRow + QPoint(0, 1));
+                QTest::mouseRelease(lapList->viewport(), button, {}, firstRow);
+            }
+        }
+        QCOMPARE(selectedRow(list("List1")), 2);
+        QCOMPARE(selectedRow(list("List2")), 2);
+
+        command("M_edit_del")->trigger();
+        QCOMPARE(texts(list("List1")), QStringList({"10", "11"}));
+    }
+
+    void doubleClickOnListTwoWithListOneEmptyChangesNothing() {
+        list("List2")->addItem(QStringLiteral("7"));
+        list("List2")->setCurrentRow(0);
+        doubleClickRow(list("List2"), 0);
+        QCOMPARE(selectedRow(list("List2")), 0);
+        QCOMPARE(list("List1")->count(), 0);
+    }
+
+    void stopThenNewRaceAppendsWithLapNumbersFromOne() {
+        race({11 * kSecond, 10 * kSecond});
+        tickOnce();
+        command("M_stop")->trigger();
+        QCOMPARE(clock("Text2")->text(), QStringLiteral("21"));
+        race({12 * kSecond});
+        QCOMPARE(texts(list("List1")), QStringList({"11", "10", "12"}));
+        QCOMPARE(texts(list("List2")), QStringList({"1", "2", "1"}));
+        QCOMPARE(captions(*window_).mid(0, 3),
+                 QStringList({"Best   :12", "Best2  :100", "Best3  :11"}));
+    }
+
+    void ticksRefreshTheClocksWhileRunning() {
+        tickOnce();
+        QVERIFY(clock("Text1")->text().isEmpty());
+
+        press();
+        clock_.advance(1'509'999);
+        tickOnce();
+        QCOMPARE(clock("Text1")->text(), QStringLiteral("1.5"));
+        QCOMPARE(clock("Text2")->text(), QStringLiteral("1.5"));
+
+        pressAfter(kSecond / 2);
+        clock_.advance(250'000);
+        tickOnce();
+        QCOMPARE(clock("Text1")->text(), QStringLiteral("0.25"));
+        QCOMPARE(clock("Text2")->text(), QStringLiteral("2.25"));
+    }
+
+    void tickRunsOnlyWithItsSwitchOn() {
+        window_->race().lapTimer().setTickSwitch(false);
+        QVERIFY(!tick()->isActive());
+        command("M_restart")->trigger();
+        QVERIFY(!tick()->isActive());
+        window_->race().lapTimer().setTickSwitch(true);
+        QVERIFY(tick()->isActive());
+        QCOMPARE(tick()->interval(), 10);
+    }
+
+    void configurationHasItsShortcut() {
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QSignalSpy configuration(command("M_set_conf"), &QAction::triggered);
+        QTest::keyClick(window_.get(), Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(configuration.count(), 1);
+        QCOMPARE(command("M_quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    }
+
+    void quitShortcutEndsTheProgram() {
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTimer::singleShot(0, window_.get(), [this] {
+            QTest::keyClick(window_.get(), Qt::Key_Q, Qt::ControlModifier);
+        });
+        QCOMPARE(runUntilQuit(), 0);
+    }
+
+    // Even with another window of the program still open, as the report viewer may be.
+    void closingTheWindowEndsTheProgram() {
+        QWidget viewer;
+        viewer.show();
+        QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+        QCOMPARE(runUntilQuit(), 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "main_window_test.moc"

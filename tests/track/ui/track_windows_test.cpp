@@ -1,0 +1,377 @@
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTimer>
+#include <QXYSeries>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "app/ui/clock_display.h"
+#include "app/ui/display_tick.h"
+#include "app/ui/lap_list_box.h"
+#include "app/ui/main_window.h"
+#include "common/day_clock.h"
+#include "report/report_writer.h"
+#include "support/temporary_folder.h"
+#include "settings/settings.h"
+#include "support/control.h"
+#include "support/modal_answer.h"
+#include "support/quiet_main_window.h"
+#include "support/recording_clip_slot.h"
+
+using zentavo::Micros;
+using zentavo::testing::answerModal;
+using zentavo::testing::control;
+
+namespace {
+
+constexpr Micros kSecond = 1'000'000;
+constexpr Micros kTick = 10'000;
+
+QStringList texts(const zentavo::LapListBox* list) {
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row) {
+        result << list->text(row);
+    }
+    return result;
+}
+
+QString lastText(const zentavo::LapListBox* list) { return list->text(list->count() - 1); }
+
+QAction* menuAction(const QMenuBar* bar, const QString& objectName) {
+    return bar->findChild<QAction*>(objectName);
+}
+
+// The points of a chart series, as (lap position, lap time).
+QList<QPointF> seriesPoints(const QChartView* view, const QString& objectName) {
+    for (QAbstractSeries* series : view->chart()->series()) {
+        if (series->objectName() == objectName) {
+            return static_cast<QXYSeries*>(series)->points();
+        }
+    }
+    return {};
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+class TestTrackWindows : public QObject {
+    Q_OBJECT
+
+  private:
+    zentavo::Settings settings_;
+    zentavo::ManualDayClock clock_;
+    zentavo::testing::RecordingClipSlotFactory slotFactory_;
+    std::unique_ptr<zentavo::MainWindow> window_;
+
+    void press(Qt::MouseButton button = Qt::RightButton) {
+        QTest::mouseClick(control<QPushButton>(*window_, "Command1"), button);
+        QCoreApplication::processEvents();
+    }
+    // Moves the clock on tick by tick, as the display tick does.
+    void run(Micros elapsed) {
+        for (Micros done = 0; done < elapsed; done += kTick) {
+            clock_.advance(kTick);
+            QMetaObject::invokeMethod(control<zentavo::DisplayTick>(*window_, "Timer1"), "timeout");
+        }
+        QCoreApplication::processEvents();
+    }
+    void race(std::initializer_list<Micros> laps) {
+        press();
+        for (const Micros lap : laps) {
+            run(lap);
+            press();
+        }
+    }
+    void trigger(QAction* action) {
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+    QWidget* openTrackDisplay() {
+        trigger(menuAction(window_->menuBar(), "M_view_track"));
+        return window_->findChild<QWidget*>("TrackDisplay");
+    }
+    QChartView* openLapChart() {
+        trigger(menuAction(window_->menuBar(), "M_view_chart"));
+        return window_->findChild<QChartView*>("LapChartView");
+    }
+    QString shown(const QWidget* display, const char* field) const {
+        return display->findChild<QLabel*>(field)->text();
+    }
+    // The track display shows the newest row of the main window's lists and its Best figure.
+    void verifySameAsMainWindow(const QWidget* display) {
+        const QString none = QString::fromUtf8("\u2014");
+        const bool empty = control<zentavo::LapListBox>(*window_, "List1")->count() == 0;
+        QCOMPARE(shown(display, "LapNumber"),
+                 empty ? none : lastText(control<zentavo::LapListBox>(*window_, "List2")));
+        QCOMPARE(shown(display, "LastLap"),
+                 empty ? none : lastText(control<zentavo::LapListBox>(*window_, "List1")));
+        if (!empty) {
+            QCOMPARE(shown(display, "Best"), control<QLabel>(*window_, "Label1(0)")->text().mid(8));
+        }
+    }
+    // The chart holds every lap of List1 in its order, one point each.
+    void verifyChartHoldsListedLaps(const QChartView* chart) {
+        QList<QPointF> points =
+            seriesPoints(chart, "LapTimes") + seriesPoints(chart, "ExcludedLaps");
+        std::sort(points.begin(), points.end(),
+                  [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        QStringList charted;
+        for (const QPointF& point : points) {
+            charted << QString::number(point.y(), 'g', 7);
+        }
+        QCOMPARE(charted, texts(control<zentavo::LapListBox>(*window_, "List1")));
+    }
+
+  private slots:
+    void init() {
+        settings_ = {};
+        settings_.raceTime = 60;
+        settings_.averageLimit = "30";
+        settings_.targetLapTime = 12;
+        settings_.circuitName = "Hill Track, East";
+        settings_.driverName = "Marvask";
+        clock_.set(40'000 * kSecond);
+        window_ =
+            std::make_unique<zentavo::testing::QuietMainWindow>(settings_, clock_, slotFactory_);
+        window_->startUp();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    void viewMenuFollowsSetWithItsThreeCommands() {
+        QStringList bar;
+        for (const QAction* action : window_->menuBar()->actions()) {
+            bar << action->text();
+        }
+        QCOMPARE(bar, QStringList({"File", "Restart", "Stop", "Clear", "Edit", "Set", "View"}));
+        const QMenu* view = window_->menuBar()->actions().last()->menu();
+        QVERIFY(view != nullptr);
+        QStringList items;
+        for (const QAction* action : view->actions()) {
+            items << action->text();
+        }
+        QCOMPARE(items, QStringList(
+                            {"Track display", "Lap chart", QString::fromUtf8("Export CSV\u2026")}));
+        QCOMPARE(view->actions().first()->shortcut(), QKeySequence(Qt::Key_F11));
+    }
+
+    void trackDisplayFollowsTheRaceThroughDelClearSortAndStop() {
+        QWidget* display = openTrackDisplay();
+        QVERIFY(display != nullptr);
+        QVERIFY(display->isFullScreen());
+        QCOMPARE(shown(display, "Remaining"), QStringLiteral("1:00"));
+
+        race({12 * kSecond, 11 * kSecond + 50 * kTick, 13 * kSecond});
+        verifySameAsMainWindow(display);
+        QCOMPARE(shown(display, "LastLap"), QStringLiteral("13"));
+        QCOMPARE(shown(display, "Best"), QStringLiteral("11.5"));
+        QCOMPARE(control<zentavo::ClockDisplay>(*window_, "Text2")->text(), QStringLiteral("36.5"));
+        QCOMPARE(shown(display, "RaceClock"), QStringLiteral("0:36"));
+        QCOMPARE(shown(display, "Remaining"), QStringLiteral("0:24"));
+
+        control<zentavo::LapListBox>(*window_, "List1")->setCurrentRow(1);
+        trigger(control<QAction>(*window_, "M_edit_del"));
+        verifySameAsMainWindow(display);
+        trigger(control<QAction>(*window_, "M_edit_del"));  // nothing is selected after a Del
+        verifySameAsMainWindow(display);
+        control<zentavo::LapListBox>(*window_, "List1")->setCurrentRow(1);
+        trigger(control<QAction>(*window_, "M_edit_del"));
+        verifySameAsMainWindow(display);
+        QCOMPARE(shown(display, "LastLap"), QStringLiteral("12"));
+
+        trigger(control<QAction>(*window_, "M_edit_sort"));
+        verifySameAsMainWindow(display);
+        run(30 * kSecond);
+        QCOMPARE(shown(display, "Remaining"), QStringLiteral("Finish"));
+        press();
+        verifySameAsMainWindow(display);
+        QCOMPARE(shown(display, "LapNumber"), QStringLiteral("4"));
+        trigger(control<QAction>(*window_, "M_stop"));
+        verifySameAsMainWindow(display);
+        QCOMPARE(shown(display, "Remaining"), QStringLiteral("Finish"));
+
+        trigger(control<QAction>(*window_, "M_clrtime"));
+        verifySameAsMainWindow(display);
+        QCOMPARE(shown(display, "RaceClock"), QStringLiteral("0:00"));
+        QCOMPARE(shown(display, "Remaining"), QStringLiteral("1:00"));
+    }
+
+    void aRaceTimeChangedInADialogShowsOnceTheFocusComesBack() {
+        QWidget* display = openTrackDisplay();
+        QCOMPARE(shown(display, "Remaining"), QStringLiteral("1:00"));
+        settings_.raceTime = 450;
+        window_->activateWindow();
+        QTRY_COMPARE(shown(display, "Remaining"), QStringLiteral("7:30"));
+    }
+
+    void aRightPressOnTheTrackDisplayIsAPressOfTheTrigger() {
+        QWidget* display = openTrackDisplay();
+        const std::size_t calls = slotFactory_.log.size();
+        QTest::mouseClick(display, Qt::LeftButton);
+        QTest::mouseClick(display, Qt::MiddleButton);
+        QVERIFY(window_->race().lapTimer().waiting());
+        QTest::mouseClick(display, Qt::RightButton);
+        QVERIFY(!window_->race().lapTimer().waiting());
+        run(12 * kSecond);
+        QTest::mouseClick(display->findChild<QLabel*>("LastLap"), Qt::RightButton);
+        // A quick second press arrives as a double-click and is a lap all the same.
+        run(5 * kSecond);
+        QTest::mouseDClick(display, Qt::RightButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(texts(control<zentavo::LapListBox>(*window_, "List1")), QStringList({"12", "5"}));
+        verifySameAsMainWindow(display);
+        // The laps were announced as the trigger's are.
+        QVERIFY(slotFactory_.log.size() > calls);
+    }
+
+    void f11AndEscapeTakeTheDisplayInAndOutOfFullScreen() {
+        QWidget* display = openTrackDisplay();
+        QVERIFY(display->isFullScreen());
+        QTest::keyClick(display, Qt::Key_Escape);
+        QVERIFY(!display->isFullScreen());
+        QVERIFY(display->isVisible());
+        QTest::keyClick(display, Qt::Key_Escape);
+        QVERIFY(display->isVisible());
+        QTest::keyClick(display, Qt::Key_F11);
+        QVERIFY(display->isFullScreen());
+        QTest::keyClick(display, Qt::Key_F11);
+        QVERIFY(!display->isFullScreen());
+    }
+
+    void lastLapDigitsAreAtLeast120PixelsAt1920By1080() {
+        QWidget* display = openTrackDisplay();
+        QTest::keyClick(display, Qt::Key_Escape);
+        race({112 * kSecond + 34 * kTick});
+        for (const QSize size : {QSize(1920, 1080), QSize(1280, 720), QSize(640, 360)}) {
+            display->resize(size);
+            QCoreApplication::processEvents();
+            const QLabel* lastLap = display->findChild<QLabel*>("LastLap");
+            QCOMPARE(lastLap->text(), QStringLiteral("112.34"));
+            const QFontMetrics metrics(lastLap->font());
+            const int digitHeight = metrics.tightBoundingRect(QStringLiteral("0")).height();
+            QVERIFY2(digitHeight >= size.height() / 9, qPrintable(QString::number(digitHeight)));
+            QCOMPARE(display->size(), size);
+            QVERIFY(metrics.horizontalAdvance(lastLap->text()) <= lastLap->width());
+            QVERIFY(metrics.height() <= lastLap->height());
+            if (size.width() == 1920) {
+                QVERIFY2(digitHeight >= 120, qPrintable(QString::number(digitHeight)));
+            }
+        }
+    }
+
+    void lapChartFollowsLapsDelAndClear() {
+        QChartView* chart = openLapChart();
+        QVERIFY(chart != nullptr);
+        race({12 * kSecond, 40 * kSecond, 11 * kSecond, 13 * kSecond});
+        verifyChartHoldsListedLaps(chart);
+        QCOMPARE(seriesPoints(chart, "ExcludedLaps"), QList<QPointF>({QPointF(2, 40)}));
+        QCOMPARE(seriesPoints(chart, "BestLap"), QList<QPointF>({QPointF(3, 11)}));
+        const QList<QPointF> target = seriesPoints(chart, "TargetLine");
+        QCOMPARE(target.size(), 2);
+        QCOMPARE(target.first().y(), 12.0);
+        const QList<QPointF> average = seriesPoints(chart, "AverageLine");
+        QCOMPARE(average.size(), 2);
+        QCOMPARE(QString::number(average.first().y(), 'g', 7),
+                 control<QLabel>(*window_, "Label1(4)")->text().mid(8));
+
+        control<zentavo::LapListBox>(*window_, "List1")->setCurrentRow(1);
+        trigger(control<QAction>(*window_, "M_edit_del"));
+        verifyChartHoldsListedLaps(chart);
+        QVERIFY(seriesPoints(chart, "ExcludedLaps").isEmpty());
+
+        trigger(control<QAction>(*window_, "M_clrtime"));
+        verifyChartHoldsListedLaps(chart);
+        QVERIFY(seriesPoints(chart, "LapTimes").isEmpty());
+        QVERIFY(seriesPoints(chart, "BestLap").isEmpty());
+        QVERIFY(seriesPoints(chart, "AverageLine").isEmpty());
+    }
+
+    void lapChartShowsTheReportLastOpenedWhileTheRaceListsNoLap() {
+        const zentavo::testing::TemporaryFolder folder;
+        const auto report = folder.path() / "saved.txt";
+        const std::vector<zentavo::LapRow> laps = {{"1", "12.5"}, {"2", "40"}, {"3", "11.25"}};
+        std::ofstream(report, std::ios::binary)
+            << zentavo::reportText({"Kestrow Park", "Marvask", ""}, laps);
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectFile(QString::fromStdString(report.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        trigger(control<QAction>(*window_, "M_open"));
+        QChartView* chart = openLapChart();
+        QCOMPARE(chart->chart()->title(), QString::fromStdString(report.string()));
+        QCOMPARE(seriesPoints(chart, "LapTimes"),
+                 QList<QPointF>({QPointF(1, 12.5), QPointF(3, 11.25)}));
+        QCOMPARE(seriesPoints(chart, "ExcludedLaps"), QList<QPointF>({QPointF(2, 40)}));
+        QCOMPARE(seriesPoints(chart, "BestLap"), QList<QPointF>({QPointF(3, 11.25)}));
+
+        race({13 * kSecond});
+        QCOMPARE(chart->chart()->title(), QStringLiteral("This race"));
+        verifyChartHoldsListedLaps(chart);
+        trigger(control<QAction>(*window_, "M_clrtime"));
+        QCOMPARE(chart->chart()->title(), QString::fromStdString(report.string()));
+    }
+
+    void exportCsvWritesTheListedLaps() {
+        const zentavo::testing::TemporaryFolder folder;
+        race({12 * kSecond + 30 * kTick, 40 * kSecond, 9 * kSecond + 87 * kTick});
+        control<zentavo::LapListBox>(*window_, "List1")->setCurrentRow(0);
+        trigger(control<QAction>(*window_, "M_edit_del"));
+        const QString chosen = QString::fromStdString((folder.path() / "race").string());
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+            dialog->selectFile(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        trigger(menuAction(window_->menuBar(), "M_view_csv"));
+        QCOMPARE(fileBytes(folder.path() / "race.csv"),
+                 std::string("Lap,Lap time (s),Best so far (s),Counts in average,Circuit,Driver\r\n"
+                             "2,40.00,40.00,no,\"Hill Track, East\",Marvask\r\n"
+                             "3,9.87,9.87,yes,\"Hill Track, East\",Marvask\r\n"));
+    }
+
+    void aFailedExportIsReportedWithTheReportsWarning() {
+        zentavo::testing::TemporaryFolder folder;
+        race({12 * kSecond});
+        const auto target = folder.path() / "race.csv";
+        QVERIFY(folder.makeUnwritable());
+        QString warning;
+        answerModal<QFileDialog>([&](QFileDialog* dialog) {
+            answerModal<QMessageBox>([&](QMessageBox* box) {
+                warning = box->windowTitle() + "|" + box->text();
+                box->accept();
+            });
+            dialog->selectFile(QString::fromStdString(target.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        trigger(menuAction(window_->menuBar(), "M_view_csv"));
+        folder.makeWritable();
+        QVERIFY2(warning.startsWith("Zentavo File Save|The laps could not be saved to " +
+                                    QString::fromStdString(target.string())),
+                 qPrintable(warning));
+        QVERIFY(!std::filesystem::exists(target));
+    }
+};
+
+QTEST_MAIN(TestTrackWindows)
+#include "track_windows_test.moc"

@@ -1,0 +1,187 @@
+#include "track/ui/track_display_window.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QSizePolicy>
+#include <algorithm>
+
+namespace zentavo {
+namespace {
+
+struct FieldLook {
+    const char* objectName;
+    const char* caption;
+    QColor colour;
+    // Shares of the window's height and width that the value's line may take.
+    double heightShare;
+    double widthShare;
+    // The widest text the type is sized for, so that the size does not jump at every lap.
+    const char* sizingText;
+};
+
+constexpr int kFields = 5;
+const FieldLook kLooks[kFields] = {
+    {"LapNumber", "LAP", QColor(255, 255, 255), 0.16, 0.42, "888"},
+    {"LastLap", "LAST LAP", QColor(255, 230, 0), 0.34, 0.92, "88.88"},
+    {"Best", "BEST", QColor(255, 80, 80), 0.16, 0.42, "88.88"},
+    {"RaceClock", "RACE", QColor(255, 255, 255), 0.16, 0.42, "88:88"},
+    {"Remaining", "REMAINING", QColor(120, 220, 255), 0.16, 0.42, "Finish"},
+};
+constexpr double kCaptionHeightShare = 0.035;
+
+QFont boldFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(boldFont());
+    // The type follows the window, never the other way round.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // Presses go to the window, which forwards them as trigger presses.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+// The largest pixel size at which |text| fits a box of |width| × |height|.
+int fittingPixelSize(const QFont& font, const QString& text, double width, double height) {
+    QFont reference = font;
+    constexpr int kReferenceSize = 100;
+    reference.setPixelSize(kReferenceSize);
+    const QFontMetricsF metrics(reference);
+    const double widthAtReference = std::max(1.0, metrics.horizontalAdvance(text));
+    const double heightAtReference = std::max(1.0, metrics.height());
+    const double scale =
+        std::min(width / widthAtReference, height / heightAtReference) * kReferenceSize;
+    return std::max(8, static_cast<int>(scale));
+}
+
+}  // namespace
+
+TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("TrackDisplay"));
+    setWindowTitle(QStringLiteral("Zentavo Track Display"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setCursor(Qt::SizeAllCursor);
+
+    for (int field = 0; field < kFields; ++field) {
+        const FieldLook& look = kLooks[field];
+        captions_[field] =
+            makeLabel(this, QString::fromLatin1(look.caption), QColor(170, 170, 170));
+        values_[field] = makeLabel(this, QString::fromUtf8(kNoValueText), look.colour);
+        values_[field]->setObjectName(QString::fromLatin1(look.objectName));
+    }
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    const auto place = [grid, this](Field field, int row, int column, int span) {
+        grid->addWidget(captions_[field], row, column, 1, span);
+        grid->addWidget(values_[field], row + 1, column, 1, span);
+    };
+    place(kLapNumber, 0, 0, 1);
+    place(kBest, 0, 1, 1);
+    place(kLastLap, 2, 0, 2);
+    place(kRaceClock, 4, 0, 1);
+    place(kRemaining, 4, 1, 1);
+    // Caption rows, then value rows; the last lap takes the most room.
+    const int rowStretch[] = {1, 4, 1, 8, 1, 4};
+    for (int row = 0; row < 6; ++row) {
+        grid->setRowStretch(row, rowStretch[row]);
+    }
+    resize(960, 540);
+}
+
+void TrackDisplayWindow::showTexts(const TrackDisplayTexts& texts) {
+    const std::string* shown[kFields] = {&texts.lapNumber, &texts.lastLap, &texts.best,
+                                         &texts.raceClock, &texts.remaining};
+    for (int field = 0; field < kFields; ++field) {
+        const QString text = QString::fromStdString(*shown[field]);
+        if (values_[field]->text() == text) {
+            continue;
+        }
+        const bool resized = text.size() != values_[field]->text().size();
+        values_[field]->setText(text);
+        if (resized) {
+            fitValue(static_cast<Field>(field));
+        }
+    }
+    // The remaining time has no line while no race time is set.
+    const bool raceTimeSet = !texts.remaining.empty();
+    captions_[kRemaining]->setVisible(raceTimeSet);
+    values_[kRemaining]->setVisible(raceTimeSet);
+}
+
+void TrackDisplayWindow::showFullScreenOrNot(bool fullScreen) {
+    if (fullScreen) {
+        showFullScreen();
+    } else {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+void TrackDisplayWindow::mousePressEvent(QMouseEvent* event) {
+    emit mouseButtonPressed(event->button());
+    event->accept();
+}
+
+// The second press of a quick pair arrives as a double-click; it is a press all the same.
+void TrackDisplayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit mouseButtonPressed(event->button());
+    event->accept();
+}
+
+void TrackDisplayWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F11) {
+        showFullScreenOrNot(!isFullScreen());
+    } else if (event->key() == Qt::Key_Escape && isFullScreen()) {
+        showFullScreenOrNot(false);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TrackDisplayWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitType();
+}
+
+void TrackDisplayWindow::fitType() {
+    QFont captionFont = boldFont();
+    captionFont.setPixelSize(std::max(8, static_cast<int>(height() * kCaptionHeightShare)));
+    for (QLabel* caption : captions_) {
+        caption->setFont(captionFont);
+    }
+    for (int field = 0; field < kFields; ++field) {
+        fitValue(static_cast<Field>(field));
+    }
+}
+
+void TrackDisplayWindow::fitValue(Field field) {
+    const FieldLook& look = kLooks[field];
+    QString sizing = QString::fromLatin1(look.sizingText);
+    if (values_[field]->text().size() > sizing.size()) {
+        sizing = values_[field]->text();
+    }
+    QFont font = boldFont();
+    font.setPixelSize(
+        fittingPixelSize(font, sizing, width() * look.widthShare, height() * look.heightShare));
+    values_[field]->setFont(font);
+}
+
+}  // namespace zentavo

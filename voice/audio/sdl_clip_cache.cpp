@@ -1,0 +1,366 @@
+#include "voice/audio/sdl_clip_cache.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "voice/clip_catalogue.h"
+
+namespace zentavo {
+namespace {
+
+// How much the background decoding of a voice folder may keep: a bundled voice takes about
+// 2.5 MB; a folder of huge clips stops being prepared there and its clips decode when opened.
+constexpr std::uint64_t kPreparedBytesBudget = 128ULL << 20;
+// Samples handed to the format converter at a time, so that its buffers stay small.
+constexpr int kConversionChunkBytes = 64 << 10;
+constexpr int kMostAlternates = 7;
+
+std::int64_t modifiedNanos(const struct stat& info) {
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+std::int16_t statusOfStatError(int error) {
+    return error == ENOENT || error == ENOTDIR ? clip_status::kMissing : clip_status::kUnreadable;
+}
+
+// A clip file opened for reading; only ever a regular file, so that no read can block on a
+// pipe or a device, and without waiting for a writer while it opens.
+class ClipFile {
+  public:
+    explicit ClipFile(const std::string& path) {
+        struct stat before {};
+        if (::stat(path.c_str(), &before) != 0) {
+            status_ = statusOfStatError(errno);
+            return;
+        }
+        if (!S_ISREG(before.st_mode)) {
+            status_ = clip_status::kUnreadable;
+            return;
+        }
+        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat opened {};
+        // The name may have been given to another file since it was looked at.
+        if (descriptor_ < 0 || ::fstat(descriptor_, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_ino != before.st_ino || opened.st_dev != before.st_dev) {
+            status_ = clip_status::kUnreadable;
+            return;
+        }
+        size_ = static_cast<std::uint64_t>(opened.st_size);
+        status_ = clip_status::kOpen;
+    }
+    ~ClipFile() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    ClipFile(const ClipFile&) = delete;
+    ClipFile& operator=(const ClipFile&) = delete;
+
+    std::int16_t status() const { return status_; }
+    std::uint64_t size() const { return size_; }
+
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+        std::size_t done = 0;
+        while (done < into.size()) {
+            const ssize_t count = ::pread(descriptor_, into.data() + done, into.size() - done,
+                                          static_cast<off_t>(offset + done));
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(count);
+        }
+        return done;
+    }
+
+    WaveLayout layout() const {
+        return inspectWave([this](std::uint64_t offset,
+                                  std::span<std::uint8_t> into) { return readAt(offset, into); },
+                           size_);
+    }
+
+  private:
+    int descriptor_ = -1;
+    std::int16_t status_ = clip_status::kUnreadable;
+    std::uint64_t size_ = 0;
+};
+
+struct SdlWave {
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 bytes = 0;
+    SdlWave() = default;
+    ~SdlWave() { SDL_FreeWAV(samples); }
+    SdlWave(const SdlWave&) = delete;
+    SdlWave& operator=(const SdlWave&) = delete;
+};
+
+std::optional<std::vector<std::int16_t>> convert(const SdlWave& wave, int channels,
+                                                 int sampleRate) {
+    const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
+        SDL_NewAudioStream(wave.spec.format, wave.spec.channels, wave.spec.freq, AUDIO_S16SYS,
+                           static_cast<Uint8>(channels), sampleRate),
+        SDL_FreeAudioStream);
+    if (!stream) {
+        return std::nullopt;
+    }
+    const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(wave.spec.format) / 8) *
+                           static_cast<int>(wave.spec.channels);
+    const int chunkBytes = kConversionChunkBytes - kConversionChunkBytes % frameBytes;
+    for (Uint32 offset = 0; offset < wave.bytes; offset += static_cast<Uint32>(chunkBytes)) {
+        const auto count = static_cast<int>(
+            std::min<Uint32>(static_cast<Uint32>(chunkBytes), wave.bytes - offset));
+        if (SDL_AudioStreamPut(stream.get(), wave.samples + offset, count) != 0) {
+            return std::nullopt;
+        }
+    }
+    if (SDL_AudioStreamFlush(stream.get()) != 0) {
+        return std::nullopt;
+    }
+    // Exactly the converted samples, without the converter's slack.
+    std::vector<std::int16_t> samples(
+        static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(std::int16_t));
+    const int got = SDL_AudioStreamGet(stream.get(), samples.data(),
+                                       static_cast<int>(samples.size() * sizeof(std::int16_t)));
+    if (got < 0) {
+        return std::nullopt;
+    }
+    samples.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t));
+    return samples;
+}
+
+bool isVoiceClipName(const std::string& name) {
+    constexpr std::string_view kSuffix = ".wav";
+    if (name.size() < 3 + kSuffix.size() || !name.ends_with(kSuffix)) {
+        return false;
+    }
+    int number = -1;
+    const char* const first = name.data();
+    const auto [end, error] = std::from_chars(first, first + 3, number);
+    if (error != std::errc() || end != first + 3 || !isCatalogueClip(number)) {
+        return false;
+    }
+    const std::string_view rest(end, name.size() - 3 - kSuffix.size());
+    if (rest.empty()) {
+        return true;
+    }
+    return rest.size() == 2 && rest[0] == '-' && rest[1] >= '1' && rest[1] <= '0' + kMostAlternates;
+}
+
+}  // namespace
+
+std::int16_t checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output) {
+    return checkDecodable(inspectWave(bytes), output);
+}
+
+DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFormat>& output) {
+    const ClipFile file(path);
+    if (file.status() != clip_status::kOpen) {
+        return {file.status(), {}};
+    }
+    const WaveLayout layout = file.layout();
+    if (const std::int16_t status = checkDecodable(layout, output.value_or(OutputFormat{}));
+        status != clip_status::kOpen) {
+        return {status, {}};
+    }
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(layout.dataBytes));
+    data.resize(file.readAt(layout.dataOffset, data));
+    const std::vector<std::uint8_t> wave = canonicalWave(layout, data);
+    data = {};
+    SDL_RWops* const source = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
+    if (source == nullptr) {
+        return {clip_status::kUnreadable, {}};
+    }
+    SdlWave decoded;
+    if (SDL_LoadWAV_RW(source, 1, &decoded.spec, &decoded.samples, &decoded.bytes) == nullptr) {
+        return {clip_status::kDamaged, {}};
+    }
+    if (!output) {
+        return {clip_status::kOpen, {}};
+    }
+    // A mono clip stays mono: the mixer sounds it on every channel.
+    const int channels = decoded.spec.channels == 1 ? 1 : output->channels;
+    auto samples = convert(decoded, channels, output->sampleRate);
+    if (!samples) {
+        return {clip_status::kDamaged, {}};
+    }
+    return {clip_status::kOpen, std::move(*samples), channels};
+}
+
+ClipCache::ClipCache(std::optional<OutputFormat> output)
+    : output_(output), decoder_([this](const std::stop_token& stop) {
+          decodeLoop(stop);
+          // SDL keeps its error texts per thread, and frees them only for threads it made.
+          SDL_TLSCleanup();
+      }) {}
+
+ClipCache::~ClipCache() {
+    decoder_.request_stop();
+    wake_.notify_all();
+}
+
+CachedClip ClipCache::open(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        const std::lock_guard lock(mutex_);
+        entries_.erase(path);
+        return {statusOfStatError(error), nullptr};
+    }
+    // Reading a pipe or a device could block for ever.
+    if (!S_ISREG(info.st_mode)) {
+        const std::lock_guard lock(mutex_);
+        entries_.erase(path);
+        return {clip_status::kUnreadable, nullptr};
+    }
+    const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, modifiedNanos(info)};
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = entries_.find(path);
+            found != entries_.end() && found->second.stamp == stamp) {
+            return {found->second.status, found->second.samples};
+        }
+    }
+    return openCold(path, stamp);
+}
+
+CachedClip ClipCache::openCold(const std::string& path, const FileStamp& stamp) {
+    const ClipFile file(path);
+    if (file.status() != clip_status::kOpen) {
+        // Permissions can change without touching the stamp; look again next time.
+        const std::lock_guard lock(mutex_);
+        entries_.erase(path);
+        return {file.status(), nullptr};
+    }
+    const std::int16_t status = checkDecodable(file.layout(), output_.value_or(OutputFormat{}));
+    const std::lock_guard lock(mutex_);
+    if (status != clip_status::kOpen) {
+        entries_.insert_or_assign(path, Entry{stamp, status, nullptr});
+        return {status, nullptr};
+    }
+    auto samples = std::make_shared<ClipSamples>();
+    entries_.insert_or_assign(path, Entry{stamp, status, samples});
+    jobs_.push_back({path, samples});
+    wake_.notify_all();
+    return {status, std::move(samples)};
+}
+
+void ClipCache::prepareFolder(const std::string& folder) {
+    const std::lock_guard lock(mutex_);
+    folders_.push_back(folder);
+    wake_.notify_all();
+}
+
+void ClipCache::clear() {
+    const std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+std::uint64_t ClipCache::decodedBytes() {
+    const std::lock_guard lock(mutex_);
+    std::uint64_t bytes = 0;
+    for (const auto& [path, entry] : entries_) {
+        if (entry.samples && entry.samples->state() == ClipSamples::State::Ready) {
+            bytes += entry.samples->samples().size_bytes();
+        }
+    }
+    return bytes;
+}
+
+void ClipCache::waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_ && jobs_.empty() && folders_.empty(); });
+}
+
+void ClipCache::decodeLoop(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        if (!jobs_.empty()) {
+            const Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            decode(job);
+            lock.lock();
+        } else if (!folders_.empty()) {
+            const std::string folder = std::move(folders_.front());
+            folders_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            prepare(folder, stop);
+            lock.lock();
+        } else {
+            busy_ = false;
+            idle_.notify_all();
+            wake_.wait(lock, stop, [this] { return !jobs_.empty() || !folders_.empty(); });
+        }
+    }
+    busy_ = false;
+    idle_.notify_all();
+}
+
+void ClipCache::decode(const Job& job) {
+    DecodedClip decoded = decodeClipFile(job.path, output_);
+    if (decoded.status == clip_status::kOpen) {
+        job.samples->publish(std::move(decoded.samples), decoded.channels);
+        return;
+    }
+    job.samples->fail();
+    const std::lock_guard lock(mutex_);
+    const auto found = entries_.find(job.path);
+    if (found == entries_.end() || found->second.samples != job.samples) {
+        return;  // opened afresh since
+    }
+    if (decoded.status == clip_status::kUnreadable || decoded.status == clip_status::kMissing) {
+        entries_.erase(found);
+    } else {
+        found->second.status = decoded.status;
+    }
+}
+
+// Opens each clip of the folder as a slot would, and decodes it before the next; opens asked
+// for meanwhile by the slots go first.
+void ClipCache::prepare(const std::string& folder, const std::stop_token& stop) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (isVoiceClipName(name)) {
+            // Named as the slots name it, so that their opens find it.
+            paths.push_back(folder);
+            paths.back().append("/").append(name);
+        }
+    }
+    std::uint64_t preparedBytes = 0;
+    for (const std::string& path : paths) {
+        if (stop.stop_requested() || preparedBytes > kPreparedBytesBudget) {
+            return;
+        }
+        const CachedClip clip = open(path);
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            if (jobs_.empty()) {
+                break;
+            }
+            const Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            decode(job);
+        }
+        if (clip.samples && clip.samples->state() == ClipSamples::State::Ready) {
+            preparedBytes += clip.samples->samples().size_bytes();
+        }
+    }
+}
+
+}  // namespace zentavo
