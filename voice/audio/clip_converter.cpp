@@ -122,8 +122,8 @@ std::vector<float> inOutputChannels(std::vector<float> samples, int channels, in
 }
 
 std::int16_t toSample(float value) {
-    const long scaled = std::lround(static_cast<double>(value) * 32768.0);
-    return static_cast<std::int16_t>(std::clamp<long>(scaled, -32768, 32767));
+    const float scaled = std::clamp(value * 32768.0F, -32768.0F, 32767.0F);
+    return static_cast<std::int16_t>(std::lrint(scaled));
 }
 
 }  // namespace
@@ -215,6 +215,25 @@ void ClipConverter::convert(std::size_t first, std::size_t count,
         const std::int64_t firstInput = before - halfTaps_ + 1;
         const bool inside = firstInput >= 0 && firstInput + static_cast<std::int64_t>(width) <=
                                                    static_cast<std::int64_t>(inputFrames_);
+        if (inside && channels == 2) {
+            const float* source = frames_.data() + static_cast<std::size_t>(firstInput) * 2;
+            // Two sums a side, so that the additions need not wait for each other.
+            std::array<float, 4> sums{};
+            std::size_t tap = 0;
+            for (; tap + 1 < width; tap += 2) {
+                sums[0] += taps[tap] * source[tap * 2];
+                sums[1] += taps[tap] * source[tap * 2 + 1];
+                sums[2] += taps[tap + 1] * source[tap * 2 + 2];
+                sums[3] += taps[tap + 1] * source[tap * 2 + 3];
+            }
+            for (; tap < width; ++tap) {
+                sums[0] += taps[tap] * source[tap * 2];
+                sums[1] += taps[tap] * source[tap * 2 + 1];
+            }
+            out.push_back(toSample(sums[0] + sums[2]));
+            out.push_back(toSample(sums[1] + sums[3]));
+            continue;
+        }
         for (std::size_t channel = 0; channel < channels; ++channel) {
             float sum = 0.0F;
             if (inside) {

@@ -135,6 +135,14 @@ std::optional<std::vector<float>> floatSamples(const SdlWave& wave) {
     }
     const std::size_t count = wave.bytes / width;
     std::vector<float> samples(count);
+    if (format == AUDIO_S16SYS) {  // what most clips hold
+        for (std::size_t index = 0; index < count; ++index) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, wave.samples + index * width, sizeof sample);
+            samples[index] = static_cast<float>(sample) / 32768.0F;
+        }
+        return samples;
+    }
     const bool bigEndian = SDL_AUDIO_ISBIGENDIAN(format);
     for (std::size_t index = 0; index < count; ++index) {
         const Uint8* const bytes = wave.samples + index * width;

@@ -15,7 +15,7 @@ using std::chrono_literals::operator""ms;
 
 // While nothing sounds the device is closed, so that a program waiting for the start press
 // costs no CPU; the next clip opens it again and fills its very first buffer.
-TEST(DeviceSleep, ClosesWhileQuietAndTheNextClipFillsTheFirstBuffer) {
+TEST(DeviceSleep, ClosesWhileQuietAndTheNextClipStartsAtOnce) {
     const testing::DiskAudioOutput output;
     const testing::TemporaryFolder folder;
     testing::writeFile(folder.path() / "010.wav", testing::constantWave(1100, 2000));
@@ -24,6 +24,9 @@ TEST(DeviceSleep, ClosesWhileQuietAndTheNextClipFillsTheFirstBuffer) {
     std::optional<SdlAudio> audio{std::in_place, queue.poster(),
                                   SdlAudio::Options{.sleepAfter = 100ms}};
     ASSERT_TRUE(audio->hasDevice());
+    // Decoded ahead, as a voice folder's clips are once it is chosen.
+    audio->prepareFolder(folder.path().string());
+    audio->waitUntilDecoded();
     auto slot = audio->createSlot();
     int completions = 0;
     slot->setDoneHandler([&](int) { ++completions; });
@@ -43,8 +46,8 @@ TEST(DeviceSleep, ClosesWhileQuietAndTheNextClipFillsTheFirstBuffer) {
     slot.reset();
     audio.reset();
 
-    // SDL's disk driver starts its file afresh when the device opens again. SDL writes one
-    // buffer of silence before the device may start, and the limiter delays by its look-ahead.
+    // SDL's disk driver starts its file afresh when the device opens again. The limiter delays
+    // by its look-ahead; SDL may write one buffer of silence before the device starts.
     const auto segments = testing::segmentsOf(output.renderedLeft());
     ASSERT_THAT(testing::levelsOf(segments), ::testing::ElementsAre(2200));
     EXPECT_LE(segments[0].firstFrame, static_cast<std::size_t>(SdlAudio::Options{}.bufferFrames +
