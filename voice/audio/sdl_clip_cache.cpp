@@ -260,6 +260,14 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
     if (!output) {
         return {clip_status::kOpen, {}};
     }
+    const int channels = decoded.spec.channels == 1 ? 1 : output->channels;
+    if (decoded.spec.format == AUDIO_S16SYS && decoded.spec.freq == output->sampleRate &&
+        decoded.spec.channels == channels) {
+        // Already in the output's format, as the bundled voices are.
+        std::vector<std::int16_t> samples(decoded.bytes / sizeof(std::int16_t));
+        std::memcpy(samples.data(), decoded.samples, samples.size() * sizeof(std::int16_t));
+        return {clip_status::kOpen, std::move(samples), channels};
+    }
     auto floats = floatSamples(decoded);
     if (!floats || decoded.spec.channels == 0) {
         return {clip_status::kDamaged, {}};
