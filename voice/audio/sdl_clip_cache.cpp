@@ -57,14 +57,13 @@ class ClipFile {
             return;
         }
         descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat opened {};
         // The name may have been given to another file since it was looked at.
-        if (descriptor_ < 0 || ::fstat(descriptor_, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            opened.st_ino != before.st_ino || opened.st_dev != before.st_dev) {
+        if (descriptor_ < 0 || ::fstat(descriptor_, &opened_) != 0 || !S_ISREG(opened_.st_mode) ||
+            opened_.st_ino != before.st_ino || opened_.st_dev != before.st_dev) {
             status_ = clip_status::kUnreadable;
             return;
         }
-        size_ = static_cast<std::uint64_t>(opened.st_size);
+        size_ = static_cast<std::uint64_t>(opened_.st_size);
         status_ = clip_status::kOpen;
     }
     ~ClipFile() {
@@ -77,6 +76,8 @@ class ClipFile {
 
     std::int16_t status() const { return status_; }
     std::uint64_t size() const { return size_; }
+    // What the opened file's stat gave; valid when it opened.
+    const struct stat& info() const { return opened_; }
 
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into,
                        const std::function<bool()>& cancelled = {}) const {
@@ -111,6 +112,7 @@ class ClipFile {
 
   private:
     int descriptor_ = -1;
+    struct stat opened_ {};
     std::int16_t status_ = clip_status::kUnreadable;
     std::uint64_t size_ = 0;
 };
@@ -334,23 +336,17 @@ CachedClip ClipCache::open(const std::string& path) {
 CachedClip ClipCache::openCold(const std::string& path) {
     entries_.erase(path);
     const bool watched = watchFolderOf(path);
-    struct stat link {};
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {statusOfStatError(errno), nullptr};
-    }
-    // Reading a pipe or a device could block for ever.
-    if (!S_ISREG(info.st_mode)) {
-        return {clip_status::kUnreadable, nullptr};
-    }
-    // A linked file changes where the watch does not look.
-    const bool isLink = ::lstat(path.c_str(), &link) != 0 || S_ISLNK(link.st_mode);
-    const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, modifiedNanos(info)};
+    // Only a regular file opens: reading a pipe or a device could block for ever.
     const ClipFile file(path);
     if (file.status() != clip_status::kOpen) {
         // Permissions can change without touching the stamp; look again next time.
         return {file.status(), nullptr};
     }
+    const struct stat& info = file.info();
+    const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, modifiedNanos(info)};
+    // A linked file changes where the watch does not look.
+    struct stat link {};
+    const bool isLink = watched && (::lstat(path.c_str(), &link) != 0 || S_ISLNK(link.st_mode));
     const std::int16_t status = checkDecodable(file.layout(), output_.value_or(OutputFormat{}));
     Entry entry{stamp, watched && !isLink, status, nullptr};
     if (status != clip_status::kOpen) {
