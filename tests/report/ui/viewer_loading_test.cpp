@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,7 +34,8 @@ void ViewerLoadingTest::aQuitEndsTheReadingOfALongShiftJisFile() {
             out << line;
         }
     }
-    const std::size_t wholeText = readViewerFile(file).text.size();
+    // Every character of the file takes at least as many bytes in UTF-8.
+    const auto wholeText = static_cast<std::size_t>(std::filesystem::file_size(file));
     const int load = beginViewerLoad();
 
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
