@@ -147,7 +147,7 @@ ClipConverter::ClipConverter(std::vector<float> samples, int channels, int sampl
     phases_ = outputRate_;
     if (phases_ <= kMostTabledPhases) {
         std::vector<float> taps;
-        kernels_.reserve(phases_ * static_cast<std::size_t>(2 * halfTaps_));
+        kernels_.reserve(phases_ * 2 * static_cast<std::size_t>(halfTaps_));
         for (std::uint64_t phase = 0; phase < phases_; ++phase) {
             kernelFor(phase, taps);
             kernels_.insert(kernels_.end(), taps.begin(), taps.end());
@@ -161,7 +161,7 @@ ClipConverter::ClipConverter(std::vector<float> samples, int channels, int sampl
 void ClipConverter::kernelFor(std::uint64_t phase, std::vector<float>& taps) const {
     const double fraction = static_cast<double>(phase) / static_cast<double>(outputRate_);
     const double windowNorm = besselI0(kKaiserBeta);
-    taps.resize(static_cast<std::size_t>(2 * halfTaps_));
+    taps.resize(2 * static_cast<std::size_t>(halfTaps_));
     double sum = 0.0;
     std::vector<double> weights(taps.size());
     for (int tap = 0; tap < 2 * halfTaps_; ++tap) {
@@ -199,7 +199,7 @@ void ClipConverter::convert(std::size_t first, std::size_t count,
         }
         return;
     }
-    const auto width = static_cast<std::size_t>(2 * halfTaps_);
+    const auto width = 2 * static_cast<std::size_t>(halfTaps_);
     std::vector<float> computed;
     for (std::size_t frame = first; frame < end; ++frame) {
         const std::uint64_t position = static_cast<std::uint64_t>(frame) * inputRate_;

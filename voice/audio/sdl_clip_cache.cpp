@@ -243,11 +243,10 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
         status != clip_status::kOpen) {
         return {status, {}};
     }
-    const DecodedClip cancelledClip{clip_status::kOpen, {}, 0, true};
     std::vector<std::uint8_t> data(static_cast<std::size_t>(layout.dataBytes));
     data.resize(file.readAt(layout.dataOffset, data, cancelled));
     if (cancelled && cancelled()) {
-        return cancelledClip;
+        return {clip_status::kOpen, {}, 0, true};
     }
     const std::vector<std::uint8_t> wave = canonicalWave(layout, data);
     data = {};
@@ -280,7 +279,7 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
                                   output->channels, output->sampleRate);
     auto samples = convert(converter, cancelled);
     if (!samples) {
-        return cancelledClip;
+        return {clip_status::kOpen, {}, 0, true};
     }
     // A mono clip stays mono: the mixer sounds it on every channel.
     return {clip_status::kOpen, std::move(*samples), converter.outputChannels()};
