@@ -22,6 +22,8 @@
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
+#include "common/ui/window_fitting.h"
+#include "common/window_fit.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/ui/viewer_loading.h"
@@ -204,12 +206,13 @@ void MainWindow::connectHandlers() {
 
 void MainWindow::startUp() {
     hideSortedList();
+    // Placed first, so that the start-up dialogs open centred over where the window will be.
+    centreOnScreen();
     // The settings are not read yet: the opening screen sees an empty wave directory.
     showOpeningScreen();
     // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
     showConfigurationDialog();
     slotFactory_.prepareFolder(settings_.waveDir);
-    centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
     race_.lapTimer().reset();
     race_.greet();
@@ -225,8 +228,10 @@ void MainWindow::showConfigurationDialog() {
 void MainWindow::hideSortedList() { sortedLapTimes_->hide(); }
 
 void MainWindow::centreOnScreen() {
-    const QRect area = screen()->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    const QRect free = availableAreaFor(*this);
+    const WindowPlace area{free.x(), free.y(), free.width(), free.height()};
+    const WindowPlace place = centredOver(width(), height(), area, area);
+    move(place.x, place.y);
 }
 
 // A press of any button on the trigger; the second press of a quick pair arrives as a
