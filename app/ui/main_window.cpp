@@ -18,8 +18,8 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
-#include "track/ui/track_windows.h"
 #include "common/ui/file_failure_warning.h"
+#include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
 #include "common/ui/window_fitting.h"
@@ -30,6 +30,7 @@
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
+#include "track/ui/track_windows.h"
 
 namespace zentavo {
 namespace {
@@ -118,6 +119,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildTick();
     buildMenus();
     buildViewMenu();
+    giveMnemonics(*menuBar());
+    openMenuBarOnF10(*this, *menuBar());
     connectHandlers();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
@@ -169,8 +172,10 @@ void MainWindow::buildTick() {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = addMenu(bar, "M_file", QStringLiteral("File"));
-    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport);
-    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport);
+    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, "M_quit", QStringLiteral("Quit"), qApp, &QCoreApplication::quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -180,7 +185,8 @@ void MainWindow::buildMenus() {
 
     QMenu* edit = addMenu(bar, "M_edit", QStringLiteral("Edit"));
     addCommand(edit, "M_edit_sort", QStringLiteral("Sort"), this, &MainWindow::toggleSortedView);
-    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap);
+    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap)
+        ->setShortcut(QKeySequence(Qt::Key_Delete));
 
     QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
