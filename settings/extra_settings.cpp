@@ -42,7 +42,9 @@ ExtraSettings ExtraSettings::fromText(std::string_view text) {
 
 std::string ExtraSettings::text() const {
     std::string text;
-    for (const auto& [key, value] : values_) text += key + "=" + value + "\n";
+    for (const auto& [key, value] : values_) {
+        text.append(key).append("=").append(value).append("\n");
+    }
     return text;
 }
 

@@ -77,8 +77,8 @@ class ConfigDialog : public QDialog {
     QPushButton* ok_ = nullptr;             // Command2
     QPushButton* cancel_ = nullptr;         // Command3
     QPushButton* apply_ = nullptr;          // Command4
-    QFileSystemModel* directories_;
-    QButtonGroup* styles_;
+    QFileSystemModel* directories_ = nullptr;
+    QButtonGroup* styles_ = nullptr;
     bool followOpenDirectory_ = false;
 };
 

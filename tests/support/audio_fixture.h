@@ -183,7 +183,7 @@ class DiskAudioOutput {
         const std::string bytes{std::istreambuf_iterator<char>(file),
                                 std::istreambuf_iterator<char>()};
         std::vector<std::int16_t> left;
-        const std::size_t frameBytes = kFixtureChannels * 2;
+        const std::size_t frameBytes = std::size_t{kFixtureChannels} * 2;
         for (std::size_t offset = 0; offset + frameBytes <= bytes.size(); offset += frameBytes) {
             left.push_back(
                 static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[offset]) |
@@ -224,6 +224,7 @@ inline std::vector<Segment> segmentsOf(const std::vector<std::int16_t>& samples)
 
 inline std::vector<std::int16_t> levelsOf(const std::vector<Segment>& segments) {
     std::vector<std::int16_t> levels;
+    levels.reserve(segments.size());
     for (const auto& segment : segments) {
         levels.push_back(segment.level);
     }
