@@ -18,7 +18,6 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
-#include "track/ui/track_windows.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
@@ -28,6 +27,7 @@
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
+#include "track/ui/track_windows.h"
 
 namespace zentavo {
 namespace {
@@ -190,7 +190,7 @@ void MainWindow::buildMenus() {
 
 // The View menu after Set; a press on the track display is a press of the trigger.
 void MainWindow::buildViewMenu() {
-    trackWindows_ = new TrackWindows(lapLog_, settings_, this);
+    trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
 }
@@ -279,7 +279,6 @@ void MainWindow::deleteSelectedLap() { race_.lapLists().deleteSelectedLap(); }
 
 void MainWindow::appendLapTime(const std::string& text) {
     lapTimes_->addItem(QString::fromStdString(text));
-    lapLog_.lapTimeListed(text);
 }
 
 void MainWindow::insertSortedLapTime(int row, const std::string& text) {
@@ -290,7 +289,6 @@ void MainWindow::removeSortedLapTime(int row) { sortedLapTimes_->removeRow(row);
 
 void MainWindow::appendLapNumber(const std::string& text) {
     lapNumbers_->addItem(QString::fromStdString(text));
-    lapLog_.lapNumberListed(text);
 }
 
 int MainWindow::lapTimeCount() const { return lapTimes_->count(); }
@@ -303,10 +301,7 @@ void MainWindow::selectLapTimeRow(int row) { lapTimes_->setCurrentRow(row); }
 
 void MainWindow::selectLapNumberRow(int row) { lapNumbers_->setCurrentRow(row); }
 
-void MainWindow::removeLapTimeRow(int row) {
-    lapTimes_->removeRow(row);
-    lapLog_.lapRemoved(row);
-}
+void MainWindow::removeLapTimeRow(int row) { lapTimes_->removeRow(row); }
 
 void MainWindow::removeLapNumberRow(int row) { lapNumbers_->removeRow(row); }
 
@@ -325,14 +320,12 @@ void MainWindow::clearLists() {
     lapTimes_->clear();
     lapNumbers_->clear();
     sortedLapTimes_->clear();
-    lapLog_.listsCleared();
 }
 
 void MainWindow::setFigureCaption(int index, const std::string& caption) {
     if (index >= 0 && index < static_cast<int>(figures_.size())) {
         figures_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
     }
-    lapLog_.figureShown(index, caption);
 }
 
 void MainWindow::setLapClockText(const std::string& text) {
@@ -341,7 +334,6 @@ void MainWindow::setLapClockText(const std::string& text) {
 
 void MainWindow::setRaceClockText(const std::string& text) {
     raceClock_->setText(QString::fromStdString(text));
-    lapLog_.raceClockShown(text);
 }
 
 std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/lap_lists.h"
-#include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "app/race.h"
 #include "common/day_clock.h"
@@ -120,8 +119,6 @@ class MainWindow : public QMainWindow,
 
     Settings& settings_;
     ClipSlotFactory& slotFactory_;
-    // What the lists and figures show, for the track display, the lap chart and the CSV.
-    LapLog lapLog_{settings_};
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
     ClockDisplay* lapClock_ = nullptr;      // Text1
