@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <ctime>
 
-#include "common/ui/object_name.h"
 #include "common/single_line_text.h"
+#include "common/ui/object_name.h"
 #include "common/ui/twips.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"

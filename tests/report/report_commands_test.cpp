@@ -10,8 +10,8 @@
 
 #include "common/atomic_file.h"
 #include "common/file_failure.h"
-#include "support/temporary_folder.h"
 #include "settings/settings.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/race_rig.h"
 #include "common/atomic_file.h"
-#include "support/temporary_folder.h"
 #include "support/comma_decimal_locale.h"
+#include "support/race_rig.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {

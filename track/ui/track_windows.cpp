@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <string>
 
+#include "settings/settings.h"
 #include "track/csv_export.h"
-#include "track/ui/lap_chart_window.h"
 #include "track/report_lap_chart.h"
 #include "track/track_display.h"
+#include "track/ui/lap_chart_window.h"
 #include "track/ui/track_display_window.h"
-#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

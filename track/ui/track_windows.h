@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "track/lap_chart_data.h"
 #include "app/lap_log.h"
+#include "track/lap_chart_data.h"
 
 class QMenu;
 class QMenuBar;

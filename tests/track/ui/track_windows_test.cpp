@@ -25,12 +25,12 @@
 #include "app/ui/main_window.h"
 #include "common/day_clock.h"
 #include "report/report_writer.h"
-#include "support/temporary_folder.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/modal_answer.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
+#include "support/temporary_folder.h"
 
 using zentavo::Micros;
 using zentavo::testing::answerModal;
