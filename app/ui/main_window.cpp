@@ -202,18 +202,7 @@ void MainWindow::connectHandlers() {
             &MainWindow::onLapNumberDoubleClicked);
 }
 
-void MainWindow::startUp() {
-    hideSortedList();
-    // The settings are not read yet: the opening screen sees an empty wave directory.
-    showOpeningScreen();
-    // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
-    showConfigurationDialog();
-    slotFactory_.prepareFolder(settings_.waveDir);
-    centreOnScreen();
-    // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
-    race_.lapTimer().reset();
-    race_.greet();
-}
+void MainWindow::startUp() { zentavo::startUp(*this, race_, slotFactory_, settings_); }
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
 
@@ -339,25 +328,23 @@ void MainWindow::setRaceClockText(const std::string& text) {
 std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }
 
 void MainWindow::setTickInterval(int milliseconds) {
-    tickInterval_ = milliseconds;
+    tickRule_.setInterval(milliseconds);
     applyTick();
 }
 
 void MainWindow::setTickSwitch(bool on) {
-    tickSwitch_ = on;
+    tickRule_.setSwitch(on);
     applyTick();
 }
 
-// The tick runs only while it has an interval and its switch is on. While the race waits a
-// tick changes nothing, so it stays set but idle and the program sleeps.
+// A running tick is started again only when its interval changed, so it keeps its beat.
 void MainWindow::applyTick() {
-    tick_->setIdle(race_.lapTimer().waiting());
-    if (tickInterval_ > 0 && tickSwitch_) {
-        if (!tick_->isActive() || tick_->interval() != tickInterval_) {
-            tick_->start(tickInterval_);
-        }
-    } else {
+    const TickPlan plan = tickRule_.plan(race_.lapTimer().waiting());
+    tick_->setIdle(plan.idle);
+    if (!plan.runs) {
         tick_->stop();
+    } else if (!tick_->isActive() || tick_->interval() != plan.interval) {
+        tick_->start(plan.interval);
     }
 }
 
