@@ -10,28 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_folder.h"
+
 namespace zentavo {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zentavo-paths-XXXXXX").string();
-        path_ = fs::canonical(::mkdtemp(pattern.data()));
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using TempFolder = testing::TemporaryFolder;
 
 void makeFolders(const fs::path& root, const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {

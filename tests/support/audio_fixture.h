@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/temporary_folder.h"
 #include "voice/audio/sdl_audio.h"
 
 namespace zentavo::testing {
@@ -90,29 +91,6 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
 }
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("zentavo-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Stands in for the user-interface thread's event queue: the engine posts from the mixer's
 // thread, and the test runs what was posted on its own thread, one function at a time.
