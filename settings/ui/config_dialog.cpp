@@ -24,6 +24,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/install_paths.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
 #include "settings/settings_file.h"

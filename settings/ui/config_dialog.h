@@ -4,8 +4,8 @@
 #include <QString>
 #include <filesystem>
 
-#include "common/install_paths.h"
 #include "settings/config_fields.h"
+#include "settings/settings_location.h"
 
 class QButtonGroup;
 class QCheckBox;
