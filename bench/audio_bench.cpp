@@ -75,7 +75,7 @@ class AnnouncementRig {
     SdlAudio audio_;
 };
 
-// Close-all, twelve opens with their rewinds, and "Play" on slot 0; a cold cache decodes every
+// Close-all, twelve opens with their rewinds, and the play of slot 0; a cold cache decodes every
 // clip (half a second of stereo each) from the file again.
 void BM_PrepareAnnouncement(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
@@ -200,8 +200,7 @@ void BM_PressToFirstSample(benchmark::State& state) {
         return;
     }
     auto slot = audio.createSlot();
-    slot->setFileName(folder.file("075.wav"));
-    slot->command("Open");
+    slot->open(folder.file("075.wav"));
     audio.waitUntilDecoded();
     const double lookAhead =
         static_cast<double>(PeakLimiter::kLookAheadFrames) / audio.sampleRate();
@@ -222,9 +221,9 @@ void BM_PressToFirstSample(benchmark::State& state) {
             return;
         }
         mixedAt.store(0);
-        slot->command("Prev");
+        slot->rewind();
         const auto played = std::chrono::steady_clock::now();
-        slot->command("Play");
+        slot->play();
         while (mixedAt.load() == 0) {
             std::this_thread::yield();
         }

@@ -1,7 +1,6 @@
 #include "voice/audio/sdl_clip_cache.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -16,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/regular_file.h"
 #include "voice/audio/clip_converter.h"
 #include "voice/clip_catalogue.h"
+#include "voice/clip_names.h"
 
 namespace zentavo {
 namespace {
@@ -27,7 +28,6 @@ namespace {
 constexpr std::size_t kConversionBlockFrames = 16 << 10;
 // Bytes read from a clip file between two such looks.
 constexpr std::size_t kReadBlockBytes = 4 << 20;
-constexpr int kMostAlternates = 7;
 // What the watch reports of a folder: any change to a file's contents, its permissions or its
 // name, and the folder's own going.
 constexpr std::uint32_t kWatchedEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
@@ -38,46 +38,19 @@ std::int64_t modifiedNanos(const struct stat& info) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-std::int16_t statusOfStatError(int error) {
-    return error == ENOENT || error == ENOTDIR ? clip_status::kMissing : clip_status::kUnreadable;
-}
-
-// A clip file opened for reading; only ever a regular file, so that no read can block on a
-// pipe or a device, and without waiting for a writer while it opens.
+// A clip file opened for reading, only ever a regular one.
 class ClipFile {
   public:
-    explicit ClipFile(const std::string& path) {
-        struct stat before {};
-        if (::stat(path.c_str(), &before) != 0) {
-            status_ = statusOfStatError(errno);
-            return;
-        }
-        if (!S_ISREG(before.st_mode)) {
-            status_ = clip_status::kUnreadable;
-            return;
-        }
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        // The name may have been given to another file since it was looked at.
-        if (descriptor_ < 0 || ::fstat(descriptor_, &opened_) != 0 || !S_ISREG(opened_.st_mode) ||
-            opened_.st_ino != before.st_ino || opened_.st_dev != before.st_dev) {
-            status_ = clip_status::kUnreadable;
-            return;
-        }
-        size_ = static_cast<std::uint64_t>(opened_.st_size);
-        status_ = clip_status::kOpen;
-    }
-    ~ClipFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    ClipFile(const ClipFile&) = delete;
-    ClipFile& operator=(const ClipFile&) = delete;
+    explicit ClipFile(const std::string& path) : file_(path) {}
 
-    std::int16_t status() const { return status_; }
-    std::uint64_t size() const { return size_; }
-    // What the opened file's stat gave; valid when it opened.
-    const struct stat& info() const { return opened_; }
+    ClipStatus status() const {
+        if (file_.isOpen()) {
+            return ClipStatus::Open;
+        }
+        return file_.isMissing() ? ClipStatus::Missing : ClipStatus::Unreadable;
+    }
+    std::uint64_t size() const { return file_.size(); }
+    int descriptor() const { return file_.descriptor(); }
 
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into,
                        const std::function<bool()>& cancelled = {}) const {
@@ -90,7 +63,7 @@ class ClipFile {
                 }
                 nextLook += kReadBlockBytes;
             }
-            const ssize_t count = ::pread(descriptor_, into.data() + done,
+            const ssize_t count = ::pread(file_.descriptor(), into.data() + done,
                                           std::min(into.size() - done, kReadBlockBytes),
                                           static_cast<off_t>(offset + done));
             if (count < 0 && errno == EINTR) {
@@ -107,14 +80,11 @@ class ClipFile {
     WaveLayout layout() const {
         return inspectWave([this](std::uint64_t offset,
                                   std::span<std::uint8_t> into) { return readAt(offset, into); },
-                           size_);
+                           file_.size());
     }
 
   private:
-    int descriptor_ = -1;
-    struct stat opened_ {};
-    std::int16_t status_ = clip_status::kUnreadable;
-    std::uint64_t size_ = 0;
+    const RegularFile file_;
 };
 
 struct SdlWave {
@@ -223,43 +193,43 @@ bool isVoiceClipName(const std::string& name) {
     if (rest.empty()) {
         return true;
     }
-    return rest.size() == 2 && rest[0] == '-' && rest[1] >= '1' && rest[1] <= '0' + kMostAlternates;
+    return rest.size() == 2 && rest[0] == '-' && rest[1] >= '1' && rest[1] <= '0' + kAlternateClips;
 }
 
 }  // namespace
 
-std::int16_t checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output) {
+ClipStatus checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output) {
     return checkDecodable(inspectWave(bytes), output);
 }
 
 DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFormat>& output,
                            const std::function<bool()>& cancelled) {
     const ClipFile file(path);
-    if (file.status() != clip_status::kOpen) {
+    if (file.status() != ClipStatus::Open) {
         return {file.status(), {}};
     }
     const WaveLayout layout = file.layout();
-    if (const std::int16_t status = checkDecodable(layout, output.value_or(OutputFormat{}));
-        status != clip_status::kOpen) {
+    if (const ClipStatus status = checkDecodable(layout, output.value_or(OutputFormat{}));
+        status != ClipStatus::Open) {
         return {status, {}};
     }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(layout.dataBytes));
     data.resize(file.readAt(layout.dataOffset, data, cancelled));
     if (cancelled && cancelled()) {
-        return {clip_status::kOpen, {}, 0, true};
+        return {ClipStatus::Open, {}, 0, true};
     }
     const std::vector<std::uint8_t> wave = canonicalWave(layout, data);
     data = {};
     SDL_RWops* const source = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
     if (source == nullptr) {
-        return {clip_status::kUnreadable, {}};
+        return {ClipStatus::Unreadable, {}};
     }
     SdlWave decoded;
     if (SDL_LoadWAV_RW(source, 1, &decoded.spec, &decoded.samples, &decoded.bytes) == nullptr) {
-        return {clip_status::kDamaged, {}};
+        return {ClipStatus::Damaged, {}};
     }
     if (!output) {
-        return {clip_status::kOpen, {}};
+        return {ClipStatus::Open, {}};
     }
     const int channels = decoded.spec.channels == 1 ? 1 : output->channels;
     if (decoded.spec.format == AUDIO_S16SYS && decoded.spec.freq == output->sampleRate &&
@@ -267,11 +237,11 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
         // Already in the output's format, as the bundled voices are.
         std::vector<std::int16_t> samples(decoded.bytes / sizeof(std::int16_t));
         std::memcpy(samples.data(), decoded.samples, samples.size() * sizeof(std::int16_t));
-        return {clip_status::kOpen, std::move(samples), channels};
+        return {ClipStatus::Open, std::move(samples), channels};
     }
     auto floats = floatSamples(decoded);
     if (!floats || decoded.spec.channels == 0) {
-        return {clip_status::kDamaged, {}};
+        return {ClipStatus::Damaged, {}};
     }
     // The whole clip goes through one converter: SDL's stream converter, fed in pieces, starts
     // its resampling afresh at every piece and clicks there.
@@ -279,10 +249,10 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
                                   output->channels, output->sampleRate);
     auto samples = convert(converter, cancelled);
     if (!samples) {
-        return {clip_status::kOpen, {}, 0, true};
+        return {ClipStatus::Open, {}, 0, true};
     }
     // A mono clip stays mono: the mixer sounds it on every channel.
-    return {clip_status::kOpen, std::move(*samples), converter.outputChannels()};
+    return {ClipStatus::Open, std::move(*samples), converter.outputChannels()};
 }
 
 ClipCache::ClipCache(std::optional<OutputFormat> output)
@@ -337,18 +307,21 @@ CachedClip ClipCache::openCold(const std::string& path) {
     const bool watched = watchFolderOf(path);
     // Only a regular file opens: reading a pipe or a device could block for ever.
     const ClipFile file(path);
-    if (file.status() != clip_status::kOpen) {
+    if (file.status() != ClipStatus::Open) {
         // Permissions can change without touching the stamp; look again next time.
         return {file.status(), nullptr};
     }
-    const struct stat& info = file.info();
+    struct stat info {};
+    if (::fstat(file.descriptor(), &info) != 0) {
+        return {ClipStatus::Unreadable, nullptr};
+    }
     const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, modifiedNanos(info)};
     // A linked file changes where the watch does not look.
     struct stat link {};
     const bool isLink = watched && (::lstat(path.c_str(), &link) != 0 || S_ISLNK(link.st_mode));
-    const std::int16_t status = checkDecodable(file.layout(), output_.value_or(OutputFormat{}));
+    const ClipStatus status = checkDecodable(file.layout(), output_.value_or(OutputFormat{}));
     Entry entry{stamp, watched && !isLink, status, nullptr};
-    if (status != clip_status::kOpen) {
+    if (status != ClipStatus::Open) {
         entries_.insert_or_assign(path, std::move(entry));
         return {status, nullptr};
     }
@@ -536,7 +509,7 @@ void ClipCache::decode(const Job& job, const std::stop_token& stop) {
         job.samples->fail();
         return;
     }
-    if (decoded.status == clip_status::kOpen) {
+    if (decoded.status == ClipStatus::Open) {
         job.samples->publish(std::move(decoded.samples), decoded.channels);
         const std::lock_guard lock(mutex_);
         keepWithinBudget(job.path);
@@ -548,7 +521,7 @@ void ClipCache::decode(const Job& job, const std::stop_token& stop) {
     if (found == entries_.end() || found->second.samples != job.samples) {
         return;  // opened afresh since
     }
-    if (decoded.status == clip_status::kUnreadable || decoded.status == clip_status::kMissing) {
+    if (decoded.status == ClipStatus::Unreadable || decoded.status == ClipStatus::Missing) {
         entries_.erase(found);
     } else {
         found->second.status = decoded.status;

@@ -21,14 +21,14 @@
 namespace zentavo {
 
 // The status a file's bytes earn as a WAV clip before decoding, for |output| (the default
-// device format when there is none): clip_status::kOpen when a decoder may be given them.
-std::int16_t checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output = {});
+// device format when there is none): ClipStatus::Open when a decoder may be given them.
+ClipStatus checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output = {});
 
 // What decoding a clip file gives: its status, and its samples at the output's rate in 16 bits
 // (mono for a mono clip, else in the output's channels) when it opened and there was an output
 // to decode for. A decoding whose |cancelled| turned true on the way gives no samples.
 struct DecodedClip {
-    std::int16_t status = clip_status::kOpen;
+    ClipStatus status = ClipStatus::Open;
     std::vector<std::int16_t> samples;
     int channels = 0;
     bool cancelled = false;
@@ -36,19 +36,19 @@ struct DecodedClip {
 DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFormat>& output,
                            const std::function<bool()>& cancelled = {});
 
-// A clip as "Open" finds it: its status, and its samples (perhaps still being decoded) when it
+// A clip as an open finds it: its status, and its samples (perhaps still being decoded) when it
 // opened and there is an audio device to decode for.
 struct CachedClip {
-    std::int16_t status = clip_status::kOpen;
+    ClipStatus status = ClipStatus::Open;
     std::shared_ptr<const ClipSamples> samples;
 };
 
-// The decoded clips by path. "Open" on the user-interface thread never decodes: a clip known
+// The decoded clips by path. An open on the user-interface thread never decodes: a clip known
 // already costs no file-system call (a watch of its folder tells of every change, and the open
 // only reads the watch's queue), and a new or changed one no more than its header, which a
 // thread of the cache's own then decodes. A clip that the header shows to be fit opens at once;
-// one that turns out undecodable plays as a clip of no samples and reports clip_status::kDamaged
-// from its next "Open" on. Where no watch can be set (the system's limit, a linked file), the
+// one that turns out undecodable plays as a clip of no samples and reports ClipStatus::Damaged
+// from its next open on. Where no watch can be set (the system's limit, a linked file), the
 // open compares the file's stat with the one it was decoded from.
 //
 // The cache keeps the chosen voice folder's clips: choosing another drops what the old one
@@ -93,7 +93,7 @@ class ClipCache {
     struct Entry {
         FileStamp stamp;
         bool watched = false;  // false: the stamp tells whether the file changed
-        std::int16_t status = clip_status::kOpen;
+        ClipStatus status = ClipStatus::Open;
         std::shared_ptr<ClipSamples> samples;
     };
     struct Job {

@@ -80,7 +80,7 @@ TEST(ClipCacheFolders, NewFolderWaitsForNoClipOfTheOldOne) {
     ClipCache cache(kOutput);
     cache.prepareFolder(old.path().string());
     const CachedClip oldClip = cache.open(old.file("075.wav"));
-    ASSERT_EQ(oldClip.status, clip_status::kOpen);
+    ASSERT_EQ(oldClip.status, ClipStatus::Open);
 
     cache.prepareFolder(chosen.path().string());
     const CachedClip newClip = cache.open(chosen.file("075.wav"));
@@ -113,7 +113,7 @@ TEST(ClipCacheWatch, EveryKindOfChangeIsDecodedAfresh) {
     struct Change {
         const char* name;
         std::function<void()> make;
-        std::int16_t status;
+        ClipStatus status;
         std::int16_t level;
     };
     const Change changes[] = {
@@ -123,16 +123,16 @@ TEST(ClipCacheWatch, EveryKindOfChangeIsDecodedAfresh) {
              testing::writeFile(path, testing::constantWave(1002, 400));
              std::filesystem::last_write_time(path, written);
          },
-         clip_status::kOpen, 1002},
+         ClipStatus::Open, 1002},
         {"replaced by a rename, as editors save",
          [&] {
              testing::writeFile(folder.file("075.tmp"), testing::constantWave(1003, 400));
              std::filesystem::rename(folder.file("075.tmp"), path);
          },
-         clip_status::kOpen, 1003},
-        {"removed", [&] { std::filesystem::remove(path); }, clip_status::kMissing, 0},
+         ClipStatus::Open, 1003},
+        {"removed", [&] { std::filesystem::remove(path); }, ClipStatus::Missing, 0},
         {"back again", [&] { testing::writeFile(path, testing::constantWave(1004, 400)); },
-         clip_status::kOpen, 1004},
+         ClipStatus::Open, 1004},
     };
     testing::writeFile(path, testing::constantWave(1001, 400));
     ClipCache cache(kOutput);

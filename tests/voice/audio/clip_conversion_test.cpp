@@ -74,7 +74,7 @@ TEST(ClipConversion, EveryRateAndLayoutGivesTheToneWithoutAClickAtItsLength) {
 
             const DecodedClip decoded = decodeClipFile(path, kOutput);
 
-            ASSERT_EQ(decoded.status, clip_status::kOpen);
+            ASSERT_EQ(decoded.status, ClipStatus::Open);
             const int outputChannels = channels == 1 ? 1 : 2;
             ASSERT_EQ(decoded.channels, outputChannels);
             const auto inputFrames = static_cast<double>(static_cast<int>(kSeconds * rate));

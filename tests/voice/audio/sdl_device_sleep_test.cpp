@@ -31,9 +31,8 @@ TEST(DeviceSleep, ClosesWhileQuietAndTheNextClipStartsAtOnce) {
     int completions = 0;
     slot->setDoneHandler([&](int) { ++completions; });
     const auto play = [&](const char* name) {
-        slot->setFileName(folder.file(name));
-        slot->command("Open");
-        slot->command("Play");
+        slot->open(folder.file(name));
+        slot->play();
     };
 
     play("010.wav");
