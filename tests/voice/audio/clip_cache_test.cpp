@@ -70,6 +70,25 @@ TEST(ClipCacheFolders, ChoosingAnotherFolderKeepsOnlyItsClips) {
     EXPECT_EQ(cache.decodedBytes(), 3u * 3000 * 4);
 }
 
+// A folder of huge clips keeps no more decoded than the budget; a clip beyond it still plays
+// when opened, and is decoded again at its next open.
+TEST(ClipCacheFolders, TheDecodedClipsStayWithinTheBudget) {
+    const testing::TemporaryFolder folder;
+    constexpr int kFrames = (48 << 20) / 4;  // 48 MiB of stereo samples each
+    for (const char* name : {"010.wav", "011.wav", "012.wav"}) {
+        testing::writeFile(folder.path() / name, testing::constantWave(1000, kFrames));
+    }
+    ClipCache cache(kOutput);
+
+    cache.prepareFolder(folder.path().string());
+    cache.waitUntilIdle();
+    const CachedClip last = cache.open(folder.file("012.wav"));
+    cache.waitUntilIdle();
+
+    EXPECT_LE(cache.decodedBytes(), ClipCache::kHeldBytesBudget);
+    EXPECT_EQ(firstSample(last), 1000);
+}
+
 // The first announcement in a newly chosen folder must not wait while the decoder finishes a
 // clip of the old one: that decoding stops, and its clip plays as one of no samples.
 TEST(ClipCacheFolders, NewFolderWaitsForNoClipOfTheOldOne) {
