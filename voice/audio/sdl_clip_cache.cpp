@@ -234,9 +234,11 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
     const int channels = decoded.spec.channels == 1 ? 1 : output->channels;
     if (decoded.spec.format == AUDIO_S16SYS && decoded.spec.freq == output->sampleRate &&
         decoded.spec.channels == channels) {
-        // Already in the output's format, as the bundled voices are.
+        // Already in the output's format: copied as it is.
         std::vector<std::int16_t> samples(decoded.bytes / sizeof(std::int16_t));
-        std::memcpy(samples.data(), decoded.samples, samples.size() * sizeof(std::int16_t));
+        if (!samples.empty()) {  // a clip of no samples may come without a buffer
+            std::memcpy(samples.data(), decoded.samples, samples.size() * sizeof(std::int16_t));
+        }
         return {ClipStatus::Open, std::move(samples), channels};
     }
     auto floats = floatSamples(decoded);
