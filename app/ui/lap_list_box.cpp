@@ -63,17 +63,13 @@ class QuietScrollBar final : public QScrollBar {
                 value() == minimum(), value() == maximum()};
     }
 
-    // A handle that only moved repaints where it was and where it is: a small area the
-    // painter fills in one go, where the whole bar's gradients would be spread over threads.
+    // The whole bar, even when the handle only moved: styles draw a handle's edges and shadow
+    // outside the rectangle they give for it, and a repaint of less leaves them behind.
     void repaintIfChanged() {
         checkPosted_ = false;
-        const Look now = look();
-        if (now == shown_) {
-            return;
+        if (look() != shown_) {
+            update();
         }
-        const bool onlyMoved = now.atMinimum == shown_.atMinimum &&
-                               now.atMaximum == shown_.atMaximum && !shown_.handle.isEmpty();
-        update(onlyMoved ? shown_.handle.united(now.handle) : rect());
     }
 
     Look shown_;
