@@ -10,6 +10,7 @@
 #include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <cmath>
 
 namespace zentavo {
 namespace {
@@ -84,6 +85,7 @@ LapListBox::LapListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
     // The rows are not layouts of their own: one row height, measured from the style.
     measureRows();
+    shownHeight_ = viewport()->height();
     updateScrollRanges();
 }
 
@@ -217,37 +219,30 @@ void LapListBox::measureRows() {
     option.text = QStringLiteral("0");
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     rowHeight_ = std::max(1, size.height());
-    rowMargin_ = size.width() - fontMetrics().horizontalAdvance(option.text);
-    characterWidths_.fill(-1);
+    rowMargin_ = size.width() - textWidth(option.text);
     contentWidth_ = 0;
     for (std::size_t row = 0; row < texts_.size(); ++row) {
         noteTextWidth(toShown(texts_.at(row)));
     }
 }
 
-int LapListBox::characterWidth(char16_t character) {
-    int& width = characterWidths_[character];
-    if (width < 0) {
-        width = fontMetrics().horizontalAdvance(QChar(character));
-    }
-    return width;
+// The width the style lays a one-line text out in: the whole text's advance, with the
+// fractions of its characters added up before rounding up.
+int LapListBox::textWidth(const QString& text) const {
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
 }
 
 void LapListBox::noteTextWidth(const QString& text) {
-    int advance = 0;
-    for (const QChar character : text) {
-        if (character.unicode() >= characterWidths_.size()) {
-            advance = fontMetrics().horizontalAdvance(text);
-            break;
-        }
-        advance += characterWidth(character.unicode());
-    }
-    contentWidth_ = std::max(contentWidth_, advance + rowMargin_);
+    contentWidth_ = std::max(contentWidth_, textWidth(text) + rowMargin_);
 }
 
 int LapListBox::firstRowInView() const { return verticalScrollBar()->value(); }
 
-int LapListBox::rowsFullyInView() const { return std::max(1, viewport()->height() / rowHeight_); }
+int LapListBox::rowsFullyInView() const { return rowsFullyInView(viewport()->height()); }
+
+int LapListBox::rowsFullyInView(int viewportHeight) const {
+    return std::max(1, viewportHeight / rowHeight_);
+}
 
 // The vertical bar steps a row at a time; at its end the last row is fully in view.
 void LapListBox::updateScrollRanges() {
@@ -377,9 +372,18 @@ void LapListBox::keyPressEvent(QKeyEvent* event) {
     setCurrentRow(std::clamp(to, 0, count() - 1));
 }
 
+// A scroll bar that comes or goes changes how many rows are in view; the current row stays in
+// view if it was, so the newest lap is never left under a horizontal bar that just appeared.
 void LapListBox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    const int first = firstRowInView();
+    const bool currentWasInView =
+        current_ >= first && current_ < first + rowsFullyInView(shownHeight_);
+    shownHeight_ = viewport()->height();
     updateScrollRanges();
+    if (currentWasInView) {
+        scrollToRow(current_);
+    }
 }
 
 void LapListBox::changeEvent(QEvent* event) {

@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
-#include <array>
 #include <string>
 
 #include "app/row_texts.h"
@@ -64,23 +63,23 @@ class LapListBox : public QAbstractScrollArea {
     QStyleOptionViewItem rowOption() const;
     void measureRows();
     void noteTextWidth(const QString& text);
-    int characterWidth(char16_t character);
+    int textWidth(const QString& text) const;
     void updateScrollRanges();
     void scrollToRow(int row);
     int firstRowInView() const;
     int rowsFullyInView() const;
+    int rowsFullyInView(int viewportHeight) const;
     void updateRow(int row);
     void selectByUser(int row, Qt::KeyboardModifiers modifiers);
 
     RowTexts texts_;
-    // A row's width is its text's advance plus the style's margins; the advances of plain
-    // characters are measured once.
-    std::array<int, 128> characterWidths_{};
+    // A row's width is its text's width plus the style's margins.
     int rowMargin_ = 0;
     int current_ = -1;
     int selected_ = -1;
     int rowHeight_ = 1;
     int contentWidth_ = 0;
+    int shownHeight_ = 0;  // the viewport's height at the last resize
 };
 
 }  // namespace zentavo

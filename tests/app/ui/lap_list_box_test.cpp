@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 using zentavo::LapListBox;
@@ -40,6 +41,16 @@ int differingPixels(const QImage& a, const QImage& b) {
         }
     }
     return differing;
+}
+
+QImage picture(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QFont pixelFont(int pixels) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
 }
 
 }  // namespace
@@ -87,6 +98,63 @@ class TestLapListBox : public QObject {
                                                          .arg(row + 1)
                                                          .arg(differingPixels(afterPress, whole))));
         }
+    }
+
+    // Every row's whole text can be brought into view, as in a list box: the list is as wide as
+    // the style measures its widest text.
+    void wholeTextsFitAtEveryFontSize() {
+        const QStringList texts = {"9.99", "10.05", "12.34", "59.87", "123.45", "5999.99", "27"};
+        for (int pixels = 6; pixels <= 48; ++pixels) {
+            for (const QString& text : texts) {
+                QListWidget reference(window_.get());
+                LapListBox list(window_.get());
+                for (QWidget* widget :
+                     {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+                    widget->setFont(pixelFont(pixels));
+                    widget->setGeometry(0, 0, 73, 172);
+                    widget->show();
+                }
+                reference.setUniformItemSizes(true);
+                reference.addItem(text);
+                list.addItem(text);
+                QCoreApplication::processEvents();
+                for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&reference),
+                                                  static_cast<QAbstractScrollArea*>(&list)}) {
+                    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+                }
+                const QString where = QStringLiteral("%1 at %2 px").arg(text).arg(pixels);
+                QCOMPARE(list.horizontalScrollBar()->maximum(),
+                         reference.horizontalScrollBar()->maximum());
+                QVERIFY2(picture(list) == picture(reference), qPrintable(where));
+            }
+        }
+    }
+
+    // Laps of ever longer texts: the lap at which the horizontal bar appears, and every other,
+    // is fully in view, above the bar.
+    void newestRowStaysInViewWhenTheHorizontalBarAppears_data() {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("small") << 11;
+        QTest::newRow("large") << 18;
+        QTest::newRow("huge") << 30;
+    }
+    void newestRowStaysInViewWhenTheHorizontalBarAppears() {
+        QFETCH(int, pixels);
+        LapListBox list(window_.get());
+        list.setFont(pixelFont(pixels));
+        list.setGeometry(0, 32, 73, 172);
+        list.show();
+        bool barSeen = false;
+        for (int row = 0; row < 60; ++row) {
+            list.addItem(QString::number(std::pow(1.25, row), 'f', 2));
+            list.setCurrentRow(row);
+            QCoreApplication::processEvents();
+            barSeen = barSeen || list.horizontalScrollBar()->isVisible();
+            const QRect newest = list.visualRowRect(row);
+            QVERIFY2(newest.top() >= 0 && newest.bottom() <= list.viewport()->rect().bottom(),
+                     qPrintable(QStringLiteral("lap %1").arg(row + 1)));
+        }
+        QVERIFY(barSeen);
     }
 };
 
