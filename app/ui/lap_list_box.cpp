@@ -1,6 +1,9 @@
 #include "app/ui/lap_list_box.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -200,8 +203,7 @@ QStyleOptionViewItem LapListBox::rowOption() const {
     option.decorationAlignment = Qt::AlignCenter;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option.textElideMode = Qt::ElideRight;
-    option.showDecorationSelected =
-        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this) != 0;
+    option.showDecorationSelected = highlightWholeRow_;
     option.locale = locale();
     option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
     option.widget = this;
@@ -215,6 +217,12 @@ QStyleOptionViewItem LapListBox::rowOption() const {
 // Every row is one line of the list's font: the style's height for a row of digits, and the
 // style's margins around a text.
 void LapListBox::measureRows() {
+    // Styles decide the highlight across the whole row for list views alone (the Windows style
+    // gives it them and no other widget), so a list view of this style is asked.
+    QListView listView;
+    listView.setStyle(style());
+    highlightWholeRow_ =
+        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &listView) != 0;
     QStyleOptionViewItem option = rowOption();
     option.text = QStringLiteral("0");
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
@@ -339,12 +347,30 @@ void LapListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+// The keys of a list box: the arrows, the page keys (a page less one row, so that the row
+// left behind stays in view), Home and End move the selection; Space selects the current
+// row and Ctrl+Space takes the selection from it or gives it back; Ctrl+C copies the current
+// row's text; any other character moves to the next row starting with what was typed.
 void LapListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        if (current_ >= 0) {
+            QGuiApplication::clipboard()->setText(text(current_));
+        }
+        event->accept();
+        return;
+    }
     if (count() == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (event->key() == Qt::Key_Space) {
+        toggleCurrentSelection((event->modifiers() & Qt::ControlModifier) != 0);
+        searchAhead(event->text());
+        event->accept();
+        return;
+    }
     const int from = std::max(current_, 0);
+    const int page = std::max(0, rowsFullyInView() - 1);
     int to = -1;
     switch (event->key()) {
         case Qt::Key_Up:
@@ -354,10 +380,10 @@ void LapListBox::keyPressEvent(QKeyEvent* event) {
             to = current_ < 0 ? 0 : from + 1;
             break;
         case Qt::Key_PageUp:
-            to = from - rowsFullyInView();
+            to = from - page;
             break;
         case Qt::Key_PageDown:
-            to = from + rowsFullyInView();
+            to = from + page;
             break;
         case Qt::Key_Home:
             to = 0;
@@ -365,11 +391,63 @@ void LapListBox::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_End:
             to = count() - 1;
             break;
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
+        default: {
+            const bool modified = (event->modifiers() &
+                                   (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+            if (event->text().isEmpty() || modified) {
+                QAbstractScrollArea::keyPressEvent(event);
+                return;
+            }
+            searchAhead(event->text());
+            event->accept();
             return;
+        }
     }
     setCurrentRow(std::clamp(to, 0, count() - 1));
+}
+
+void LapListBox::toggleCurrentSelection(bool toggle) {
+    if (current_ < 0) {
+        return;
+    }
+    if (toggle && selected_ == current_) {
+        clearSelection();
+        return;
+    }
+    const int previous = selected_;
+    selected_ = current_;
+    updateRow(previous);
+    updateRow(current_);
+}
+
+// What was typed within the keyboard input interval is searched for together, from the row
+// after the current one (from the current one while a search goes on), case-insensitively and
+// round past the end; the same character typed again steps through the rows starting with it.
+void LapListBox::searchAhead(const QString& typed) {
+    bool lapsed = true;
+    if (typedTimer_.isValid()) {
+        lapsed = typedTimer_.restart() > QApplication::keyboardInputInterval();
+    } else {
+        typedTimer_.start();
+    }
+    bool skipCurrent = false;
+    if (typed.isEmpty() || lapsed) {
+        typed_ = typed;
+        skipCurrent = current_ >= 0;
+    } else {
+        typed_ += typed;
+    }
+    if (typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size()) {
+        skipCurrent = true;
+    }
+    const int start = std::max(current_, 0) + (skipCurrent ? 1 : 0);
+    for (int step = 0; step < count(); ++step) {
+        const int row = (start + step) % count();
+        if (text(row).startsWith(typed_, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
 }
 
 // A scroll bar that comes or goes changes how many rows are in view; the current row stays in
@@ -394,8 +472,12 @@ void LapListBox::changeEvent(QEvent* event) {
     }
 }
 
+// The keyboard brings the focus to the first row of a list that has no current row, unselected.
 void LapListBox::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    if (current_ < 0 && count() > 0 && event->reason() != Qt::MouseFocusReason) {
+        current_ = 0;
+    }
     viewport()->update();
 }
 

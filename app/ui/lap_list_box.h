@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QString>
 #include <string>
 
@@ -71,15 +72,21 @@ class LapListBox : public QAbstractScrollArea {
     int rowsFullyInView(int viewportHeight) const;
     void updateRow(int row);
     void selectByUser(int row, Qt::KeyboardModifiers modifiers);
+    void toggleCurrentSelection(bool toggle);
+    void searchAhead(const QString& typed);
 
     RowTexts texts_;
     // A row's width is its text's width plus the style's margins.
     int rowMargin_ = 0;
+    bool highlightWholeRow_ = false;
     int current_ = -1;
     int selected_ = -1;
     int rowHeight_ = 1;
     int contentWidth_ = 0;
     int shownHeight_ = 0;  // the viewport's height at the last resize
+    // The search of the characters typed so far, and the time since the last of them.
+    QString typed_;
+    QElapsedTimer typedTimer_;
 };
 
 }  // namespace zentavo

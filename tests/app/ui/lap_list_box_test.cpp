@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -53,7 +54,51 @@ QFont pixelFont(int pixels) {
     return font;
 }
 
+// One thing a user does on a focused list: a key with its modifiers, typed characters, or a
+// pause longer than the keyboard input interval.
+struct Step {
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString typed;
+    bool pause = false;
+};
+
+Step key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {key, modifiers, {}, false};
+}
+Step typing(const char* text) {
+    return {Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(text), false};
+}
+Step typingPause() { return {Qt::Key_unknown, Qt::NoModifier, {}, true}; }
+
+void perform(QWidget* widget, const Step& step) {
+    if (step.pause) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    } else if (!step.typed.isEmpty()) {
+        QTest::keyClicks(widget, step.typed);
+    } else {
+        QTest::keyClick(widget, step.key, step.modifiers);
+    }
+}
+
+QString describe(const Step& step) {
+    if (step.pause) {
+        return QStringLiteral("pause");
+    }
+    if (!step.typed.isEmpty()) {
+        return QLatin1Char('"') + step.typed + QLatin1Char('"');
+    }
+    return QKeySequence(QKeyCombination(step.modifiers, step.key)).toString();
+}
+
+int selectedRow(const QListWidget& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.first());
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
 
 class TestLapListBox : public QObject {
     Q_OBJECT
@@ -62,6 +107,8 @@ class TestLapListBox : public QObject {
     std::unique_ptr<QWidget> window_;
 
   private slots:
+    // Shorter than a person's pause, so that the pauses of the typing cases cost less time.
+    void initTestCase() { QApplication::setKeyboardInputInterval(250); }
     void init() {
         window_ = std::make_unique<QWidget>();
         window_->resize(400, 300);
@@ -155,6 +202,153 @@ class TestLapListBox : public QObject {
                      qPrintable(QStringLiteral("lap %1").arg(row + 1)));
         }
         QVERIFY(barSeen);
+    }
+
+    // The same keys on a list box and on a lap list leave the same current and selected rows.
+    void keysActAsOnAListBox_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<Step>>("steps");
+        QStringList laps;
+        for (int row = 0; row < 50; ++row) {
+            laps << lapTimeText(row);
+        }
+        const QStringList mixed = {"10.5", "11.2", "9.8", "12.0", "11.9",
+                                   "1",    "110",  "Abc", "abd",  "b"};
+        QTest::newRow("page keys")
+            << laps << 172 << 0
+            << QList<Step>{key(Qt::Key_PageDown), key(Qt::Key_PageDown), key(Qt::Key_PageUp),
+                           key(Qt::Key_PageUp),   key(Qt::Key_End),      key(Qt::Key_PageUp)};
+        for (const int height : {150, 100, 60, 40, 25}) {
+            QTest::addRow("page keys in %d px", height)
+                << laps << height << 20
+                << QList<Step>{key(Qt::Key_PageDown), key(Qt::Key_PageUp), key(Qt::Key_PageUp)};
+        }
+        QTest::newRow("page keys with none current")
+            << laps << 172 << -1 << QList<Step>{key(Qt::Key_PageDown)};
+        QTest::newRow("space and ctrl+space")
+            << laps << 172 << 3
+            << QList<Step>{key(Qt::Key_Space),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Down, Qt::ControlModifier),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Space),
+                           key(Qt::Key_Down),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Up, Qt::ShiftModifier)};
+        QTest::newRow("space with none current")
+            << laps << 172 << -1 << QList<Step>{key(Qt::Key_Space), key(Qt::Key_Down)};
+        QTest::newRow("typed characters")
+            << mixed << 172 << -1
+            << QList<Step>{typing("1"),   typing("1"),  typing("1"),   typingPause(), typing("1"),
+                           typingPause(), typing("11"), typing("0"),   typingPause(), typing("a"),
+                           typingPause(), typing("A"),  typingPause(), typing("ab"),  typing("d"),
+                           typingPause(), typing("9"),  typingPause(), typing("zb"),  typingPause(),
+                           typing("b")};
+        QTest::newRow("typed lap times")
+            << laps << 172 << 40 << QList<Step>{typing("1"),   typingPause(), typing("25"),
+                                                typingPause(), typing("x"),   key(Qt::Key_Home)};
+    }
+    void keysActAsOnAListBox() {
+        QFETCH(QStringList, rows);
+        QFETCH(int, height);
+        QFETCH(int, current);
+        QFETCH(QList<Step>, steps);
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        reference.setUniformItemSizes(true);
+        for (QWidget* widget : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+            widget->setGeometry(0, 0, 73, height);
+            widget->show();
+        }
+        reference.addItems(rows);
+        for (const QString& row : rows) {
+            list.addItem(row);
+        }
+        reference.setCurrentRow(current);
+        list.setCurrentRow(current);
+        QCoreApplication::processEvents();
+        QString done;
+        for (const Step& step : steps) {
+            done += describe(step) + QLatin1Char(' ');
+            reference.setFocus();
+            perform(&reference, step);
+            list.setFocus();
+            perform(&list, step);
+            QCOMPARE(QStringLiteral("%1 current %2 selected %3")
+                         .arg(done)
+                         .arg(list.currentRow())
+                         .arg(list.selectedRow()),
+                     QStringLiteral("%1 current %2 selected %3")
+                         .arg(done)
+                         .arg(reference.currentRow())
+                         .arg(selectedRow(reference)));
+        }
+    }
+
+    // Ctrl+C copies the current row's text, selected or not; with no current row nothing.
+    void ctrlCCopiesTheCurrentRow() {
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        for (int row = 0; row < 5; ++row) {
+            reference.addItem(lapTimeText(row));
+            list.addItem(lapTimeText(row));
+        }
+        const auto copied = [](QWidget* widget) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            widget->setFocus();
+            QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+            return QGuiApplication::clipboard()->text();
+        };
+        for (const int row : {-1, 0, 3}) {
+            reference.setCurrentRow(row);
+            list.setCurrentRow(row);
+            QCOMPARE(copied(&list), copied(&reference));
+        }
+        QTest::mouseClick(reference.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          reference.visualItemRect(reference.item(3)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list.visualRowRect(3).center());
+        QCOMPARE(list.selectedRow(), -1);
+        QCOMPARE(copied(&list), copied(&reference));
+        QCOMPARE(copied(&list), lapTimeText(3));
+    }
+
+    // Every style draws the selected row as it draws a list box's, the Windows style with the
+    // highlight across the whole row.
+    void selectedRowIsHighlightedAsTheStyleDoes_data() {
+        QTest::addColumn<QString>("styleName");
+        for (const QString& name : QStyleFactory::keys()) {
+            QTest::newRow(qPrintable(name)) << name;
+        }
+    }
+    void selectedRowIsHighlightedAsTheStyleDoes() {
+        QFETCH(QString, styleName);
+        const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        reference.setUniformItemSizes(true);
+        for (QWidget* widget : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+            widget->setStyle(style.get());
+            widget->setGeometry(0, 0, 73, 172);
+            widget->show();
+        }
+        for (int row = 0; row < 5; ++row) {
+            reference.addItem(lapTimeText(row));
+            list.addItem(lapTimeText(row));
+        }
+        reference.setCurrentRow(2);
+        list.setCurrentRow(2);
+        QCoreApplication::processEvents();
+        QVERIFY2(picture(list) == picture(reference), "not focused");
+        reference.setFocus();
+        QCoreApplication::processEvents();
+        const QImage focusedReference = picture(reference);
+        list.setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(picture(list) == focusedReference, "focused");
     }
 };
 

@@ -189,9 +189,12 @@ class TestLeanWidgets : public QObject {
         for (int row = 0; row < 50; ++row) {
             list.addItem(QString::number(row));
         }
+        // The keyboard's focus makes the first row current, unselected.
         list.setFocus();
+        QCOMPARE(list.currentRow(), 0);
+        QCOMPARE(list.selectedRow(), -1);
         QTest::keyClick(&list, Qt::Key_Down);
-        QCOMPARE(list.selectedRow(), 0);
+        QCOMPARE(list.selectedRow(), 1);
         QTest::keyClick(&list, Qt::Key_End);
         QCOMPARE(list.selectedRow(), 49);
         QVERIFY(list.viewport()->rect().contains(list.visualRowRect(49)));
