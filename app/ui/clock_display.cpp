@@ -1,6 +1,11 @@
 #include "app/ui/clock_display.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -23,6 +28,8 @@ constexpr int kShortestFrameMilliseconds = 33;
 
 ClockDisplay::ClockDisplay(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::ClickFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     nextFrame_.setSingleShot(true);
     connect(&nextFrame_, &QTimer::timeout, this, &ClockDisplay::paintTextArea);
 }
@@ -188,6 +195,47 @@ void ClockDisplay::changeEvent(QEvent* event) {
         default:
             break;
     }
+}
+
+// The frame of a focused line edit differs.
+void ClockDisplay::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    frame_ = QPixmap();
+    update();
+}
+
+void ClockDisplay::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    frame_ = QPixmap();
+    update();
+}
+
+void ClockDisplay::copy() const {
+    if (!text_.isEmpty()) {
+        QGuiApplication::clipboard()->setText(text_);
+    }
+}
+
+void ClockDisplay::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The Copy of a line edit's menu, with its shortcut beside it.
+void ClockDisplay::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("clockMenu"));
+    QAction* copyAction =
+        menu.addAction(tr("&Copy") + QLatin1Char('\t') +
+                           QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText),
+                       this, &ClockDisplay::copy);
+    copyAction->setObjectName(QStringLiteral("edit-copy"));
+    copyAction->setEnabled(!text_.isEmpty());
+    menu.exec(event->globalPos());
 }
 
 }  // namespace zentavo

@@ -1,7 +1,11 @@
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/ui/clock_display.h"
@@ -105,6 +109,75 @@ class TestLeanWidgets : public QObject {
             QCOMPARE(clock.text(), QString::fromLatin1(text));
         }
         QVERIFY(clock.isReadOnly());
+    }
+
+    // A click gives a clock the focus, drawn as a focused line edit's, and Ctrl+C copies its
+    // text as it copies a read-only line edit's whole text.
+    void clockIsFocusedByAClickAndCopiesItsText() {
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        for (QWidget* widget : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&clock)}) {
+            widget->setGeometry(0, 0, 121, 25);
+            widget->setFont(clockFont());
+            widget->show();
+        }
+        edit.setReadOnly(true);
+        edit.setText(QStringLiteral("83.45"));
+        clock.setText(QStringLiteral("83.45"));
+        QTest::mouseClick(&edit, Qt::LeftButton);
+        QVERIFY(edit.hasFocus());
+        const QImage focusedEdit = picture(edit);
+        QTest::mouseClick(&clock, Qt::LeftButton);
+        QVERIFY(clock.hasFocus());
+        QVERIFY2(picture(clock) == focusedEdit,
+                 qPrintable(firstDifference(picture(clock), focusedEdit)));
+        QGuiApplication::clipboard()->clear();
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+        const QString fromEdit = QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->clear();
+        clock.setFocus();
+        QTest::keyClick(&clock, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), fromEdit);
+        QCOMPARE(fromEdit, QStringLiteral("83.45"));
+    }
+
+    // The context menu offers the line edit's Copy, which copies the text.
+    void clockMenuOffersCopy() {
+        QLineEdit edit;
+        edit.setReadOnly(true);
+        edit.setText(QStringLiteral("1.05"));
+        edit.selectAll();
+        const std::unique_ptr<QMenu> editMenu(edit.createStandardContextMenu());
+        const QList<QAction*> editActions = editMenu->actions();
+        const auto editCopy =
+            std::find_if(editActions.begin(), editActions.end(), [](const QAction* action) {
+                return action->text().startsWith(QStringLiteral("&Copy"));
+            });
+        QVERIFY(editCopy != editActions.end());
+        ClockDisplay clock(window_.get());
+        clock.show();
+        clock.setText(QStringLiteral("1.05"));
+        QGuiApplication::clipboard()->clear();
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* copy =
+                menu != nullptr ? menu->findChild<QAction*>(QStringLiteral("edit-copy")) : nullptr;
+            if (copy != nullptr) {
+                offered = copy->text();
+                copy->trigger();
+            }
+            if (menu != nullptr) {
+                menu->close();
+            }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  clock.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&clock, &request);
+        QCOMPARE(offered, (*editCopy)->text());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1.05"));
     }
 
     void listLooksLikeAListBox_data() {
