@@ -252,11 +252,31 @@ int LapListBox::rowsFullyInView(int viewportHeight) const {
     return std::max(1, viewportHeight / rowHeight_);
 }
 
-// The vertical bar steps a row at a time; at its end the last row is fully in view.
+// The vertical bar steps a row at a time; at its end the last row is fully in view, in this
+// list and in those that scroll with it.
 void LapListBox::updateScrollRanges() {
+    updateVerticalRange();
+    for (const QPointer<LapListBox>& other : inStep_) {
+        if (other != nullptr) {
+            other->updateVerticalRange();
+        }
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+int LapListBox::lastFirstRow() const { return std::max(0, count() - rowsFullyInView()); }
+
+void LapListBox::updateVerticalRange() {
     QScrollBar* vertical = verticalScrollBar();
-    const int inView = rowsFullyInView();
-    const int last = std::max(0, count() - inView);
+    int last = lastFirstRow();
+    for (const QPointer<LapListBox>& other : inStep_) {
+        if (other != nullptr && !other->isHidden()) {
+            last = std::max(last, other->lastFirstRow());
+        }
+    }
     // The scroll area lays out its bars again at every range change, repainting them whole;
     // it need only hear of a change that shows or hides the bar or moves the rows.
     const bool unheard = (vertical->maximum() > 0) == (last > 0) && vertical->value() <= last;
@@ -264,21 +284,48 @@ void LapListBox::updateScrollRanges() {
         const QSignalBlocker quiet(unheard ? vertical : nullptr);
         vertical->setRange(0, last);
     }
-    vertical->setPageStep(inView);
+    vertical->setPageStep(rowsFullyInView());
     vertical->setSingleStep(1);
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
-    horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+// The fewest rows fully in view among the lists that scroll together.
+int LapListBox::rowsFullyInViewTogether() const {
+    int inView = rowsFullyInView();
+    for (const QPointer<LapListBox>& other : inStep_) {
+        if (other != nullptr && !other->isHidden()) {
+            inView = std::min(inView, other->rowsFullyInView());
+        }
+    }
+    return inView;
 }
 
 void LapListBox::scrollToRow(int row) {
     const int first = firstRowInView();
-    const int inView = rowsFullyInView();
+    const int inView = rowsFullyInViewTogether();
     if (row < first) {
         verticalScrollBar()->setValue(row);
     } else if (row >= first + inView) {
         verticalScrollBar()->setValue(row - inView + 1);
+    }
+}
+
+void LapListBox::scrollTogether(const QList<LapListBox*>& lists) {
+    for (LapListBox* list : lists) {
+        for (LapListBox* other : lists) {
+            if (other != list) {
+                list->inStep_.append(other);
+            }
+        }
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, list, [list](int value) {
+            for (const QPointer<LapListBox>& other : list->inStep_) {
+                if (other != nullptr) {
+                    other->verticalScrollBar()->setValue(value);
+                }
+            }
+        });
+    }
+    for (LapListBox* list : lists) {
+        list->updateScrollRanges();
     }
 }
 
@@ -451,14 +498,19 @@ void LapListBox::searchAhead(const QString& typed) {
 }
 
 // A scroll bar that comes or goes changes how many rows are in view; the current row stays in
-// view if it was, so the newest lap is never left under a horizontal bar that just appeared.
+// view if it was, and a list scrolled to its end stays there, so the newest lap is never left
+// under a horizontal bar that just appeared.
 void LapListBox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const int first = firstRowInView();
     const bool currentWasInView =
         current_ >= first && current_ < first + rowsFullyInView(shownHeight_);
+    const bool wasAtEnd = first > 0 && first == verticalScrollBar()->maximum();
     shownHeight_ = viewport()->height();
     updateScrollRanges();
+    if (wasAtEnd) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
     if (currentWasInView) {
         scrollToRow(current_);
     }
@@ -470,6 +522,17 @@ void LapListBox::changeEvent(QEvent* event) {
         measureRows();
         updateScrollRanges();
     }
+}
+
+// A list shown or hidden changes the range of those it scrolls with.
+void LapListBox::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    updateScrollRanges();
+}
+
+void LapListBox::hideEvent(QHideEvent* event) {
+    QAbstractScrollArea::hideEvent(event);
+    updateScrollRanges();
 }
 
 // The keyboard brings the focus to the first row of a list that has no current row, unselected.

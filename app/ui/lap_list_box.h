@@ -2,6 +2,8 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <string>
 
@@ -46,6 +48,10 @@ class LapListBox : public QAbstractScrollArea {
 
     QSize sizeHint() const override;
 
+    // Lists whose rows stand side by side, row for row: scrolling one scrolls the others, and
+    // at the end of the range the last row is fully in view in each one shown.
+    static void scrollTogether(const QList<LapListBox*>& lists);
+
   signals:
     void rowDoubleClicked(int row);
 
@@ -56,6 +62,8 @@ class LapListBox : public QAbstractScrollArea {
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -66,6 +74,9 @@ class LapListBox : public QAbstractScrollArea {
     void noteTextWidth(const QString& text);
     int textWidth(const QString& text) const;
     void updateScrollRanges();
+    void updateVerticalRange();
+    int lastFirstRow() const;
+    int rowsFullyInViewTogether() const;
     void scrollToRow(int row);
     int firstRowInView() const;
     int rowsFullyInView() const;
@@ -76,6 +87,7 @@ class LapListBox : public QAbstractScrollArea {
     void searchAhead(const QString& typed);
 
     RowTexts texts_;
+    QList<QPointer<LapListBox>> inStep_;  // the lists that scroll with this one
     // A row's width is its text's width plus the style's margins.
     int rowMargin_ = 0;
     bool highlightWholeRow_ = false;

@@ -138,6 +138,8 @@ void MainWindow::buildLists(QWidget* client) {
     lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     setTextColour(sortedLapTimes_, QPalette::Text, QColor(0, 0, 255));
+    // Each lap's number stands beside its time (or, sorted, beside the time of that rank).
+    LapListBox::scrollTogether({lapNumbers_, lapTimes_, sortedLapTimes_});
 }
 
 void MainWindow::buildFigures(QWidget* client) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -158,6 +159,62 @@ class TestMainWindow : public QObject {
         QCOMPARE(selectedRow(list("List3")), -1);
         QCOMPARE(captions(*window_), QStringList({"Best   :11", "Best2  :12.34", "Best3  :100",
                                                   "Worst  :12.34", "Average:11.67"}));
+    }
+
+    // Each lap's number stays beside its time (or, sorted, the time of that rank) however either
+    // list is scrolled, and a new lap is fully in view in both, with small and large fonts.
+    void numbersAndTimesScrollTogether_data() {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<int>("fontPixels");
+        QTest::newRow("lap order") << false << 0;
+        QTest::newRow("sorted") << true << 0;
+        QTest::newRow("lap order, large font") << false << 20;
+        QTest::newRow("sorted, large font") << true << 20;
+    }
+    void numbersAndTimesScrollTogether() {
+        QFETCH(bool, sorted);
+        QFETCH(int, fontPixels);
+        if (fontPixels > 0) {
+            QFont font = window_->font();
+            font.setPixelSize(fontPixels);
+            window_->setFont(font);
+        }
+        press();
+        for (int lap = 0; lap < 30; ++lap) {
+            pressAfter(10 * kSecond + (lap * 370'000) % 5'000'000);
+        }
+        if (sorted) {
+            command("M_edit_sort")->trigger();
+        }
+        zentavo::LapListBox* numbers = list("List2");
+        zentavo::LapListBox* times = list(sorted ? "List3" : "List1");
+        const auto sideBySide = [&](const char* after) {
+            QCoreApplication::processEvents();
+            QVERIFY2(numbers->visualRowRect(0).top() == times->visualRowRect(0).top(),
+                     qPrintable(QStringLiteral("%1: lap numbers from row %2, times from row %3")
+                                    .arg(QString::fromLatin1(after))
+                                    .arg(numbers->rowAt(QPoint(1, 1)))
+                                    .arg(times->rowAt(QPoint(1, 1)))));
+        };
+        const auto newestInView = [&](const char* after) {
+            for (const zentavo::LapListBox* shown : {numbers, times}) {
+                const QRect newest = shown->visualRowRect(shown->count() - 1);
+                QVERIFY2(newest.top() >= 0 && newest.bottom() <= shown->viewport()->rect().bottom(),
+                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(after),
+                                                                 shown->objectName())));
+            }
+        };
+        sideBySide("the race");
+        newestInView("the race");
+        numbers->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        sideBySide("a page up on the lap numbers");
+        QVERIFY(numbers->rowAt(QPoint(1, 1)) < 20);
+        times->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        sideBySide("the times scrolled to the top");
+        QCOMPARE(numbers->rowAt(QPoint(1, 1)), 0);
+        pressAfter(11 * kSecond);
+        sideBySide("a new lap");
+        newestInView("a new lap");
     }
 
     void otherButtonsChangeNothing() {
