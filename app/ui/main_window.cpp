@@ -371,9 +371,9 @@ void MainWindow::applyTick() {
     }
 }
 
-void MainWindow::askReportDetails() {
+bool MainWindow::askReportDetails() {
     ReportDetailsDialog details(settings_, this);
-    details.exec();
+    return details.exec() == QDialog::Accepted;
 }
 
 std::optional<std::filesystem::path> MainWindow::askSaveFile() {

@@ -95,7 +95,7 @@ class MainWindow : public QMainWindow,
     void showSortedView(bool sorted) override;
 
     // What File > Save and File > Open ask of the window.
-    void askReportDetails() override;
+    bool askReportDetails() override;
     std::optional<std::filesystem::path> askSaveFile() override;
     std::optional<std::filesystem::path> askOpenFile() override;
     int lapRowCount() const override;
