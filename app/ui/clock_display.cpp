@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ui/accessible_widgets.h"
+
 namespace zentavo {
 namespace {
 
@@ -27,6 +29,7 @@ constexpr int kShortestFrameMilliseconds = 33;
 }  // namespace
 
 ClockDisplay::ClockDisplay(QWidget* parent) : QWidget(parent) {
+    installAccessibleWidgets();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::ClickFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ui/accessible_widgets.h"
+
 namespace zentavo {
 namespace {
 
@@ -83,6 +85,7 @@ class QuietScrollBar final : public QScrollBar {
 }  // namespace
 
 LapListBox::LapListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    installAccessibleWidgets();
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
@@ -118,6 +121,11 @@ void LapListBox::insertItem(int row, const QString& text) {
     // Rows from |at| down move; only those in view are repainted.
     viewport()->update(
         QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+    if (at == count() - 1) {
+        lapListRowAppended(this, at);
+    } else {
+        lapListRowsMoved(this, at);
+    }
 }
 
 void LapListBox::removeRow(int row) {
@@ -136,6 +144,7 @@ void LapListBox::removeRow(int row) {
     }
     updateScrollRanges();
     viewport()->update();
+    lapListRowsMoved(this, row);
 }
 
 void LapListBox::clear() {
@@ -145,6 +154,7 @@ void LapListBox::clear() {
     contentWidth_ = 0;
     updateScrollRanges();
     viewport()->update();
+    lapListRowsMoved(this, 0);
 }
 
 void LapListBox::setCurrentRow(int row) {
@@ -161,12 +171,14 @@ void LapListBox::setCurrentRow(int row) {
     updateRow(previousCurrent);
     updateRow(previousSelected);
     updateRow(current_);
+    lapListSelectionChanged(this, previousSelected, previousCurrent);
 }
 
 void LapListBox::clearSelection() {
     const int previous = selected_;
     selected_ = -1;
     updateRow(previous);
+    lapListSelectionChanged(this, previous, current_);
 }
 
 QRect LapListBox::visualRowRect(int row) const {
@@ -366,8 +378,8 @@ void LapListBox::selectByUser(int row, Qt::KeyboardModifiers modifiers) {
     if ((modifiers & Qt::ControlModifier) != 0 && row == selected_) {
         const int previous = current_;
         current_ = row;
-        clearSelection();
         updateRow(previous);
+        clearSelection();
         return;
     }
     setCurrentRow(row);
@@ -465,6 +477,7 @@ void LapListBox::toggleCurrentSelection(bool toggle) {
     selected_ = current_;
     updateRow(previous);
     updateRow(current_);
+    lapListSelectionChanged(this, previous, current_);
 }
 
 // What was typed within the keyboard input interval is searched for together, from the row
@@ -540,6 +553,7 @@ void LapListBox::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     if (current_ < 0 && count() > 0 && event->reason() != Qt::MouseFocusReason) {
         current_ = 0;
+        lapListSelectionChanged(this, selected_, -1);
     }
     viewport()->update();
 }

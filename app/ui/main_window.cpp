@@ -117,6 +117,7 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildMenus();
     buildViewMenu();
     connectHandlers();
+    nameMenusForScreenReaders();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
@@ -125,6 +126,8 @@ void MainWindow::buildClocks(QWidget* client) {
     raceClock_ = named(new ClockDisplay(client), "Text2");
     lapClock_->setGeometry(twips(0, 0, 1815, 375));
     raceClock_->setGeometry(twips(1920, 0, 1815, 375));
+    lapClock_->setAccessibleName(tr("Lap time"));
+    raceClock_->setAccessibleName(tr("Race time"));
     for (ClockDisplay* clock : {lapClock_, raceClock_}) {
         clock->setFont(clockFont());
     }
@@ -137,6 +140,9 @@ void MainWindow::buildLists(QWidget* client) {
     lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
     lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
+    lapNumbers_->setAccessibleName(tr("Lap numbers"));
+    lapTimes_->setAccessibleName(tr("Lap times"));
+    sortedLapTimes_->setAccessibleName(tr("Lap times, fastest first"));
     setTextColour(sortedLapTimes_, QPalette::Text, QColor(0, 0, 255));
     // Each lap's number stands beside its time (or, sorted, beside the time of that rank).
     LapListBox::scrollTogether({lapNumbers_, lapTimes_, sortedLapTimes_});
@@ -195,6 +201,16 @@ void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(lapLog_, settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
+}
+
+// A screen reader names a menu by its title, without the mnemonic's marker.
+void MainWindow::nameMenusForScreenReaders() {
+    menuBar()->setAccessibleName(tr("Menu bar"));
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu->accessibleName().isEmpty()) {
+            menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+        }
+    }
 }
 
 void MainWindow::connectHandlers() {

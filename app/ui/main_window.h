@@ -114,6 +114,7 @@ class MainWindow : public QMainWindow,
     void buildMenus();
     void buildViewMenu();
     void connectHandlers();
+    void nameMenusForScreenReaders();
     void hideSortedList();
     void centreOnScreen();
     void applyTick();

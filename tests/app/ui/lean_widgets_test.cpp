@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,6 +214,62 @@ class TestLeanWidgets : public QObject {
         const QImage expected = picture(reference);
         const QImage shown = picture(list);
         QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
+    }
+
+    // Assistive technology hears of a lap list what it hears of a list box: a list of items
+    // named by their texts, the selected one selected, the current one focused; and of a clock
+    // what it hears of a read-only line edit.
+    void accessibleAsTheStandardWidgets() {
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        for (int row = 0; row < 4; ++row) {
+            reference.addItem(QString::number(row * 1.5, 'f', 2));
+            list.addItem(QString::number(row * 1.5, 'f', 2));
+        }
+        reference.show();
+        list.show();
+        for (const int selected : {2, 0}) {
+            reference.setCurrentRow(selected);
+            list.setCurrentRow(selected);
+            list.setFocus();
+            QAccessibleInterface* expected = QAccessible::queryAccessibleInterface(&reference);
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&list);
+            QCOMPARE(shown->role(), expected->role());
+            QCOMPARE(shown->childCount(), expected->childCount());
+            for (int row = 0; row < shown->childCount(); ++row) {
+                QAccessibleInterface* item = shown->child(row);
+                QAccessibleInterface* referenceItem = expected->child(row);
+                QCOMPARE(item->role(), referenceItem->role());
+                QCOMPARE(item->text(QAccessible::Name), referenceItem->text(QAccessible::Name));
+                QCOMPARE(item->state().selected, referenceItem->state().selected);
+                QCOMPARE(item->state().selectable, referenceItem->state().selectable);
+                QCOMPARE(item->state().focused, row == selected);
+                QCOMPARE(shown->indexOfChild(item), row);
+                QCOMPARE(item->parent(), shown);
+            }
+            QCOMPARE(shown->focusChild(), shown->child(selected));
+        }
+        list.clear();
+        QCOMPARE(QAccessible::queryAccessibleInterface(&list)->childCount(), 0);
+
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        edit.setReadOnly(true);
+        for (const char* text : {"", "83.45", "Finish"}) {
+            edit.setText(QString::fromLatin1(text));
+            clock.setText(QString::fromLatin1(text));
+            QAccessibleInterface* expected = QAccessible::queryAccessibleInterface(&edit);
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&clock);
+            QCOMPARE(shown->role(), expected->role());
+            QCOMPARE(shown->text(QAccessible::Value), expected->text(QAccessible::Value));
+            QCOMPARE(shown->state().readOnly, expected->state().readOnly);
+            QVERIFY(shown->textInterface() != nullptr);
+            QCOMPARE(shown->textInterface()->characterCount(),
+                     expected->textInterface()->characterCount());
+            QCOMPARE(
+                shown->textInterface()->text(0, shown->textInterface()->characterCount()),
+                expected->textInterface()->text(0, expected->textInterface()->characterCount()));
+        }
     }
 
     // Removing rows moves the selection with its row, and removing the selected row leaves none.

@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/ui/clock_display.h"
@@ -215,6 +217,32 @@ class TestMainWindow : public QObject {
         pressAfter(11 * kSecond);
         sideBySide("a new lap");
         newestInView("a new lap");
+    }
+
+    // A screen reader names every control: its caption, or what it shows; the lists' rows are
+    // list items named by their texts.
+    void everyControlHasAnAccessibleName() {
+        race({12 * kSecond, 11 * kSecond});
+        QStringList unnamed;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            const QAccessible::Role role = node->role();
+            if (role != QAccessible::Client && node->text(QAccessible::Name).isEmpty()) {
+                unnamed << QStringLiteral("%1 %2").arg(role).arg(
+                    node->object() != nullptr ? node->object()->objectName() : QString());
+            }
+            for (int i = 0; i < node->childCount(); ++i) {
+                walk(node->child(i));
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(window_.get()));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QAccessibleInterface* times = QAccessible::queryAccessibleInterface(list("List1"));
+        QCOMPARE(times->role(), QAccessible::List);
+        QCOMPARE(times->childCount(), 2);
+        QCOMPARE(times->child(1)->text(QAccessible::Name), QStringLiteral("11"));
+        QVERIFY(times->child(1)->state().selected);
+        QCOMPARE(QAccessible::queryAccessibleInterface(clock("Text2"))->text(QAccessible::Value),
+                 clock("Text2")->text());
     }
 
     void otherButtonsChangeNothing() {
