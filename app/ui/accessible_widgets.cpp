@@ -146,8 +146,9 @@ class ClockAccessible final : public QAccessibleWidget, public QAccessibleTextIn
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
+        // As a read-only line edit tells it: an editable text, read-only.
         state.readOnly = true;
-        state.editable = false;
+        state.editable = true;
         return state;
     }
 
