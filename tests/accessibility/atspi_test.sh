@@ -27,6 +27,13 @@ mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 eval "$(dbus-launch --sh-syntax)"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
 pids+=($!)
+# Qt looks for the accessibility bus once, at its start: the bus is up first.
+bus_is_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+for _ in $(seq 200); do bus_is_up && break; sleep 0.1; done
+bus_is_up || { echo "the accessibility bus did not start: $(cat "$work/bus.log")"; exit 1; }
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 (cd "$work" && exec "$window_program") >"$work/window.log" 2>&1 &
