@@ -31,6 +31,7 @@ constexpr int kShortestFrameMilliseconds = 33;
 ClockDisplay::ClockDisplay(QWidget* parent) : QWidget(parent) {
     installAccessibleWidgets();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     nextFrame_.setSingleShot(true);
@@ -93,7 +94,9 @@ void ClockDisplay::drawFrame() {
     const qreal ratio = devicePixelRatioF();
     frame_ = QPixmap(size() * ratio);
     frame_.setDevicePixelRatio(ratio);
-    frame_.fill(Qt::transparent);
+    // The window's background around the panel's rounded corners, so that the clock paints
+    // every pixel of its own and nothing behind it is repainted with its text.
+    frame_.fill(palette().color(QPalette::Window));
     QStyleOptionFrame option;
     option.initFrom(this);
     option.rect = rect();

@@ -48,6 +48,15 @@ class QuietScrollBar final : public QScrollBar {
                                       Qt::QueuedConnection);
         }
     }
+    // The window keeps a record of which children paint all their pixels and leaves their
+    // area to them, but a bar shown after that record was made stays out of it: the window and
+    // the list then repaint the background behind the bar at every change. Setting the
+    // attribute afresh renews the record.
+    void showEvent(QShowEvent* event) override {
+        QScrollBar::showEvent(event);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
     void paintEvent(QPaintEvent* event) override {
         shown_ = look();
         QScrollBar::paintEvent(event);
@@ -109,6 +118,7 @@ void LapListBox::addItem(const QString& text) { insertItem(count(), text); }
 
 void LapListBox::insertItem(int row, const QString& text) {
     const int at = std::clamp(row, 0, count());
+    const int widthBefore = std::max(contentWidth_, viewport()->width());
     noteTextWidth(text);
     texts_.insert(static_cast<std::size_t>(at), toStored(text));
     if (selected_ >= at) {
@@ -118,9 +128,16 @@ void LapListBox::insertItem(int row, const QString& text) {
         ++current_;
     }
     updateScrollRanges();
-    // Rows from |at| down move; only those in view are repainted.
-    viewport()->update(
-        QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+    // Rows from |at| down move, and only those in view are repainted: a row appended is the
+    // only one, unless it widened every row.
+    if (std::max(contentWidth_, viewport()->width()) != widthBefore) {
+        viewport()->update();
+    } else if (at == count() - 1) {
+        updateRow(at);
+    } else {
+        viewport()->update(
+            QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+    }
     if (at == count() - 1) {
         lapListRowAppended(this, at);
     } else {

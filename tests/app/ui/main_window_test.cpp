@@ -13,6 +13,9 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
@@ -52,6 +55,50 @@ QStringList captions(const QObject& window) {
         result << figure(window, index)->text();
     }
     return result;
+}
+
+// Every paint event while it lives, with the region in the window's coordinates, and the
+// updates of the window's backing store (each one a flush to the screen).
+class PaintWatch final : public QObject {
+  public:
+    explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    struct Paint {
+        QWidget* widget;
+        QRegion region;
+        int flush;  // the update of the backing store it was part of, from 1
+    };
+    std::vector<Paint> painted;
+    int flushes = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && watched == window_) {
+            ++flushes;
+        }
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget != nullptr && event->type() == QEvent::Paint) {
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            painted.push_back(
+                {widget, region.translated(widget->mapTo(window_, QPoint())), flushes});
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
+QString describe(QWidget* widget) {
+    QString name = widget->objectName();
+    for (QWidget* up = widget->parentWidget(); name.isEmpty() && up != nullptr;
+         up = up->parentWidget()) {
+        name = QStringLiteral("%1 in %2").arg(widget->metaObject()->className(), up->objectName());
+    }
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
 }
 
 }  // namespace
@@ -243,6 +290,72 @@ class TestMainWindow : public QObject {
         QVERIFY(times->child(1)->state().selected);
         QCOMPARE(QAccessible::queryAccessibleInterface(clock("Text2"))->text(QAccessible::Value),
                  clock("Text2")->text());
+    }
+
+    // A press repaints the new row and the row that lost the selection in each list, the
+    // captions that changed, the clocks and a scroll bar whose handle moved, and nothing behind
+    // them, in one update of the window.
+    void pressRepaintsOnlyWhatChanged_data() {
+        QTest::addColumn<int>("laps");
+        QTest::newRow("a few laps") << 3;
+        QTest::newRow("scrolling lists") << 40;
+        QTest::newRow("a long race") << 400;
+    }
+    void pressRepaintsOnlyWhatChanged() {
+        QFETCH(int, laps);
+        press();
+        for (int lap = 0; lap < laps; ++lap) {
+            pressAfter(10 * kSecond + (lap % 7) * 130'000);
+        }
+        const QStringList captionsBefore = captions(*window_);
+        clock_.advance(11'110'000);
+        QTest::qWait(50);
+        auto watch = std::make_unique<PaintWatch>(window_.get());
+        press();
+        QTest::qWait(50);
+        const std::vector<PaintWatch::Paint> painted = watch->painted;
+        watch.reset();
+        // The display tick shows the clocks in frames of their own; every other paint of the
+        // press is in one update.
+        std::set<int> pressFlushes;
+        for (const PaintWatch::Paint& paint : painted) {
+            if (qobject_cast<zentavo::ClockDisplay*>(paint.widget) == nullptr) {
+                pressFlushes.insert(paint.flush);
+            }
+        }
+        QCOMPARE(pressFlushes.size(), std::size_t{1});
+
+        // Where each may paint, in the window's coordinates.
+        QRegion allowed;
+        for (const char* name : {"List1", "List2"}) {
+            zentavo::LapListBox* shown = list(name);
+            QWidget* viewport = shown->viewport();
+            // The rows of the old and the new selection, and the empty space below them that
+            // a scroll uncovers.
+            const QRect newest = shown->visualRowRect(shown->count() - 1);
+            const QRect rows(shown->visualRowRect(shown->count() - 2).topLeft(),
+                             QPoint(newest.right(), viewport->height()));
+            allowed += rows.intersected(viewport->rect())
+                           .translated(viewport->mapTo(window_.get(), QPoint()));
+        }
+        const QStringList captionsAfter = captions(*window_);
+        for (int index = 0; index < 5; ++index) {
+            if (captionsAfter[index] != captionsBefore[index]) {
+                QLabel* label = figure(*window_, index);
+                allowed += QRect(label->mapTo(window_.get(), QPoint()), label->size());
+            }
+        }
+        for (const char* name : {"Text1", "Text2"}) {
+            allowed += QRect(clock(name)->mapTo(window_.get(), QPoint()), clock(name)->size());
+        }
+        for (const auto& [widget, region, flush] : painted) {
+            if (qobject_cast<QScrollBar*>(widget) != nullptr) {
+                continue;
+            }
+            QVERIFY2(allowed.contains(region.boundingRect()) && (region - allowed).isEmpty(),
+                     qPrintable(QStringLiteral("%1 painted %2")
+                                    .arg(describe(widget), QDebug::toString(region))));
+        }
     }
 
     void otherButtonsChangeNothing() {
