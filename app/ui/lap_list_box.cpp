@@ -78,13 +78,29 @@ class QuietScrollBar final : public QScrollBar {
                 value() == minimum(), value() == maximum()};
     }
 
-    // The whole bar, even when the handle only moved: styles draw a handle's edges and shadow
-    // outside the rectangle they give for it, and a repaint of less leaves them behind.
+    // A handle that only moved repaints the stretch of the trough from where it was to where
+    // it is, the width of the bar: a small area, where the whole bar's gradients cost a press
+    // several times as much. Styles draw a handle's edge and shadow outside the rectangle
+    // they give for it, so the stretch reaches a few pixels past both.
     void repaintIfChanged() {
         checkPosted_ = false;
-        if (look() != shown_) {
-            update();
+        const Look now = look();
+        if (now == shown_) {
+            return;
         }
+        const bool onlyMoved = now.atMinimum == shown_.atMinimum &&
+                               now.atMaximum == shown_.atMaximum && !shown_.handle.isEmpty() &&
+                               !now.handle.isEmpty();
+        if (!onlyMoved) {
+            update();
+            return;
+        }
+        const QRect moved = shown_.handle.united(now.handle);
+        constexpr int kBeyondHandle = 3;
+        update(orientation() == Qt::Vertical ? QRect(0, moved.top() - kBeyondHandle, width(),
+                                                     moved.height() + 2 * kBeyondHandle)
+                                             : QRect(moved.left() - kBeyondHandle, 0,
+                                                     moved.width() + 2 * kBeyondHandle, height()));
     }
 
     Look shown_;

@@ -120,14 +120,23 @@ class TestLapListBox : public QObject {
     // Lap after lap the handle moves down the trough; what the partial repaints leave on the
     // screen is what a repaint of the whole bar draws.
     void scrollBarShowsNoStaleHandleEdges_data() {
+        QTest::addColumn<QString>("styleName");
         QTest::addColumn<int>("laps");
-        QTest::newRow("first scrolling laps") << 14;
-        QTest::newRow("a club session") << 30;
-        QTest::newRow("a long race") << 400;
+        for (const QString& name : QStyleFactory::keys()) {
+            QTest::addRow("%s, first scrolling laps", qPrintable(name)) << name << 14;
+            QTest::addRow("%s, a club session", qPrintable(name)) << name << 30;
+            QTest::addRow("%s, a long race", qPrintable(name)) << name << 400;
+        }
     }
     void scrollBarShowsNoStaleHandleEdges() {
+        QFETCH(QString, styleName);
         QFETCH(int, laps);
+        const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
         LapListBox list(window_.get());
+        for (QWidget* widget :
+             {static_cast<QWidget*>(&list), static_cast<QWidget*>(list.verticalScrollBar())}) {
+            widget->setStyle(style.get());
+        }
         list.setGeometry(0, 32, 73, 172);
         list.show();
         for (int row = 0; row < laps; ++row) {
