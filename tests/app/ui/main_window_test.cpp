@@ -237,33 +237,36 @@ class TestMainWindow : public QObject {
         }
         zentavo::LapListBox* numbers = list("List2");
         zentavo::LapListBox* times = list(sorted ? "List3" : "List1");
-        const auto sideBySide = [&](const char* after) {
+        // What is wrong with the two lists after |step|: rows not side by side, or the newest
+        // row not fully in view; empty when nothing is.
+        const auto misplaced = [&](const char* step, bool newestInView) {
             QCoreApplication::processEvents();
-            QVERIFY2(numbers->visualRowRect(0).top() == times->visualRowRect(0).top(),
-                     qPrintable(QStringLiteral("%1: lap numbers from row %2, times from row %3")
-                                    .arg(QString::fromLatin1(after))
-                                    .arg(numbers->rowAt(QPoint(1, 1)))
-                                    .arg(times->rowAt(QPoint(1, 1)))));
-        };
-        const auto newestInView = [&](const char* after) {
+            QString wrong;
+            if (numbers->visualRowRect(0).top() != times->visualRowRect(0).top()) {
+                wrong = QStringLiteral("%1: lap numbers from row %2, times from row %3")
+                            .arg(QString::fromLatin1(step))
+                            .arg(numbers->rowAt(QPoint(1, 1)))
+                            .arg(times->rowAt(QPoint(1, 1)));
+            }
             for (const zentavo::LapListBox* shown : {numbers, times}) {
                 const QRect newest = shown->visualRowRect(shown->count() - 1);
-                QVERIFY2(newest.top() >= 0 && newest.bottom() <= shown->viewport()->rect().bottom(),
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(after),
-                                                                 shown->objectName())));
+                if (newestInView &&
+                    (newest.top() < 0 || newest.bottom() > shown->viewport()->rect().bottom())) {
+                    wrong += QStringLiteral(" %1: the newest row of %2 is not fully in view")
+                                 .arg(QString::fromLatin1(step), shown->objectName());
+                }
             }
+            return wrong;
         };
-        sideBySide("the race");
-        newestInView("the race");
+        QCOMPARE(misplaced("the race", true), QString());
         numbers->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-        sideBySide("a page up on the lap numbers");
+        QCOMPARE(misplaced("a page up on the lap numbers", false), QString());
         QVERIFY(numbers->rowAt(QPoint(1, 1)) < 20);
         times->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-        sideBySide("the times scrolled to the top");
+        QCOMPARE(misplaced("the times scrolled to the top", false), QString());
         QCOMPARE(numbers->rowAt(QPoint(1, 1)), 0);
         pressAfter(11 * kSecond);
-        sideBySide("a new lap");
-        newestInView("a new lap");
+        QCOMPARE(misplaced("a new lap", true), QString());
     }
 
     // A screen reader names every control: its caption, or what it shows; the lists' rows are
