@@ -201,7 +201,10 @@ void LapListBox::setCurrentRow(int row) {
         current_ = -1;
         selected_ = -1;
     }
-    updateRow(previousCurrent);
+    // The current row looks different only while the list has the focus.
+    if (hasFocus()) {
+        updateRow(previousCurrent);
+    }
     updateRow(previousSelected);
     updateRow(current_);
     lapListSelectionChanged(this, previousSelected, previousCurrent);
