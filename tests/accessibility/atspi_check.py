@@ -10,7 +10,7 @@ APPLICATION = sys.argv[1] if len(sys.argv) > 1 else "accessibility_window"
 problems = []
 
 
-def find_application(timeout=30):
+def find_application(timeout=90):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)

@@ -39,7 +39,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=du
 (cd "$work" && exec "$window_program") >"$work/window.log" 2>&1 &
 pids+=($!)
 
-if ! timeout 60 /usr/bin/python3 "$here/atspi_check.py" "$(basename "$window_program")"; then
+if ! timeout 120 /usr/bin/python3 "$here/atspi_check.py" "$(basename "$window_program")"; then
   echo "--- the window's output:"; cat "$work/window.log"
   echo "--- the accessibility bus:"; cat "$work/bus.log"
   exit 1

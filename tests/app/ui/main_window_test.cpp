@@ -92,6 +92,17 @@ class PaintWatch final : public QObject {
     QWidget* window_;
 };
 
+// What the window shows on the screen under |widget|: the backing store's pixels as the
+// repaints left them (a grab() would paint the widget afresh).
+QImage shownPixels(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
+    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    return whole.copy(QRectF(QPointF(area.topLeft()) * window->devicePixelRatioF(),
+                             QSizeF(area.size()) * window->devicePixelRatioF())
+                          .toAlignedRect());
+}
+
 QString describe(QWidget* widget) {
     QString name = widget->objectName();
     for (QWidget* up = widget->parentWidget(); name.isEmpty() && up != nullptr;
@@ -350,6 +361,13 @@ class TestMainWindow : public QObject {
         }
         for (const char* name : {"Text1", "Text2"}) {
             allowed += QRect(clock(name)->mapTo(window_.get(), QPoint()), clock(name)->size());
+        }
+        // Less repainted is no stale pixel left: the screen shows what a whole repaint draws.
+        for (const char* name : {"List1", "List2", "Label1(3)", "Label1(4)"}) {
+            auto* shown = control<QWidget>(*window_, name);
+            const QImage afterPress = shownPixels(*shown);
+            shown->repaint();
+            QVERIFY2(shownPixels(*shown) == afterPress, name);
         }
         for (const auto& [widget, region, flush] : painted) {
             if (qobject_cast<QScrollBar*>(widget) != nullptr) {
