@@ -63,6 +63,9 @@ LapChartWindow::LapChartWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Zentavo Lap Chart"));
     closeOnEscape(*this);
     view_->setObjectName(QStringLiteral("LapChartView"));
+    view_->setToolTip(QStringLiteral(
+        "Every listed lap in lap order, the best marked; the lines are the target "
+        "lap time and the average, and the laps the average leaves out stand apart"));
     view_->setRenderHint(QPainter::Antialiasing);
     chart_->setAnimationOptions(QChart::NoAnimation);
 
