@@ -288,7 +288,7 @@ BENCHMARK(BM_LapPressBesideHugeClip)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
 
-// The first lap press of a run, up to its first clip's "Play", on a fresh engine and window
+// The first lap press of a run, up to its first clip's play, on a fresh engine and window
 // for every press. Arg 0: the voice folder was prepared when the configuration dialog closed,
 // as the program does; arg 1: it was not, and the press meets clips that nobody decoded yet.
 void BM_FirstLapPress(benchmark::State& state) {

@@ -1,11 +1,6 @@
 #include "common/install_paths.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
-#include <utility>
 
 namespace zentavo {
 namespace {
@@ -24,22 +19,6 @@ std::optional<fs::path> existingFolder(const fs::path& candidate) {
     return real;
 }
 
-std::optional<fs::path> absolutePath(const char* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    fs::path path(value);
-    if (!path.is_absolute()) {
-        return std::nullopt;
-    }
-    return path;
-}
-
-fs::path& chosenSettingsFile() {
-    static fs::path file(kSettingsFileName);
-    return file;
-}
-
 }  // namespace
 
 std::optional<fs::path> bundledVoiceFolder(const fs::path& programFolder,
@@ -54,8 +33,13 @@ std::optional<fs::path> bundledVoiceFolder(const fs::path& programFolder,
     return std::nullopt;
 }
 
+std::string_view bundledVoiceLanguageFor(std::string_view localeName) {
+    return localeName.substr(0, 2) == "ja" ? "ja" : "en";
+}
+
 std::optional<fs::path> firstStartVoiceFolder(const fs::path& settingsFile,
-                                              const fs::path& programFolder) {
+                                              const fs::path& programFolder,
+                                              std::string_view localeName) {
     std::error_code error;
     // Anything at that name, even a broken link or a file we may not read, is a settings file
     // the user already has; so is a name whose state cannot be learned.
@@ -63,39 +47,10 @@ std::optional<fs::path> firstStartVoiceFolder(const fs::path& settingsFile,
     if (fs::exists(status) || (error && error != std::errc::no_such_file_or_directory)) {
         return std::nullopt;
     }
+    if (auto voice = bundledVoiceFolder(programFolder, bundledVoiceLanguageFor(localeName))) {
+        return voice;
+    }
     return bundledVoiceFolder(programFolder, "ja");
 }
-
-std::optional<fs::path> userSettingsFile(const char* xdgConfigHome, const char* home) {
-    std::optional<fs::path> config = absolutePath(xdgConfigHome);
-    if (!config) {
-        const std::optional<fs::path> homeFolder = absolutePath(home);
-        if (!homeFolder) {
-            return std::nullopt;
-        }
-        config = *homeFolder / ".config";
-    }
-    return *config / "zentavo" / kSettingsFileName;
-}
-
-std::optional<std::string> makeSettingsFolder(const fs::path& file) {
-    const fs::path folder = file.parent_path();
-    fs::path made;
-    for (const fs::path& part : folder) {
-        made /= part;
-        if (::mkdir(made.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-            return made.string() + ": " + std::strerror(errno);
-        }
-    }
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        return folder.string() + ": " + std::strerror(ENOTDIR);
-    }
-    return std::nullopt;
-}
-
-const fs::path& settingsFileInUse() { return chosenSettingsFile(); }
-
-void useSettingsFile(fs::path file) { chosenSettingsFile() = std::move(file); }
 
 }  // namespace zentavo

@@ -2,13 +2,9 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace zentavo {
-
-// The settings file's name, in the working folder unless start-up chose the user's one.
-inline constexpr std::string_view kSettingsFileName = "zentavo.conf";
 
 // The bundled voice of |language| ("ja", "en") for a program that lies in |programFolder|:
 // voices/<language> beside it in a build tree, ../share/zentavo/voices/<language> once
@@ -16,25 +12,16 @@ inline constexpr std::string_view kSettingsFileName = "zentavo.conf";
 std::optional<std::filesystem::path> bundledVoiceFolder(const std::filesystem::path& programFolder,
                                                         std::string_view language);
 
+// The bundled voice for a desktop of the language |localeName| ("ja_JP", "de_DE.UTF-8", "C"):
+// the Japanese voice for Japanese, the English one for every other language.
+std::string_view bundledVoiceLanguageFor(std::string_view localeName);
+
 // Where the directory list of the configuration dialog opens before the settings point it
-// elsewhere: the bundled Japanese voice while |settingsFile| does not exist yet (so that a first
-// OK stores a folder that speaks); nullopt, the working folder as always, otherwise or when the
-// voice is not there.
+// elsewhere: the bundled voice of the desktop's language (|localeName|) while |settingsFile| does
+// not exist yet (so that a first OK stores a folder that speaks), the Japanese one where that
+// voice is missing; nullopt, the working folder as always, otherwise or when no voice is there.
 std::optional<std::filesystem::path> firstStartVoiceFolder(
-    const std::filesystem::path& settingsFile, const std::filesystem::path& programFolder);
-
-// The user's settings file by the XDG base directory rule, from the values of XDG_CONFIG_HOME
-// and HOME (null when unset): <config>/zentavo/zentavo.conf, where <config> is XDG_CONFIG_HOME
-// when it is an absolute path, else $HOME/.config. nullopt when HOME is not absolute either.
-std::optional<std::filesystem::path> userSettingsFile(const char* xdgConfigHome, const char* home);
-
-// Makes the folder that holds |file| and any missing folder above it, private to the user (the
-// XDG rule for folders it makes). Returns the reason on failure; a folder already there is fine.
-std::optional<std::string> makeSettingsFolder(const std::filesystem::path& file);
-
-// The settings file the configuration dialog reads and writes. Chosen once at start-up, before
-// any window exists; until then the working folder's zentavo.conf.
-const std::filesystem::path& settingsFileInUse();
-void useSettingsFile(std::filesystem::path file);
+    const std::filesystem::path& settingsFile, const std::filesystem::path& programFolder,
+    std::string_view localeName);
 
 }  // namespace zentavo

@@ -157,6 +157,8 @@ TEST(FileFailureWarning, NamesTheWindowTheFileAndTheReason) {
          "The report could not be saved to /r/zentavo.conf.\n\nPermission denied"},
         {FileAction::ReadReport, "Zentavo Data Read",
          "The file /r/zentavo.conf could not be read.\n\nPermission denied"},
+        {FileAction::ExportCsv, "Zentavo File Save",
+         "The laps could not be saved to /r/zentavo.conf.\n\nPermission denied"},
     };
     for (const auto& c : cases) {
         const FileFailureWarning warning =
