@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/race_rig.h"
 #include "common/atomic_file.h"
-#include "support/temporary_folder.h"
 #include "support/comma_decimal_locale.h"
+#include "support/race_rig.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {
@@ -45,6 +45,32 @@ TEST(CsvExportTest, QuotesFieldsAsRfc4180Says) {
     };
     for (const auto& [field, written] : cases) {
         EXPECT_EQ(csvField(field), written) << field;
+    }
+}
+
+// A name a spreadsheet would run as a formula reaches it as text, and no NUL reaches the file.
+TEST(CsvExportTest, WritesNamesThatLookLikeFormulasAsTextAndLeavesOutNulBytes) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"=HYPERLINK(\"http://x\",\"a\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"a\"\")\""},
+        {"+1", "\"'+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tTab", "\"'\tTab\""},
+        {"=a,b", "\"'=a,b\""},
+        {"Hill=Top", "Hill=Top"},
+        {" =spaced", " =spaced"},
+        {"Kes\0trow"s, "Kestrow"},
+        {"\0=x"s, "\"'=x\""},
+        {"a\0,b"s, "\"a,b\""},
+    };
+    for (const auto& [name, field] : cases) {
+        const std::vector<LoggedLap> laps = {{"1", "12.3", 12.3F, true, 12.3F}};
+        const std::string csv = lapsCsv(laps, name, name);
+        EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+                  "1,12.30,12.30,yes," + field + "," + field + "\r\n")
+            << name;
+        EXPECT_EQ(csv.find('\0'), std::string::npos) << name;
     }
 }
 
