@@ -18,7 +18,6 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
-#include "track/ui/track_windows.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
@@ -28,6 +27,7 @@
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
+#include "track/ui/track_windows.h"
 
 namespace zentavo {
 namespace {
@@ -247,7 +247,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // The start press ends the waiting, and with it the tick's idleness.
 void MainWindow::onTriggerPressed(Qt::MouseButton button) {
+    const bool wasWaiting = race_.lapTimer().waiting();
     race_.lapTimer().press(toMouseButton(button));
+    if (wasWaiting && !race_.lapTimer().waiting()) {
+        lapLog_.raceStarted();
+    }
     applyTick();
 }
 

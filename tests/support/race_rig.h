@@ -92,7 +92,14 @@ struct RaceRig {
         timer.reset();
     }
 
-    void press() { timer.press(MouseButton::Right); }
+    // A right press, and the log told of a race it starts, as the main window tells it.
+    void press() {
+        const bool waiting = timer.waiting();
+        timer.press(MouseButton::Right);
+        if (waiting && !timer.waiting()) {
+            log.raceStarted();
+        }
+    }
     // Moves the clock on, ticking every 10 ms as the display tick does.
     void run(Micros elapsed) {
         constexpr Micros kTick = 10'000;
