@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/lap_figures.h"
+#include "app/lap_log.h"
 #include "common/number_text.h"
 #include "report/report_writer.h"
 
@@ -71,14 +72,13 @@ std::optional<LapChartData> reportLapChart(std::string_view reportText, const Se
         if (!lap) {
             continue;
         }
-        // Each race numbers its laps from 1: a number no higher than the one before starts one.
-        if (!laps.empty() &&
-            numericPrefixValue(lap->number) <= numericPrefixValue(laps.back().number)) {
-            lap->race = laps.back().race + 1;
-            figures = LapFigures{.prevBest = figures.prevBest};
-            lapInRace = 0;
-        } else if (!laps.empty()) {
-            lap->race = laps.back().race;
+        if (!laps.empty()) {
+            const bool newRace = startsNewRace(lap->number, laps.back().number);
+            lap->race = laps.back().race + (newRace ? 1 : 0);
+            if (newRace) {
+                figures = LapFigures{.prevBest = figures.prevBest};
+                lapInRace = 0;
+            }
         }
         lap->countsInAverage = countsInAverage(lap->seconds, limit);
         foldLap(figures, lap->seconds, limit, ++lapInRace);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/ui/keyboard_manners.h"
+
 namespace zentavo {
 
 struct LapChartWindow::RaceSeries {
@@ -102,6 +104,7 @@ LapChartWindow::LapChartWindow(QWidget* parent)
       timeAxis_(new QValueAxis) {
     setObjectName(QStringLiteral("LapChart"));
     setWindowTitle(QStringLiteral("Zentavo Lap Chart"));
+    closeOnEscape(*this);
     view_->setObjectName(QStringLiteral("LapChartView"));
     view_->setRenderHint(QPainter::Antialiasing);
     chart_->setAnimationOptions(QChart::NoAnimation);

@@ -10,7 +10,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QPromise>
 #include <QThreadPool>
@@ -19,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "common/ui/file_failure_warning.h"
 #include "settings/settings.h"
 #include "track/csv_export.h"
 #include "track/report_lap_chart.h"
@@ -161,7 +161,9 @@ void TrackWindows::reportChartBuilt() {
     refreshLapChart();
 }
 
-void TrackWindows::exportCsv() {
+void TrackWindows::exportCsv() { exportLapsCsv(*this, log_, settings_); }
+
+std::optional<std::filesystem::path> TrackWindows::askCsvFile() {
     QFileDialog dialog(mainWindow_);
     // Qt's own dialog, like the report's, the same on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -170,16 +172,13 @@ void TrackWindows::exportCsv() {
     dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("すべてのファイル (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
+        return std::nullopt;
     }
-    const QString file = dialog.selectedFiles().constFirst();
-    const std::string csv = lapsCsv(log_.laps(), settings_.circuitName, settings_.driverName);
-    if (const auto failure = writeLapsCsvFile(toPath(file), csv)) {
-        QMessageBox::warning(
-            mainWindow_, QStringLiteral("Zentavo File Save"),
-            QStringLiteral("The laps could not be saved to %1.\n\n%2")
-                .arg(QDir::toNativeSeparators(file), QString::fromStdString(*failure)));
-    }
+    return toPath(dialog.selectedFiles().constFirst());
+}
+
+void TrackWindows::warnFileFailure(const FileFailure& failure) {
+    showFileFailureWarning(mainWindow_, failure);
 }
 
 void TrackWindows::lapsChanged() {

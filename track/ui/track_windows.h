@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/lap_log.h"
+#include "track/csv_export.h"
 #include "track/lap_chart_data.h"
 
 class QMenu;
@@ -30,7 +31,7 @@ class TrackDisplayWindow;
 // once the handler that changed it has returned, so each press, tick and command is shown
 // whole and the windows cost nothing while they are closed. The chart is drawn at most ten
 // times a second, the last change always among them.
-class TrackWindows : public QObject, public LapLogObserver {
+class TrackWindows : public QObject, public LapLogObserver, private CsvExportView {
     Q_OBJECT
 
   public:
@@ -64,6 +65,8 @@ class TrackWindows : public QObject, public LapLogObserver {
   private:
     void lapsChanged() override;
     void raceClockChanged() override;
+    std::optional<std::filesystem::path> askCsvFile() override;
+    void warnFileFailure(const FileFailure& failure) override;
     void scheduleRefresh();
     void refresh();
     void refreshTrackDisplay();
