@@ -116,6 +116,8 @@ LapChartWindow::LapChartWindow(QWidget* parent)
     excluded_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     excluded_->setMarkerSize(9);
     excluded_->setColor(QColor(150, 150, 150));
+    // Markers that touch, as in a long race, merge into a band instead of a white lattice.
+    excluded_->setBorderColor(QColor(150, 150, 150));
     best_->setName(QStringLiteral("Best lap"));
     target_->setName(QStringLiteral("Target"));
     target_->setPen(QPen(QColor(0, 150, 60), 2, Qt::DashLine));
@@ -248,6 +250,7 @@ LapChartWindow::RaceSeries& LapChartWindow::raceSeries(std::size_t index) {
         series.excluded->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
         series.excluded->setMarkerSize(9);
         series.excluded->setColor(colour.lighter(150));
+        series.excluded->setBorderColor(colour.lighter(150));
         series.best->setObjectName(QStringLiteral("RaceBestLap"));
         for (QAbstractSeries* each : std::initializer_list<QAbstractSeries*>{
                  series.counted, series.excluded, series.best}) {
