@@ -67,9 +67,12 @@ TEST(CsvExportTest, WritesNamesThatLookLikeFormulasAsTextAndLeavesOutNulBytes) {
     for (const auto& [name, field] : cases) {
         const std::vector<LoggedLap> laps = {{"1", "12.3", 12.3F, true, 12.3F}};
         const std::string csv = lapsCsv(laps, name, name);
-        EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
-                  "1,12.30,12.30,yes," + field + "," + field + "\r\n")
-            << name;
+        std::string row = "1,12.30,12.30,yes,";
+        row += field;
+        row += ',';
+        row += field;
+        row += "\r\n";
+        EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), row) << name;
         EXPECT_EQ(csv.find('\0'), std::string::npos) << name;
     }
 }

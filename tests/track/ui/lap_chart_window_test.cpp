@@ -65,9 +65,12 @@ class TestLapChartWindow : public QObject {
     // A long report whose laps are mostly over the average limit: every series, the excluded
     // laps' markers too, holds at most two points per pixel column of the plot.
     void everySeriesHoldsAtMostTwoPointsPerColumn() {
+        constexpr int kLaps = 50'000;
         std::vector<float> seconds;
-        for (int i = 0; i < 50'000; ++i) {
-            seconds.push_back(i % 10 == 0 ? 12.0F + static_cast<float>(i % 7) / 10 : 40.0F + i % 5);
+        seconds.reserve(kLaps);
+        for (int i = 0; i < kLaps; ++i) {
+            seconds.push_back(i % 10 == 0 ? 12.0F + static_cast<float>(i % 7) / 10
+                                          : 40.0F + static_cast<float>(i % 5));
         }
         const auto listed = laps(seconds, 30);
         window_->showChart(zentavo::lapChartData(listed, 12.0F, 12.3F, 15),
