@@ -28,6 +28,8 @@ class ClockDisplay : public QWidget {
     bool isReadOnly() const { return true; }
 
     QSize sizeHint() const override;
+    // The shortest time between two paintings of a new text: every other frame of the screen.
+    int frameInterval() const;
 
     // The whole text to the clipboard, as Ctrl+C and the context menu's Copy give it.
     void copy() const;
@@ -48,7 +50,6 @@ class ClockDisplay : public QWidget {
     void drawFrame();
     void lookUpGlyphs();
     bool drawFromGlyphs(QPainter& painter, QPointF baseline) const;
-    int frameInterval() const;
 
     QString text_;
     QPixmap frame_;

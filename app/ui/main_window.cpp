@@ -179,9 +179,12 @@ void MainWindow::buildTrigger(QWidget* client) {
     trigger_->installEventFilter(this);
 }
 
+// The clocks' texts follow the race clock, so the tick wakes only when a new text can be painted.
 void MainWindow::buildTick() {
     tick_ = named(new DisplayTick(this), "Timer1");
     tick_->setTimerType(Qt::PreciseTimer);
+    tick_->setWakeInterval(raceClock_->frameInterval());
+    race_.lapTimer().followRaceClock(true);
 }
 
 void MainWindow::buildMenus() {
