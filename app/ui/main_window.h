@@ -54,6 +54,7 @@ class MainWindow : public QMainWindow,
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // The handlers.
@@ -97,7 +98,7 @@ class MainWindow : public QMainWindow,
     void showSortedView(bool sorted) override;
 
     // What File > Save and File > Open ask of the window.
-    void askReportDetails() override;
+    bool askReportDetails() override;
     std::optional<std::filesystem::path> askSaveFile() override;
     std::optional<std::filesystem::path> askOpenFile() override;
     int lapRowCount() const override;
@@ -115,7 +116,9 @@ class MainWindow : public QMainWindow,
     void buildTick();
     void buildMenus();
     void buildViewMenu();
+    void applyThemeColours();
     void connectHandlers();
+    void nameMenusForScreenReaders();
     void hideSortedList() override;
     void centreOnScreen() override;
     void applyTick();
