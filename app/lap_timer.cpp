@@ -37,7 +37,7 @@ std::string truncatedToHundredthsText(float value) {
 
 }  // namespace
 
-LapTimer::LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings)
+LapTimer::LapTimer(LapTimerView& view, const MonotonicClock& clock, const Settings& settings)
     : view_(view), clock_(clock), settings_(settings) {}
 
 // Whole hundredths in integer arithmetic, then single precision: exact at any hour.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/lap_figures.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 
 namespace zentavo {
@@ -47,7 +47,7 @@ class LapTimer {
     static constexpr float kNoBest = LapFigures::kNoBest;
     static constexpr int kTickMilliseconds = 10;
 
-    LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
+    LapTimer(LapTimerView& view, const MonotonicClock& clock, const Settings& settings);
 
     void press(MouseButton button);
     void tick();
@@ -86,7 +86,7 @@ class LapTimer {
     static float hundredthsSince(Micros from, Micros to);
 
     LapTimerView& view_;
-    const DayClock& clock_;
+    const MonotonicClock& clock_;
     const Settings& settings_;
     LapTimerListener* listener_ = nullptr;
 

@@ -29,7 +29,7 @@ SequencePlayer::Slots slotPointers(
 
 }  // namespace
 
-Race::Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+Race::Race(LapTimerView& timerView, LapListsView& listsView, const MonotonicClock& clock,
            Settings& settings, ClipSlotFactory& slotFactory, std::unique_ptr<RemarkSource> remarks)
     : settings_(settings),
       lapLog_(settings),

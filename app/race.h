@@ -7,7 +7,7 @@
 #include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "app/logged_views.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "voice/announcer.h"
 #include "voice/clip_slot.h"
@@ -22,7 +22,7 @@ namespace zentavo {
 // announcer. The race is the lap timer's listener and hands each voice moment to the announcer.
 class Race final : private LapTimerListener, private AnnouncedRace {
   public:
-    Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+    Race(LapTimerView& timerView, LapListsView& listsView, const MonotonicClock& clock,
          Settings& settings, ClipSlotFactory& slotFactory,
          std::unique_ptr<RemarkSource> remarks = std::make_unique<RemarkGenerator>());
     Race(const Race&) = delete;

@@ -17,7 +17,7 @@
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/audio_fixture.h"
 #include "support/control.h"
@@ -42,7 +42,7 @@ void takeBackNewestLap(const zentavo::MainWindow& window) {
 }
 
 // The start press, then |laps| laps of kLap each.
-void startRace(QPushButton* trigger, zentavo::ManualDayClock& clock, int laps) {
+void startRace(QPushButton* trigger, zentavo::ManualMonotonicClock& clock, int laps) {
     rightPress(trigger);
     for (int lap = 0; lap < laps; ++lap) {
         clock.advance(kLap);
@@ -52,8 +52,8 @@ void startRace(QPushButton* trigger, zentavo::ManualDayClock& clock, int laps) {
 
 // One lap press, timed; the lap is taken back out and the events the press queued are handled
 // untimed, so that every press meets the same race.
-void timedLapPress(benchmark::State& state, QPushButton* trigger, zentavo::ManualDayClock& clock,
-                   const zentavo::MainWindow& window) {
+void timedLapPress(benchmark::State& state, QPushButton* trigger,
+                   zentavo::ManualMonotonicClock& clock, const zentavo::MainWindow& window) {
     clock.advance(kLap);
     rightPress(trigger);
 
@@ -64,7 +64,7 @@ void timedLapPress(benchmark::State& state, QPushButton* trigger, zentavo::Manua
 }
 
 // A race of |laps| laps so far, and the event loop turned so that the window is painted.
-void raceLaps(QPushButton* trigger, zentavo::ManualDayClock& clock, std::int64_t laps) {
+void raceLaps(QPushButton* trigger, zentavo::ManualMonotonicClock& clock, std::int64_t laps) {
     rightPress(trigger);
     for (std::int64_t lap = 0; lap < laps; ++lap) {
         clock.advance(kLap + (lap % 97) * 10'000);
@@ -74,8 +74,8 @@ void raceLaps(QPushButton* trigger, zentavo::ManualDayClock& clock, std::int64_t
 }
 
 // One lap press and the event loop's turn after it, timed; the lap is taken back out untimed.
-void pressAndTurn(benchmark::State& state, QPushButton* trigger, zentavo::ManualDayClock& clock,
-                  const zentavo::MainWindow& window) {
+void pressAndTurn(benchmark::State& state, QPushButton* trigger,
+                  zentavo::ManualMonotonicClock& clock, const zentavo::MainWindow& window) {
     clock.advance(kLap);
     rightPress(trigger);
     QCoreApplication::processEvents();
@@ -104,7 +104,7 @@ zentavo::Settings raceSettings() {
 
 void BM_LapPress(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
     zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
     window.startUp();
@@ -127,7 +127,7 @@ BENCHMARK(BM_LapPress)->Arg(30)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 void BM_LapPressToFirstClip(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     zentavo::SdlAudio audio(postToApplication);
     zentavo::testing::QuietMainWindow window(settings, clock, audio);
     window.startUp();
@@ -195,7 +195,7 @@ void BM_LapPressBesideHugeClip(benchmark::State& state) {
     const VoiceCopy voice(huge);
     zentavo::Settings settings = raceSettings();
     settings.waveDir = voice.path();
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     zentavo::SdlAudio audio(postToApplication);
     zentavo::testing::QuietMainWindow window(settings, clock, audio);
     window.startUp();
@@ -228,7 +228,7 @@ BENCHMARK(BM_LapPressBesideHugeClip)
 void BM_FirstLapPress(benchmark::State& state) {
     const bool unprepared = state.range(0) != 0;
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         auto audio = std::make_unique<zentavo::SdlAudio>([](std::function<void()> completion) {

@@ -17,7 +17,7 @@
 
 #include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_writer.h"
 #include "report/ui/report_details_dialog.h"
 #include "settings/settings.h"
@@ -97,7 +97,7 @@ void BM_SaveCommand(benchmark::State& state) {
     zentavo::Settings settings;
     settings.averageLimit = "100";
     settings.raceTime = 3600;
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
     zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
     window.startUp();

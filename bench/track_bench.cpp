@@ -20,7 +20,7 @@
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
@@ -48,7 +48,7 @@ void BM_LapPressWithTrackWindows(benchmark::State& state) {
     settings.raceTime = 3600;
     settings.voiceStyle = zentavo::kSimple;
     settings.targetLapTime = 15;
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
     zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
     window.startUp();
@@ -88,7 +88,7 @@ BENCHMARK(BM_LapPressWithTrackWindows)
 void BM_TickWithTrackDisplay(benchmark::State& state) {
     zentavo::Settings settings;
     settings.raceTime = 3600;
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
     zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
     window.startUp();

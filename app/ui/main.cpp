@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/ui/main_window.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
 #include "splash/opening_screen.h"
@@ -64,7 +64,7 @@ int runWindow(int argc, char** argv) {
     zentavo::SdlAudio audio([](std::function<void()> completion) {
         QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
     });
-    const zentavo::SteadyDayClock clock;
+    const zentavo::SteadyMonotonicClock clock;
     zentavo::MainWindow window(zentavo::programSettings(), clock, audio);
     window.startUp();
     window.show();

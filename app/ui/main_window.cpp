@@ -96,8 +96,8 @@ QAction* addCommand(QWidget* menu, const char* name, const QString& text, Receiv
 
 }  // namespace
 
-MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
-                       QWidget* parent)
+MainWindow::MainWindow(Settings& settings, const MonotonicClock& clock,
+                       ClipSlotFactory& slotFactory, QWidget* parent)
     : QMainWindow(parent),
       settings_(settings),
       slotFactory_(slotFactory),

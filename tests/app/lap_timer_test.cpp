@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "common/number_text.h"
 #include "settings/settings.h"
 #include "support/fake_race_view.h"
@@ -69,7 +69,7 @@ struct Rig {
 
     std::vector<std::string> log;
     Settings settings;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     FakeRaceView view{&log};
     LapTimer timer{view, clock, settings};
     RecordingListener listener{log, timer};

@@ -12,7 +12,7 @@
 
 #include "app/lap_lists.h"
 #include "app/lap_timer.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
 
@@ -122,7 +122,7 @@ struct Rig {
 
     Settings settings;
     std::vector<std::string> log;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     FakeRaceView view;
     VoiceFolderSlots factory{log};
     std::unique_ptr<ScriptedRemarks> scriptedRemarks = std::make_unique<ScriptedRemarks>();

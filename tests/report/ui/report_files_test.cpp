@@ -21,7 +21,7 @@
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "common/atomic_file.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/viewer_file.h"
@@ -129,7 +129,7 @@ class ReportFilesTest : public QObject {
     QStringList open(const fs::path& file);
 
     Settings settings_;
-    ManualDayClock clock_;
+    ManualMonotonicClock clock_;
     testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<testing::TemporaryFolder> folder_;

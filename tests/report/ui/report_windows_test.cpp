@@ -19,7 +19,7 @@
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "common/atomic_file.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_file_dialog.h"
 #include "report/ui/report_viewer.h"
@@ -140,7 +140,7 @@ class ReportTest : public QObject {
 
   private:
     Settings settings_;
-    ManualDayClock clock_;
+    ManualMonotonicClock clock_;
     testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<testing::TemporaryFolder> folder_;

@@ -23,7 +23,7 @@
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
 #include "support/control.h"
@@ -79,7 +79,7 @@ class TestTrackWindows : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<zentavo::MainWindow> window_;
 
