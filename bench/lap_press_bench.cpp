@@ -34,6 +34,7 @@ constexpr Micros kLap = 12'340'000;
 
 using zentavo::bench::rightPress;
 using zentavo::bench::SilentSlots;
+using zentavo::bench::StartedWindow;
 
 // Takes the newest lap back out with Del (each press selects it), so every timed press meets
 // the same number of laps and the same figures.
@@ -104,11 +105,9 @@ zentavo::Settings raceSettings() {
 
 void BM_LapPress(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     auto* const trigger = control<QPushButton>(window, "Command1");
 
     raceLaps(trigger, clock, state.range(0));
@@ -127,11 +126,9 @@ BENCHMARK(BM_LapPress)->Arg(30)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 void BM_LapPressToFirstClip(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualMonotonicClock clock;
     zentavo::SdlAudio audio(postToApplication);
-    zentavo::testing::QuietMainWindow window(settings, clock, audio);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, audio);
+    auto& [clock, window] = started;
     auto* const trigger = control<QPushButton>(window, "Command1");
 
     raceLaps(trigger, clock, state.range(0));
@@ -195,11 +192,9 @@ void BM_LapPressBesideHugeClip(benchmark::State& state) {
     const VoiceCopy voice(huge);
     zentavo::Settings settings = raceSettings();
     settings.waveDir = voice.path();
-    zentavo::ManualMonotonicClock clock;
     zentavo::SdlAudio audio(postToApplication);
-    zentavo::testing::QuietMainWindow window(settings, clock, audio);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, audio);
+    auto& [clock, window] = started;
     audio.waitUntilDecoded();
     auto* const trigger = control<QPushButton>(window, "Command1");
 
@@ -261,18 +256,3 @@ BENCHMARK(BM_FirstLapPress)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    const QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

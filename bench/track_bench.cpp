@@ -35,6 +35,7 @@ constexpr Micros kLap = 12'340'000;
 
 using zentavo::bench::rightPress;
 using zentavo::bench::SilentSlots;
+using zentavo::bench::StartedWindow;
 
 void triggerViewItem(zentavo::MainWindow& window, const char* objectName) {
     window.menuBar()->findChild<QAction*>(objectName)->trigger();
@@ -48,11 +49,9 @@ void BM_LapPressWithTrackWindows(benchmark::State& state) {
     settings.raceTime = 3600;
     settings.voiceStyle = zentavo::kSimple;
     settings.targetLapTime = 15;
-    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     if ((state.range(1) & 1) != 0) {
         triggerViewItem(window, "M_view_track");
     }
@@ -88,11 +87,9 @@ BENCHMARK(BM_LapPressWithTrackWindows)
 void BM_TickWithTrackDisplay(benchmark::State& state) {
     zentavo::Settings settings;
     settings.raceTime = 3600;
-    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     if (state.range(0) != 0) {
         triggerViewItem(window, "M_view_track");
     }
@@ -119,12 +116,3 @@ void BM_VoiceFolderCheck(benchmark::State& state) {
 BENCHMARK(BM_VoiceFolderCheck)->Arg(1)->Arg(0)->ArgName("whole")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
