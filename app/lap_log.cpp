@@ -25,7 +25,7 @@ bool startsNewRace(std::string_view number, std::string_view numberBefore) {
 }
 
 void LapLog::lapTimeListed(const std::string& text) {
-    LoggedLap lap;
+    ListedLap lap;
     lap.time = text;
     lap.seconds = numericPrefixValueSingle(text);
     // The limit in force at this press is the one the lap timer folds the lap in with.
@@ -40,10 +40,10 @@ void LapLog::lapNumberListed(const std::string& text) {
     if (laps_.empty()) {
         return;
     }
-    LoggedLap& lap = laps_.back();
+    ListedLap& lap = laps_.back();
     lap.number = text;
     if (laps_.size() > 1) {
-        const LoggedLap& before = laps_[laps_.size() - 2];
+        const ListedLap& before = laps_[laps_.size() - 2];
         lap.race = before.race + (startsNewRace(text, before.number) ? 1 : 0);
     }
     notifyLapsChanged();
@@ -64,7 +64,7 @@ void LapLog::lapRemoved(int row) {
 // them after a Del.
 void LapLog::replayBestSoFar(int race) {
     LapFigures figures;
-    for (LoggedLap& lap : laps_) {
+    for (ListedLap& lap : laps_) {
         if (lap.race != race) {
             continue;
         }

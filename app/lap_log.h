@@ -10,7 +10,7 @@
 namespace zentavo {
 
 // One lap as the main window lists it.
-struct LoggedLap {
+struct ListedLap {
     std::string number;  // its row of List2
     std::string time;    // its row of List1
     float seconds = 0;
@@ -50,7 +50,7 @@ class LapLog {
     void figureShown(int index, const std::string& caption);
     void raceClockShown(const std::string& text);
 
-    const std::vector<LoggedLap>& laps() const { return laps_; }
+    const std::vector<ListedLap>& laps() const { return laps_; }
     // The value of the Best figure; empty before a lap under the no-best value.
     std::optional<float> best() const { return best_; }
     // The value of the Average figure; empty before the first lap.
@@ -64,7 +64,7 @@ class LapLog {
     void replayBestSoFar(int race);
 
     const Settings& settings_;
-    std::vector<LoggedLap> laps_;
+    std::vector<ListedLap> laps_;
     // Whether the newest lap still waits for the figures of its own press.
     bool newestAwaitsBest_ = false;
     std::optional<float> best_;

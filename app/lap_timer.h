@@ -100,7 +100,7 @@ class LapTimer {
     // The race in progress or stopped last, and its laps that count in its figures.
     std::int64_t race_ = 0;
     std::int32_t lapsInRace_ = 0;
-    LapRecord record_;
+    FoldedLaps record_;
 };
 
 }  // namespace zentavo

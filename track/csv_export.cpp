@@ -51,12 +51,12 @@ std::string twoDecimalsText(float seconds) {
     return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
-std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
+std::string lapsCsv(std::span<const ListedLap> laps, std::string_view circuitName,
                     std::string_view driverName) {
     std::string csv;
     appendRow(csv,
               {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average", "Circuit", "Driver"});
-    for (const LoggedLap& lap : laps) {
+    for (const ListedLap& lap : laps) {
         const std::string bestSoFar = lap.bestSoFar ? twoDecimalsText(*lap.bestSoFar) : "";
         appendRow(csv, {lap.number, twoDecimalsText(lap.seconds), bestSoFar,
                         lap.countsInAverage ? "yes" : "no", circuitName, driverName});

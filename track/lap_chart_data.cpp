@@ -9,7 +9,7 @@ namespace {
 void fitRange(LapChartData& data) {
     std::vector<float> values;
     for (const auto* points : {&data.counted, &data.excluded}) {
-        for (const LapChartPoint& point : *points) {
+        for (const ChartPoint& point : *points) {
             values.push_back(point.seconds);
         }
     }
@@ -29,17 +29,17 @@ void fitRange(LapChartData& data) {
 
 }  // namespace
 
-LapChartData lapChartData(std::span<const LoggedLap> laps, std::optional<float> best,
+LapChartData lapChartData(std::span<const ListedLap> laps, std::optional<float> best,
                           std::optional<float> average, float targetLapTime) {
     LapChartData data;
     data.lapCount = static_cast<int>(laps.size());
     bool anyCounted = false;
     for (std::size_t i = 0; i < laps.size(); ++i) {
-        const LoggedLap& lap = laps[i];
+        const ListedLap& lap = laps[i];
         if (!std::isfinite(lap.seconds)) {
             continue;
         }
-        LapChartPoint point{static_cast<int>(i) + 1, lap.seconds, lap.number};
+        ChartPoint point{static_cast<int>(i) + 1, lap.seconds, lap.number};
         // The Best figure is that of the newest lap's race; its first lap of that time set it.
         if (best && !data.best && lap.race == laps.back().race && lap.seconds == *best) {
             data.best = point;

@@ -34,7 +34,7 @@ bool isDigits(std::string_view text) {
 }
 
 // A lap line: the lap number, blanks, the lap time; nullopt for any other line.
-std::optional<LoggedLap> lapOfLine(std::string_view line) {
+std::optional<ListedLap> lapOfLine(std::string_view line) {
     const std::size_t numberEnd = line.find(' ');
     if (numberEnd == std::string_view::npos) {
         return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<LoggedLap> lapOfLine(std::string_view line) {
         time.find_first_not_of("0123456789.") != std::string_view::npos || time.front() == '.') {
         return std::nullopt;
     }
-    LoggedLap lap;
+    ListedLap lap;
     lap.number = std::string(number);
     lap.time = std::string(time);
     lap.seconds = numericPrefixValueSingle(time);
@@ -61,10 +61,10 @@ std::optional<LapChartData> reportLapChart(std::string_view reportText, const Se
         return std::nullopt;
     }
     const float limit = numericPrefixValueSingle(settings.averageLimit);
-    std::vector<LoggedLap> laps;
-    LapRecord record;
+    std::vector<ListedLap> laps;
+    FoldedLaps record;
     for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
-        std::optional<LoggedLap> lap = lapOfLine(lines[i]);
+        std::optional<ListedLap> lap = lapOfLine(lines[i]);
         if (!lap) {
             continue;
         }

@@ -491,8 +491,8 @@ TEST_F(LapTimerTest, SortedListIsFastestFirst) {
 }
 
 // Lap order 12 (a), 11, 12 (b), 12 (c): equal times are sorted in the order they were pressed.
-TEST(LapRecord, EqualTimesKeepTheirLapOrder) {
-    LapRecord record;
+TEST(FoldedLaps, EqualTimesKeepTheirLapOrder) {
+    FoldedLaps record;
     EXPECT_EQ(record.add(12, 100, 1), 0);
     EXPECT_EQ(record.add(11, 100, 1), 0);
     EXPECT_EQ(record.add(12, 100, 1), 2);

@@ -14,7 +14,7 @@
 namespace zentavo {
 namespace {
 
-std::vector<LoggedLap> sampleLaps() {
+std::vector<ListedLap> sampleLaps() {
     return {{"1", "12.3", 12.3F, true, 12.3F},
             {"2", "40", 40.0F, false, 12.3F},
             {"3", "9.87", 9.87F, true, 9.87F},

@@ -17,19 +17,19 @@ using ::testing::IsEmpty;
 using testing::RaceRig;
 constexpr Micros kSecond = RaceRig::kSecond;
 
-std::vector<int> positions(const std::vector<LapChartPoint>& points) {
+std::vector<int> positions(const std::vector<ChartPoint>& points) {
     std::vector<int> result;
     result.reserve(points.size());
-    for (const LapChartPoint& point : points) {
+    for (const ChartPoint& point : points) {
         result.push_back(point.position);
     }
     return result;
 }
 
-std::vector<float> times(const std::vector<LapChartPoint>& points) {
+std::vector<float> times(const std::vector<ChartPoint>& points) {
     std::vector<float> result;
     result.reserve(points.size());
-    for (const LapChartPoint& point : points) {
+    for (const ChartPoint& point : points) {
         result.push_back(point.seconds);
     }
     return result;
@@ -50,7 +50,7 @@ class LapChartDataTest : public ::testing::Test {
         const LapChartData data = chart();
         std::vector<std::string> charted(rig.view.list1.size());
         for (const auto* points : {&data.counted, &data.excluded}) {
-            for (const LapChartPoint& point : *points) {
+            for (const ChartPoint& point : *points) {
                 charted.at(static_cast<std::size_t>(point.position - 1)) =
                     plainNumberText(point.seconds);
             }

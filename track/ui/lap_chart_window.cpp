@@ -16,10 +16,10 @@ namespace {
 
 constexpr std::size_t kMarkedLaps = 200;
 
-QList<QPointF> pointsOf(const std::vector<LapChartPoint>& points) {
+QList<QPointF> pointsOf(const std::vector<ChartPoint>& points) {
     QList<QPointF> result;
     result.reserve(static_cast<qsizetype>(points.size()));
-    for (const LapChartPoint& point : points) {
+    for (const ChartPoint& point : points) {
         result.append(QPointF(point.position, point.seconds));
     }
     return result;
