@@ -12,12 +12,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
-#include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
 #include "common/monotonic_clock.h"

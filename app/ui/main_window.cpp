@@ -13,7 +13,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
-#include <memory>
 
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"

@@ -6,6 +6,7 @@
 #include <QString>
 #include <thread>
 
+#include "report/report_commands.h"
 #include "report/ui/report_viewer.h"
 
 namespace zentavo {

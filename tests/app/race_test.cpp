@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/lap_lists.h"
 #include "app/lap_timer.h"
 #include "common/monotonic_clock.h"
 #include "support/fake_race_view.h"

@@ -1,7 +1,6 @@
 #include "track/csv_export.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>

@@ -17,7 +17,6 @@
 #include <utility>
 
 #include "app/ui/clock_display.h"
-#include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "common/atomic_file.h"

@@ -12,16 +12,13 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "app/ui/clock_display.h"
-#include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "common/atomic_file.h"
 #include "common/monotonic_clock.h"
 #include "report/ui/report_details_dialog.h"
-#include "report/ui/report_file_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "settings/settings.h"
 #include "support/control.h"
