@@ -2,6 +2,7 @@
 
 #include "app/lap_figures.h"
 #include "common/number_text.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

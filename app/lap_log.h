@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
-
 namespace zentavo {
+
+struct Settings;
 
 // One lap as the main window lists it.
 struct ListedLap {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

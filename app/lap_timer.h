@@ -6,9 +6,10 @@
 
 #include "app/lap_figures.h"
 #include "common/monotonic_clock.h"
-#include "settings/settings.h"
 
 namespace zentavo {
+
+struct Settings;
 
 enum class MouseButton { Left, Right, Middle, Other };
 

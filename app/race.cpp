@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "settings/settings.h"
 #include "voice/announcement.h"
 #include "voice/single_clip.h"
 

@@ -8,13 +8,14 @@
 #include "app/lap_timer.h"
 #include "app/logged_views.h"
 #include "common/monotonic_clock.h"
-#include "settings/settings.h"
 #include "voice/announcer.h"
 #include "voice/clip_slot.h"
 #include "voice/remark_generator.h"
 #include "voice/sequence_player.h"
 
 namespace zentavo {
+
+struct Settings;
 
 // The parts of a race, assembled: the lap timer and the lap-list rules over the window's views,
 // the lap log they feed for the windows that show the race again elsewhere, the 26 sequence slots

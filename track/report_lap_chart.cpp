@@ -6,6 +6,7 @@
 #include "app/lap_log.h"
 #include "common/number_text.h"
 #include "report/report_writer.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

@@ -13,13 +13,14 @@
 #include "common/monotonic_clock.h"
 #include "report/report_commands.h"
 #include "report/ui/report_file_dialog.h"
-#include "settings/settings.h"
 #include "voice/clip_slot.h"
 
 class QLabel;
 class QPushButton;
 
 namespace zentavo {
+
+struct Settings;
 
 class ClockDisplay;
 class DisplayTick;

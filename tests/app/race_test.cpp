@@ -11,6 +11,7 @@
 
 #include "app/lap_timer.h"
 #include "common/monotonic_clock.h"
+#include "settings/settings.h"
 #include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
 

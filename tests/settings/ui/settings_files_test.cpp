@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
 #include "support/comma_decimal_locale.h"
 #include "support/control.h"
