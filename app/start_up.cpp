@@ -9,10 +9,11 @@ namespace zentavo {
 void startUp(StartUpView& view, Race& race, ClipSlotFactory& slotFactory,
              const Settings& settings) {
     view.hideSortedList();
+    // Placed first, so that the start-up dialogs open centred over where the window will be.
+    view.centreOnScreen();
     view.showOpeningScreen();
     view.showConfigurationDialog();
     slotFactory.prepareFolder(settings.waveDir);
-    view.centreOnScreen();
     race.lapTimer().reset();
     race.greet();
 }

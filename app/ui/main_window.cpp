@@ -18,8 +18,12 @@
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "common/ui/file_failure_warning.h"
+#include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
+#include "common/ui/theme_colours.h"
 #include "common/ui/twips.h"
+#include "common/ui/window_fitting.h"
+#include "common/window_fit.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/ui/viewer_loading.h"
@@ -53,12 +57,6 @@ QFont figureFont() {
     font.setFixedPitch(true);
     font.setPointSizeF(9);
     return font;
-}
-
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
 }
 
 MouseButton toMouseButton(Qt::MouseButton button) {
@@ -116,6 +114,8 @@ MainWindow::MainWindow(Settings& settings, const MonotonicClock& clock,
     buildTick();
     buildMenus();
     buildViewMenu();
+    giveMnemonics(*menuBar());
+    openMenuBarOnF10(*this, *menuBar());
     connectHandlers();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
@@ -137,7 +137,6 @@ void MainWindow::buildLists(QWidget* client) {
     lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
     lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
-    setTextColour(sortedLapTimes_, QPalette::Text, QColor(0, 0, 255));
 }
 
 void MainWindow::buildFigures(QWidget* client) {
@@ -148,8 +147,19 @@ void MainWindow::buildFigures(QWidget* client) {
         label->setFont(figureFont());
         figures_[i] = label;
     }
-    setTextColour(figures_[0], QPalette::WindowText, QColor(255, 0, 0));
-    setTextColour(figures_[4], QPalette::WindowText, QColor(192, 64, 0));
+    applyThemeColours();
+}
+
+// The designed colours on a light theme; on a dark one, the nearest of their hues that reads.
+void MainWindow::applyThemeColours() {
+    setThemedTextColour(*sortedLapTimes_, QPalette::Text, QPalette::Base, QColor(0, 0, 255));
+    setThemedTextColour(*figures_[0], QPalette::WindowText, QPalette::Window, QColor(255, 0, 0));
+    setThemedTextColour(*figures_[4], QPalette::WindowText, QPalette::Window, QColor(192, 64, 0));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange) applyThemeColours();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::buildTrigger(QWidget* client) {
@@ -167,8 +177,10 @@ void MainWindow::buildTick() {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = addMenu(bar, "M_file", QStringLiteral("File"));
-    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport);
-    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport);
+    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, "M_quit", QStringLiteral("Quit"), qApp, &QCoreApplication::quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -178,7 +190,8 @@ void MainWindow::buildMenus() {
 
     QMenu* edit = addMenu(bar, "M_edit", QStringLiteral("Edit"));
     addCommand(edit, "M_edit_sort", QStringLiteral("Sort"), this, &MainWindow::toggleSortedView);
-    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap);
+    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap)
+        ->setShortcut(QKeySequence(Qt::Key_Delete));
 
     QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
@@ -214,8 +227,10 @@ void MainWindow::showConfigurationDialog() {
 void MainWindow::hideSortedList() { sortedLapTimes_->hide(); }
 
 void MainWindow::centreOnScreen() {
-    const QRect area = screen()->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    const QRect free = availableAreaFor(*this);
+    const WindowPlace area{free.x(), free.y(), free.width(), free.height()};
+    const WindowPlace place = centredOver(width(), height(), area, area);
+    move(place.x, place.y);
 }
 
 // A press of any button on the trigger; the second press of a quick pair arrives as a

@@ -49,9 +49,9 @@ TEST(StartUp, RunsItsStepsInOrderAndGreetsWithTheSettingsJustRead) {
     rig.log.clear();
     rig.view.tickIntervals.clear();
     startUp(rig, rig.race, rig, rig.settings);
-    EXPECT_THAT(rig.log, ElementsAre("hide List3", "opening screen []", "configuration",
-                                     "prepare /w", "centre", "slot:open /w/090.wav", "slot:play"));
-    // The race's load step ran between the centring and the greeting.
+    EXPECT_THAT(rig.log, ElementsAre("hide List3", "centre", "opening screen []", "configuration",
+                                     "prepare /w", "slot:open /w/090.wav", "slot:play"));
+    // The race's load step ran between the folder's preparation and the greeting.
     EXPECT_THAT(rig.view.tickIntervals, ElementsAre(10));
     EXPECT_TRUE(rig.race.lapTimer().waiting());
 }

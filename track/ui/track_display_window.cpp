@@ -10,6 +10,8 @@
 #include <QSizePolicy>
 #include <algorithm>
 
+#include "common/ui/window_fitting.h"
+
 namespace zentavo {
 namespace {
 
@@ -33,6 +35,15 @@ const FieldLook kLooks[kFields] = {
     {"Remaining", "REMAINING", QColor(120, 220, 255), 0.16, 0.42, "Finish"},
 };
 constexpr double kCaptionHeightShare = 0.035;
+
+// What each figure is, for a user who hovers it (the display itself shows no more than a word).
+const char* const kToolTips[kFields] = {
+    "The number of the last lap",
+    "The time of the last lap, in seconds",
+    "The best lap time of the race, in seconds",
+    "The time since the race started",
+    "The race time left, or \"Finish\" once it has run out",
+};
 
 QFont boldFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -85,6 +96,7 @@ TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Wi
             makeLabel(this, QString::fromLatin1(look.caption), QColor(170, 170, 170));
         values_[field] = makeLabel(this, QString::fromUtf8(kNoValueText), look.colour);
         values_[field]->setObjectName(QString::fromLatin1(look.objectName));
+        values_[field]->setToolTip(QString::fromLatin1(kToolTips[field]));
     }
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);
@@ -103,6 +115,8 @@ TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Wi
         grid->setRowStretch(row, rowStretch[row]);
     }
     resize(960, 540);
+    // Full screen first; what Escape gives back must fit the screen as well.
+    fitIntoItsScreen(*this);
 }
 
 void TrackDisplayWindow::showTexts(const TrackDisplayTexts& texts) {
