@@ -94,7 +94,7 @@ class TestTheme : public QObject {
         auto* trigger = control<QPushButton>(*window_, "Command1");
         QTest::mouseClick(trigger, Qt::RightButton);
         for (const int seconds : {12, 9, 11, 10, 13, 9, 10, 12}) {
-            clock_.advance(seconds * 1'000'000);
+            clock_.advance(zentavo::Micros{seconds} * 1'000'000);
             QTest::mouseClick(trigger, Qt::RightButton);
         }
         window_->menuBar()->findChild<QAction*>("M_edit_sort")->trigger();
