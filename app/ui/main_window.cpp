@@ -21,6 +21,7 @@
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/theme_colours.h"
+#include "common/ui/translations.h"
 #include "common/ui/twips.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_fit.h"
@@ -145,6 +146,7 @@ void MainWindow::buildFigures(QWidget* client) {
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
         label->setFont(figureFont());
+        keepUntranslated(*label);
         figures_[i] = label;
     }
     applyThemeColours();
@@ -169,9 +171,12 @@ void MainWindow::buildTrigger(QWidget* client) {
     trigger_->installEventFilter(this);
 }
 
+// The clocks' texts follow the race clock, so the tick wakes only when a new text can be painted.
 void MainWindow::buildTick() {
     tick_ = named(new DisplayTick(this), "Timer1");
     tick_->setTimerType(Qt::PreciseTimer);
+    tick_->setWakeInterval(raceClock_->frameInterval());
+    race_.lapTimer().followRaceClock(true);
 }
 
 void MainWindow::buildMenus() {
