@@ -96,7 +96,7 @@ class TestTranslations : public QObject {
         auto* trigger = control<QPushButton>(window, "Command1");
         QTest::mouseClick(trigger, Qt::RightButton);
         for (const int seconds : {12, 10, 11}) {
-            clock_.advance(seconds * 1'000'000);
+            clock_.advance(zentavo::Micros{seconds} * 1'000'000);
             QTest::mouseClick(trigger, Qt::RightButton);
         }
         QVERIFY(control<QLabel>(window, "Label1(4)")->text().startsWith("Average"));
