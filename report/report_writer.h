@@ -16,6 +16,8 @@ struct ReportDetails {
     std::string circuitName;
     std::string driverName;
     std::string reportDate;
+
+    bool operator==(const ReportDetails&) const = default;
 };
 
 ReportDetails reportDetailsOf(const Settings& settings);
@@ -24,6 +26,8 @@ ReportDetails reportDetailsOf(const Settings& settings);
 struct LapRow {
     std::string lapNumber;
     std::string lapTime;
+
+    bool operator==(const LapRow&) const = default;
 };
 
 inline constexpr std::string_view kReportLineEnd = "\r\n";
