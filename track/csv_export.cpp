@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cmath>
-#include <initializer_list>
 
 #include "common/atomic_file.h"
 
@@ -11,22 +11,47 @@ namespace zentavo {
 namespace {
 
 constexpr std::string_view kCsvLineEnd = "\r\n";
-void appendRow(std::string& csv, std::initializer_list<std::string_view> fields) {
+
+}  // namespace
+
+CsvStyle csvStyle(CsvKind kind, char languageDecimalMark) {
+    if (kind == CsvKind::ThisLanguage && languageDecimalMark == ',') {
+        return {';', ','};
+    }
+    return {};
+}
+
+char languageDecimalMark() {
+    const char* mark = std::localeconv()->decimal_point;
+    return mark != nullptr && mark[0] != '\0' && mark[1] == '\0' ? mark[0] : '.';
+}
+
+void appendCsvRow(std::string& csv, const CsvStyle& style,
+                  std::initializer_list<std::string_view> fields) {
     bool first = true;
     for (const std::string_view field : fields) {
         if (!first) {
-            csv += ',';
+            csv += style.separator;
         }
-        csv += csvField(field);
+        csv += csvField(field, style.separator);
         first = false;
     }
     csv += kCsvLineEnd;
 }
 
-}  // namespace
+std::string csvNumber(std::string_view number, const CsvStyle& style) {
+    std::string text(number);
+    for (char& c : text) {
+        if (c == '.') {
+            c = style.decimalMark;
+        }
+    }
+    return text;
+}
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+std::string csvField(std::string_view text, char separator) {
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string_view::npos) {
         return std::string(text);
     }
     std::string quoted = "\"";
@@ -51,14 +76,17 @@ std::string twoDecimalsText(float seconds) {
 }
 
 std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
-                    std::string_view driverName) {
+                    std::string_view driverName, const CsvStyle& style) {
     std::string csv;
-    appendRow(csv,
-              {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average", "Circuit", "Driver"});
+    appendCsvRow(
+        csv, style,
+        {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average", "Circuit", "Driver"});
     for (const LoggedLap& lap : laps) {
         const std::string bestSoFar = lap.bestSoFar ? twoDecimalsText(*lap.bestSoFar) : "";
-        appendRow(csv, {lap.number, twoDecimalsText(lap.seconds), bestSoFar,
-                        lap.countsInAverage ? "yes" : "no", circuitName, driverName});
+        appendCsvRow(csv, style,
+                     {lap.number, csvNumber(twoDecimalsText(lap.seconds), style),
+                      csvNumber(bestSoFar, style), lap.countsInAverage ? "yes" : "no", circuitName,
+                      driverName});
     }
     return csv;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,9 +11,29 @@
 
 namespace zentavo {
 
-// A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
-// comma, a quote or a line break; as it is otherwise.
-std::string csvField(std::string_view text);
+// The two kinds of CSV offered: a comma between fields and a decimal point in numbers, as
+// always; or what the spreadsheets of the user's language read as numbers: where the language
+// writes a decimal comma, ";" between fields and "," in numbers.
+enum class CsvKind { CommaAndPoint, ThisLanguage };
+
+struct CsvStyle {
+    char separator = ',';
+    char decimalMark = '.';
+};
+
+// The style of |kind| in a language whose decimal mark is |languageDecimalMark|.
+CsvStyle csvStyle(CsvKind kind, char languageDecimalMark);
+// The decimal mark of the C locale in force (the language the program was started in).
+char languageDecimalMark();
+
+// A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds the
+// separator, a quote or a line break; as it is otherwise.
+std::string csvField(std::string_view text, char separator = ',');
+// A number written with "." given the style's decimal mark.
+std::string csvNumber(std::string_view number, const CsvStyle& style);
+// Appends one row of fields, ended by CR LF.
+void appendCsvRow(std::string& csv, const CsvStyle& style,
+                  std::initializer_list<std::string_view> fields);
 
 // A lap time in seconds with two decimals and a "." whatever the locale: 12.3 gives "12.30".
 std::string twoDecimalsText(float seconds);
@@ -21,7 +42,7 @@ std::string twoDecimalsText(float seconds);
 // time, the best so far, whether it counts in the average, and the circuit and driver names.
 // Rows end in CR LF; the text is UTF-8.
 std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
-                    std::string_view driverName);
+                    std::string_view driverName, const CsvStyle& style = {});
 
 // Writes the CSV beside |file| and renames it over |file|, keeping an earlier file of that name
 // when the write fails. Returns the reason on failure.

@@ -9,15 +9,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <memory>
 
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
+#include "app/ui/race_keeping.h"
 #include "track/ui/track_windows.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
@@ -114,6 +117,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildFigures(client);
     buildTrigger(client);
     buildTick();
+    raceKeeping_ = new RaceKeeping(race_.lapTimer(), settings_, this);
+    connect(qApp, &QCoreApplication::aboutToQuit, raceKeeping_, &RaceKeeping::quit);
     buildMenus();
     buildViewMenu();
     connectHandlers();
@@ -193,6 +198,11 @@ void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(lapLog_, settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
+    trackWindows_->setKeptRaces(raceKeeping_->keptRacesFolder(),
+                                [this] { return raceKeeping_->skippedJournals(); });
+    connect(raceKeeping_, &RaceKeeping::raceKept, trackWindows_, &TrackWindows::keptRacesChanged);
+    connect(trackWindows_, &TrackWindows::openReportRequested, this,
+            [this](const QString& file) { zentavo::openReportFile(*this, toPath(file)); });
 }
 
 void MainWindow::connectHandlers() {
@@ -213,6 +223,22 @@ void MainWindow::startUp() {
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
     race_.lapTimer().reset();
     race_.greet();
+    // Asked once the window is up.
+    QTimer::singleShot(0, this, &MainWindow::offerRestore);
+}
+
+void MainWindow::offerRestore() {
+    raceKeeping_->recover([this](const QString& question) { return askToRestore(question); },
+                          [this](const std::vector<JournalEntry>& entries) {
+                              replayJournal(entries, race_.lapTimer(), race_.lapLists(), *this);
+                              applyTick();
+                          });
+}
+
+bool MainWindow::askToRestore(const QString& question) {
+    return QMessageBox::question(this, QStringLiteral("Zentavo"), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }

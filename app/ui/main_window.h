@@ -23,6 +23,7 @@ namespace zentavo {
 class ClockDisplay;
 class DisplayTick;
 class LapListBox;
+class RaceKeeping;
 class ReportViewer;
 class TrackWindows;
 
@@ -49,6 +50,8 @@ class MainWindow : public QMainWindow,
     // The two modal windows of the start-up, also offered by the Set menu.
     virtual void showOpeningScreen();
     virtual void showConfigurationDialog();
+    // The question for a race that an earlier session left open; true to restore it.
+    virtual bool askToRestore(const QString& question);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +70,7 @@ class MainWindow : public QMainWindow,
     void clearRace();
     void toggleSortedView();
     void deleteSelectedLap();
+    void offerRestore();
 
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
@@ -124,6 +128,7 @@ class MainWindow : public QMainWindow,
     LapLog lapLog_{settings_};
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
+    RaceKeeping* raceKeeping_ = nullptr;    // the journal and the kept races
     ClockDisplay* lapClock_ = nullptr;      // Text1
     ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
     LapListBox* lapTimes_ = nullptr;        // List1, in lap order

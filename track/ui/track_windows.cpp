@@ -14,12 +14,16 @@
 #include <filesystem>
 #include <string>
 
+#include "common/regular_file.h"
+#include "report/kept_races.h"
+#include "settings/settings.h"
 #include "track/csv_export.h"
-#include "track/ui/lap_chart_window.h"
 #include "track/report_lap_chart.h"
 #include "track/track_display.h"
+#include "track/ui/csv_file_dialog.h"
+#include "track/ui/history_window.h"
+#include "track/ui/lap_chart_window.h"
 #include "track/ui/track_display_window.h"
-#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -57,6 +61,9 @@ QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
     trackDisplay->setShortcut(QKeySequence(Qt::Key_F11));
     QAction* lapChart = view->addAction(QStringLiteral("Lap chart"));
     lapChart->setObjectName(QStringLiteral("M_view_chart"));
+    QAction* history = view->addAction(QStringLiteral("History\u2026"));
+    history->setObjectName(QStringLiteral("M_view_history"));
+    connect(history, &QAction::triggered, this, &TrackWindows::showHistory);
     QAction* exportCsv = view->addAction(QStringLiteral("Export CSV\u2026"));
     exportCsv->setObjectName(QStringLiteral("M_view_csv"));
     connect(trackDisplay, &QAction::triggered, this, &TrackWindows::showTrackDisplay);
@@ -95,18 +102,13 @@ void TrackWindows::setOpenedFile(const std::string& text, const QString& file) {
 }
 
 void TrackWindows::exportCsv() {
-    QFileDialog dialog(mainWindow_);
-    // Qt's own dialog, like the report's, the same on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("すべてのファイル (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<CsvTarget> target = askCsvFile(mainWindow_);
+    if (!target) {
         return;
     }
-    const QString file = dialog.selectedFiles().constFirst();
-    const std::string csv = lapsCsv(log_.laps(), settings_.circuitName, settings_.driverName);
+    const QString& file = target->file;
+    const std::string csv =
+        lapsCsv(log_.laps(), settings_.circuitName, settings_.driverName, target->style);
     if (const auto failure = writeLapsCsvFile(toPath(file), csv)) {
         QMessageBox::warning(
             mainWindow_, QStringLiteral("Zentavo File Save"),
@@ -115,7 +117,64 @@ void TrackWindows::exportCsv() {
     }
 }
 
+void TrackWindows::setKeptRaces(std::optional<std::filesystem::path> folder,
+                                std::function<QStringList()> skippedJournals) {
+    keptFolder_ = std::move(folder);
+    skippedJournals_ = std::move(skippedJournals);
+}
+
+void TrackWindows::showHistory() {
+    if (history_.isNull()) {
+        history_ = new HistoryWindow(keptFolder_.value_or(std::filesystem::path()),
+                                     skippedJournals_ ? skippedJournals_() : QStringList(),
+                                     settings_, mainWindow_);
+        history_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(history_, &HistoryWindow::openRequested, this, &TrackWindows::openReportRequested);
+        connect(history_, &HistoryWindow::chartRequested, this, &TrackWindows::showKeptRaces);
+    }
+    bringUp(history_);
+}
+
+void TrackWindows::keptRacesChanged() {
+    if (!history_.isNull()) {
+        history_->reload();
+    }
+}
+
+void TrackWindows::showKeptRaces(const QStringList& files) {
+    std::vector<ChartedRace> races;
+    for (const QString& file : files) {
+        const RegularFileRead read =
+            readRegularFile(toPath(file), kKeptRaceReadLimit, BeyondLimit::readNothing);
+        const std::optional<KeptRace> race =
+            read.failure.empty() ? parseKeptRace(read.bytes) : std::nullopt;
+        std::optional<LapChartData> chart =
+            read.failure.empty() ? reportLapChart(read.bytes, settings_) : std::nullopt;
+        if (race && chart) {
+            races.push_back(
+                {std::move(*chart), QString::fromStdString(race->details.reportDate + "  " +
+                                                           race->details.circuitName)});
+        }
+    }
+    if (races.empty()) {
+        return;
+    }
+    if (lapChart_.isNull()) {
+        lapChart_ = new LapChartWindow(mainWindow_);
+        lapChart_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    keptOnChart_ = std::move(races);
+    showRacesOnChart(keptOnChart_);
+    bringUp(lapChart_);
+}
+
+void TrackWindows::showRacesOnChart(const std::vector<ChartedRace>& races) {
+    lapChart_->showChart(races.front().data, races.front().name);
+}
+
 void TrackWindows::lapsChanged() {
+    // A new lap brings the chart back to the race.
+    keptOnChart_.clear();
     lapsDirty_ = true;
     scheduleRefresh();
 }
@@ -155,7 +214,9 @@ void TrackWindows::refreshLapChart() {
     if (lapChart_.isNull()) {
         return;
     }
-    if (log_.laps().empty() && reportChart_) {
+    if (!keptOnChart_.empty()) {
+        showRacesOnChart(keptOnChart_);
+    } else if (log_.laps().empty() && reportChart_) {
         lapChart_->showChart(*reportChart_, QDir::toNativeSeparators(reportFile_));
     } else {
         lapChart_->showChart(lapChartData(log_, settings_.targetLapTime),

@@ -3,11 +3,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "track/lap_chart_data.h"
 #include "app/lap_log.h"
+#include "track/lap_chart_data.h"
 
 class QMenu;
 class QMenuBar;
@@ -16,8 +20,15 @@ class QWidget;
 namespace zentavo {
 
 struct Settings;
+class HistoryWindow;
 class LapChartWindow;
 class TrackDisplayWindow;
+
+// A race drawn on the lap chart, and what it is called in the legend.
+struct ChartedRace {
+    LapChartData data;
+    QString name;
+};
 
 // The windows that show the race again beside the main window (the track display and the lap
 // chart) and the CSV export, offered by the View menu. They follow the lap log, and show it
@@ -30,21 +41,31 @@ class TrackWindows : public QObject, public LapLogObserver {
     // The main window owns both the log and this object; the log outlives every call.
     TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow);
 
-    // The View menu: "Track display" (F11), "Lap chart", "Export CSV…".
+    // The View menu: "Track display" (F11), "Lap chart", "History…", "Export CSV…".
     QMenu* addViewMenu(QMenuBar* menuBar);
 
     // The text of the file last opened for reading: when it is a report, its laps are charted
     // while the race lists none.
     void setOpenedFile(const std::string& text, const QString& file);
 
+    // Where the history finds the kept races, and the journals skipped at start-up.
+    void setKeptRaces(std::optional<std::filesystem::path> folder,
+                      std::function<QStringList()> skippedJournals);
+
   public slots:
     void showTrackDisplay();
     void showLapChart();
     void exportCsv();
+    void showHistory();
+    // The kept races of |files| on the lap chart together.
+    void showKeptRaces(const QStringList& files);
+    void keptRacesChanged();
 
   signals:
     // A press on the track display, to be handled as a press of the trigger button.
     void triggerPressed(Qt::MouseButton button);
+    // A kept race to be shown in the report viewer.
+    void openReportRequested(const QString& file);
 
   private:
     void lapsChanged() override;
@@ -53,12 +74,17 @@ class TrackWindows : public QObject, public LapLogObserver {
     void refresh();
     void refreshTrackDisplay();
     void refreshLapChart();
+    void showRacesOnChart(const std::vector<ChartedRace>& races);
 
     LapLog& log_;
     const Settings& settings_;
     QWidget* mainWindow_;
     QPointer<TrackDisplayWindow> trackDisplay_;
     QPointer<LapChartWindow> lapChart_;
+    QPointer<HistoryWindow> history_;
+    std::optional<std::filesystem::path> keptFolder_;
+    std::function<QStringList()> skippedJournals_;
+    std::vector<ChartedRace> keptOnChart_;  // while the chart shows kept races
     std::optional<LapChartData> reportChart_;
     QString reportFile_;
     bool refreshScheduled_ = false;

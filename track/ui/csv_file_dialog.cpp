@@ -1,0 +1,25 @@
+#include "track/ui/csv_file_dialog.h"
+
+#include <QFileDialog>
+
+namespace zentavo {
+
+std::optional<CsvTarget> askCsvFile(QWidget* parent) {
+    QFileDialog dialog(parent);
+    // Qt's own dialog, like the report's, the same on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString thisLanguage = QString::fromUtf8(kThisLanguageFilter);
+    dialog.setNameFilters({QString::fromUtf8(kCommaAndPointFilter), thisLanguage,
+                           QStringLiteral("すべてのファイル (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const CsvKind kind = dialog.selectedNameFilter() == thisLanguage ? CsvKind::ThisLanguage
+                                                                     : CsvKind::CommaAndPoint;
+    return CsvTarget{dialog.selectedFiles().constFirst(), csvStyle(kind, languageDecimalMark())};
+}
+
+}  // namespace zentavo
