@@ -17,6 +17,7 @@
 #include "app/ui/lap_list_box.h"
 #include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
+#include "common/atomic_file.h"
 #include "common/day_clock.h"
 #include "report/kept_races.h"
 #include "settings/settings.h"
@@ -78,6 +79,21 @@ void BM_LapPressWithJournal(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    // The journal holds every lap that was timed.
+    std::size_t journalled = 0;
+    std::error_code error;
+    const std::filesystem::path folder = qEnvironmentVariable("XDG_STATE_HOME").toStdString();
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "zentavo", error)) {
+        const std::optional<std::string> bytes = zentavo::readWholeFile(entry.path());
+        for (const zentavo::JournalEntry& each :
+             zentavo::parseJournal(bytes.value_or("")).entries) {
+            journalled += each.kind == zentavo::JournalEntry::Kind::Lap ? 1 : 0;
+        }
+    }
+    if (journal && journalled < presses.size() + 30) {
+        state.SkipWithError("the journal lacks laps that were pressed");
+    }
+    state.counters["journalled_laps"] = static_cast<double>(journalled);
     state.counters["p50_us"] = percentile(presses, 0.50);
     state.counters["p99_us"] = percentile(presses, 0.99);
 }

@@ -134,6 +134,8 @@ void HistoryWindow::reload() {
 void HistoryWindow::fillTable() {
     const int sortColumn = sorted_->sortColumn();
     const Qt::SortOrder order = sorted_->sortOrder();
+    // Filled apart from the sorted view, which would otherwise sort again at every cell.
+    sorted_->setSourceModel(nullptr);
     model_->clear();
     QStringList headers;
     for (const char* header : kHeaders) {
@@ -157,6 +159,7 @@ void HistoryWindow::fillTable() {
         model_->setItem(r, 6, secondsCell(row.figures.spread));
         model_->setItem(r, 7, hundredthsCell(row.figures.bestThree));
     }
+    sorted_->setSourceModel(model_);
     // Newest first until the user sorts by another column.
     table_->sortByColumn(sortColumn < 0 ? 0 : sortColumn,
                          sortColumn < 0 ? Qt::DescendingOrder : order);
