@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -87,7 +88,10 @@ HistoryWindow::HistoryWindow(std::filesystem::path folder, QStringList skippedJo
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->verticalHeader()->hide();
+    table_->setWordWrap(false);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setDefaultSectionSize(
+        table_->fontMetrics().horizontalAdvance(QStringLiteral("Best 3 laps")) + 16);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* each : {open_, chart_, delete_, export_}) {
@@ -99,7 +103,7 @@ HistoryWindow::HistoryWindow(std::filesystem::path folder, QStringList skippedJo
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
     layout->addWidget(skipped_);
-    resize(760, 480);
+    resize(860, 480);
 
     connect(open_, &QPushButton::clicked, this, &HistoryWindow::openSelected);
     connect(chart_, &QPushButton::clicked, this, &HistoryWindow::chartSelected);
@@ -160,6 +164,13 @@ void HistoryWindow::fillTable() {
         model_->setItem(r, 7, hundredthsCell(row.figures.bestThree));
     }
     sorted_->setSourceModel(model_);
+    const QFontMetrics metrics = table_->fontMetrics();
+    table_->setColumnWidth(0,
+                           metrics.horizontalAdvance(QStringLiteral("2026/12/22  14:05:09")) + 16);
+    for (const int name : {1, 2}) {
+        table_->setColumnWidth(name,
+                               metrics.horizontalAdvance(QStringLiteral("Kestrow Park East")));
+    }
     // Newest first until the user sorts by another column.
     table_->sortByColumn(sortColumn < 0 ? 0 : sortColumn,
                          sortColumn < 0 ? Qt::DescendingOrder : order);
