@@ -537,7 +537,7 @@ void RaceJournal::adopt(const std::vector<JournalEntry>& entries) {
     record(withDetails(JournalEntry::Kind::Restored), false);
 }
 
-void RaceJournal::record(JournalEntry entry, bool keep) {
+void RaceJournal::record(const JournalEntry& entry, bool keep) {
     if (auto failure = file_.append(journalLine(entry)); failure && !warned_) {
         warned_ = true;
         warn_("The race journal cannot be written in " + file_.folder().string() +

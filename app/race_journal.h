@@ -149,7 +149,7 @@ class RaceJournal final : public LapTimerJournal {
     const JournalFile& file() const { return file_; }
 
   private:
-    void record(JournalEntry entry, bool keep = true);
+    void record(const JournalEntry& entry, bool keep = true);
     JournalEntry withDetails(JournalEntry::Kind kind) const;
 
     JournalFile file_;
