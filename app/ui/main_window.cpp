@@ -21,16 +21,19 @@
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/race_keeping.h"
-#include "track/ui/track_windows.h"
 #include "common/ui/file_failure_warning.h"
+#include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
+#include "common/ui/window_fitting.h"
+#include "common/window_fit.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/ui/viewer_loading.h"
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
+#include "track/ui/track_windows.h"
 
 namespace zentavo {
 namespace {
@@ -121,6 +124,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     connect(qApp, &QCoreApplication::aboutToQuit, raceKeeping_, &RaceKeeping::quit);
     buildMenus();
     buildViewMenu();
+    giveMnemonics(*menuBar());
+    openMenuBarOnF10(*this, *menuBar());
     connectHandlers();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
@@ -172,8 +177,10 @@ void MainWindow::buildTick() {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = addMenu(bar, "M_file", QStringLiteral("File"));
-    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport);
-    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport);
+    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, "M_quit", QStringLiteral("Quit"), qApp, &QCoreApplication::quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -183,7 +190,8 @@ void MainWindow::buildMenus() {
 
     QMenu* edit = addMenu(bar, "M_edit", QStringLiteral("Edit"));
     addCommand(edit, "M_edit_sort", QStringLiteral("Sort"), this, &MainWindow::toggleSortedView);
-    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap);
+    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap)
+        ->setShortcut(QKeySequence(Qt::Key_Delete));
 
     QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
@@ -214,12 +222,13 @@ void MainWindow::connectHandlers() {
 
 void MainWindow::startUp() {
     hideSortedList();
+    // Placed first, so that the start-up dialogs open centred over where the window will be.
+    centreOnScreen();
     // The settings are not read yet: the opening screen sees an empty wave directory.
     showOpeningScreen();
     // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
     showConfigurationDialog();
     slotFactory_.prepareFolder(settings_.waveDir);
-    centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
     race_.lapTimer().reset();
     race_.greet();
@@ -251,8 +260,10 @@ void MainWindow::showConfigurationDialog() {
 void MainWindow::hideSortedList() { sortedLapTimes_->hide(); }
 
 void MainWindow::centreOnScreen() {
-    const QRect area = screen()->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    const QRect free = availableAreaFor(*this);
+    const WindowPlace area{free.x(), free.y(), free.width(), free.height()};
+    const WindowPlace place = centredOver(width(), height(), area, area);
+    move(place.x, place.y);
 }
 
 // A press of any button on the trigger; the second press of a quick pair arrives as a

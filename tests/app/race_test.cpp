@@ -139,15 +139,18 @@ struct Rig {
     std::vector<std::string> singleFiles() const {
         std::vector<std::string> files;
         for (const std::string& entry : single.log) {
-            if (entry.rfind("FileName=", 0) == 0) {
-                files.push_back(entry.substr(9));
+            if (entry.rfind("open ", 0) == 0) {
+                files.push_back(entry.substr(5));
             }
         }
         return files;
     }
 
-    std::ptrdiff_t logPosition(const std::string& entry) const {
-        return std::find(log.begin(), log.end(), entry) - log.begin();
+    // Where the first entry that begins with |start| stands in the log.
+    std::ptrdiff_t logPosition(const std::string& start) const {
+        return std::find_if(log.begin(), log.end(),
+                            [&](const std::string& entry) { return entry.rfind(start, 0) == 0; }) -
+               log.begin();
     }
 
     Settings settings;
@@ -230,12 +233,12 @@ TEST(Race, PausesTheTickWhileTheAnnouncementIsPrepared) {
     rig.log.clear();
     rig.lap(13 * kSecond);
     std::vector<std::string> closing(rig.log.begin(), rig.log.begin() + kSequenceSlots + 1);
-    EXPECT_EQ(closing.front(), "slot0:Close");
-    EXPECT_EQ(closing[kSequenceSlots - 1], "slot25:Close");
+    EXPECT_EQ(closing.front(), "slot0:close");
+    EXPECT_EQ(closing[kSequenceSlots - 1], "slot25:close");
     EXPECT_EQ(closing.back(), "tick=off");
-    EXPECT_LT(rig.logPosition("tick=off"), rig.logPosition("slot0:Open"));
+    EXPECT_LT(rig.logPosition("tick=off"), rig.logPosition("slot0:open "));
     EXPECT_EQ(rig.log.back(), "tick=on");
-    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:Play");
+    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:play");
 }
 
 TEST(Race, ASlowLapInStyleZeroGetsARemarkInstead) {
@@ -253,14 +256,14 @@ TEST(Race, ASlowLapInStyleZeroGetsARemarkInstead) {
     EXPECT_EQ(rig.singleFiles(), std::vector<std::string>{"/w/110.wav"});
     EXPECT_EQ(rig.log[kSequenceSlots], "tick=off");
     EXPECT_EQ(rig.log.back(), "tick=on");
-    EXPECT_EQ(rig.log[rig.log.size() - 2], "single:Play");
+    EXPECT_EQ(rig.log[rig.log.size() - 2], "single:play");
 
     // Index 8: silence, after the slots have been closed all the same.
     rig.single.log.clear();
     rig.log.clear();
     rig.lap(20 * kSecond);
     EXPECT_THAT(rig.single.log, IsEmpty());
-    EXPECT_EQ(rig.log.front(), "slot0:Close");
+    EXPECT_EQ(rig.log.front(), "slot0:close");
     EXPECT_EQ(rig.log.back(), "tick=on");
     EXPECT_EQ(rig.remarks.drawn, 2);
 }
@@ -273,10 +276,7 @@ TEST(Race, SilentStylesSayOnlyTheFinishCall) {
         rig.settings.raceTime = 0.0F;
         rig.start();
         rig.lap(12 * kSecond);
-        EXPECT_THAT(rig.log, ElementsAre("single:close", "single:Notify=0", "single:Wait=1",
-                                         "single:Shareable=0", "single:DeviceType=WaveAudio",
-                                         "single:FileName=/w/078.wav", "single:Open", "single:Prep",
-                                         "single:Play"));
+        EXPECT_THAT(rig.log, ElementsAre("single:close", "single:open /w/078.wav", "single:play"));
     }
 }
 
@@ -322,7 +322,7 @@ TEST(Race, ANewLapCutsOffTheAnnouncementStillPlaying) {
     rig.lap(20 * kSecond);
     EXPECT_EQ(rig.sequenceClips(), "012 075 031 072");
     EXPECT_EQ(rig.log.back(), "tick=on");
-    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:Play");
+    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:play");
 }
 
 }  // namespace

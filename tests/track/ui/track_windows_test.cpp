@@ -166,16 +166,16 @@ class TestTrackWindows : public QObject {
         for (const QAction* action : window_->menuBar()->actions()) {
             bar << action->text();
         }
-        QCOMPARE(bar, QStringList({"File", "Restart", "Stop", "Clear", "Edit", "Set", "View"}));
+        QCOMPARE(bar,
+                 QStringList({"&File", "&Restart", "&Stop", "&Clear", "&Edit", "Se&t", "&View"}));
         const QMenu* view = window_->menuBar()->actions().last()->menu();
         QVERIFY(view != nullptr);
         QStringList items;
         for (const QAction* action : view->actions()) {
             items << action->text();
         }
-        QCOMPARE(items,
-                 QStringList({"Track display", "Lap chart", QString::fromUtf8("History\u2026"),
-                              QString::fromUtf8("Export CSV\u2026")}));
+        QCOMPARE(items, QStringList({"&Track display", "&Lap chart", QString::fromUtf8("&History\u2026"),
+                                     QString::fromUtf8("&Export CSV\u2026")}));
         QCOMPARE(view->actions().first()->shortcut(), QKeySequence(Qt::Key_F11));
     }
 
