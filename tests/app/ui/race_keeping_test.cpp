@@ -1,5 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QTableView>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +218,30 @@ class TestRaceKeeping : public QObject {
         QVERIFY2(window_->restoreQuestion.startsWith("The last race (1 laps, "),
                  qPrintable(window_->restoreQuestion));
         QCOMPARE(filesIn(racesFolder()).size(), std::size_t{2});
+    }
+
+    // View > History follows the races as they are kept, and opens one in the viewer and on the
+    // lap chart.
+    void theHistoryFollowsTheKeptRacesAndOpensThem() {
+        openWindow();
+        const std::string date = startRace();
+        lap(12 * kSecond);
+        command("M_view_history")->trigger();
+        auto* history = control<QWidget>(*window_, "historyWindow");
+        auto* table = control<QTableView>(*history, "historyTable");
+        QCOMPARE(table->model()->rowCount(), 0);
+        command("M_stop")->trigger();
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(table->model()->index(0, 0).data().toString(), QString::fromStdString(date));
+
+        table->selectRow(0);
+        QTest::mouseClick(control<QPushButton>(*history, "historyOpen"), Qt::LeftButton);
+        QTRY_VERIFY(control<QWidget>(*window_, "Form4")->isVisible());
+        QTest::mouseClick(control<QPushButton>(*history, "historyChart"), Qt::LeftButton);
+        auto* chart = window_->findChild<QChartView*>();
+        QVERIFY(chart != nullptr);
+        QVERIFY2(chart->chart()->title().contains(QString::fromStdString(date)),
+                 qPrintable(chart->chart()->title()));
     }
 
     void aRaceNotRestoredIsKeptAndTheListsStayEmpty() {
