@@ -158,6 +158,8 @@ std::optional<std::string_view> openedLine(std::string_view line) {
     return hex8(crc32(body)) == line.substr(tab + 1) ? std::optional(body) : std::nullopt;
 }
 
+bool isMarkKind(char kind) { return kind == 'K' || kind == 'A'; }
+
 bool isEndKind(char kind) { return kind == 'T' || kind == 'C' || kind == 'Q' || kind == 'R'; }
 
 std::optional<JournalEntry> entryOf(std::string_view body) {
@@ -193,6 +195,8 @@ std::optional<JournalEntry> entryOf(std::string_view body) {
             return std::nullopt;
         }
         entry.row = *row;
+        return entry;
+    } else if (isMarkKind(kind) && fields.size() == 1) {
         return entry;
     } else if (isEndKind(kind) && fields.size() == 3) {
         details = 1;
@@ -255,6 +259,9 @@ std::string journalLine(const JournalEntry& entry) {
             break;
         case JournalEntry::Kind::Delete:
             add(numberText(entry.row));
+            return sealed(std::move(body));
+        case JournalEntry::Kind::Kept:
+        case JournalEntry::Kind::Adopted:
             return sealed(std::move(body));
         default:
             break;
@@ -333,8 +340,17 @@ std::optional<FinishedRace> JournalModel::apply(const JournalEntry& entry) {
             rows_.clear();
             return ended;
         }
+        case Kind::Kept:
+            if (!ended_.empty()) {
+                ended_.back().second = true;
+            }
+            return std::nullopt;
+        case Kind::Adopted:
+            adopting_ = true;
+            return std::nullopt;
         case Kind::Restored:
             endOpenRace(false);
+            adopting_ = false;
             return std::nullopt;
         default:
             if (open) {
@@ -351,10 +367,26 @@ std::optional<FinishedRace> JournalModel::endOpenRace(bool keep) {
     }
     races_.back().open = false;
     FinishedRace race = raceOf(races_.size() - 1);
-    if (!keep || race.laps.empty()) {
+    if (race.laps.empty()) {
+        return std::nullopt;
+    }
+    // An earlier session's races are kept already.
+    const bool toKeep = keep && !adopting_;
+    ended_.emplace_back(race, !toKeep);
+    if (!toKeep) {
         return std::nullopt;
     }
     return race;
+}
+
+std::vector<FinishedRace> JournalModel::unkeptRaces() const {
+    std::vector<FinishedRace> races;
+    for (const auto& [race, kept] : ended_) {
+        if (!kept) {
+            races.push_back(race);
+        }
+    }
+    return races;
 }
 
 FinishedRace JournalModel::raceOf(std::size_t race) const {
@@ -531,13 +563,16 @@ void RaceJournal::quit() {
 }
 
 void RaceJournal::adopt(const std::vector<JournalEntry>& entries) {
+    JournalEntry adopted;
+    adopted.kind = JournalEntry::Kind::Adopted;
+    record(adopted);
     for (const JournalEntry& entry : entries) {
-        record(entry, false);
+        record(entry);
     }
-    record(withDetails(JournalEntry::Kind::Restored), false);
+    record(withDetails(JournalEntry::Kind::Restored));
 }
 
-void RaceJournal::record(const JournalEntry& entry, bool keep) {
+void RaceJournal::record(const JournalEntry& entry) {
     if (auto failure = file_.append(journalLine(entry)); failure && !warned_) {
         warned_ = true;
         warn_("The race journal cannot be written in " + file_.folder().string() +
@@ -545,8 +580,17 @@ void RaceJournal::record(const JournalEntry& entry, bool keep) {
               "them.\n\n" +
               *failure);
     }
-    if (std::optional<FinishedRace> ended = model_.apply(entry); ended && keep) {
-        allKept_ = keeper_.keep(*ended) && allKept_;
+    const std::optional<FinishedRace> ended = model_.apply(entry);
+    if (!ended) {
+        return;
+    }
+    // Noted once the race is on the disk, so that a crash before it keeps the race then.
+    if (keeper_.keep(*ended)) {
+        JournalEntry kept;
+        kept.kind = JournalEntry::Kind::Kept;
+        record(kept);
+    } else {
+        allKept_ = false;
     }
 }
 
@@ -629,9 +673,10 @@ void JournalRecovery::readJournal(const fs::path& file) {
     spent_.push_back(file);
     JournalModel model;
     for (const JournalEntry& entry : read.entries) {
-        if (std::optional<FinishedRace> ended = model.apply(entry)) {
-            races_.push_back(std::move(*ended));
-        }
+        model.apply(entry);
+    }
+    for (FinishedRace& race : model.unkeptRaces()) {
+        races_.push_back(std::move(race));
     }
     std::optional<FinishedRace> open = model.openRace();
     if (!open || open->laps.empty()) {
@@ -669,6 +714,9 @@ void replayJournal(const std::vector<JournalEntry>& entries, LapTimer& lapTimer,
                 break;
             case Kind::Clear:
                 lapTimer.clear();
+                break;
+            case Kind::Kept:
+            case Kind::Adopted:
                 break;
             default:
                 lapTimer.stop();

@@ -16,8 +16,9 @@
 namespace zentavo {
 
 // One entry of the journal of a session: each start press, listed lap, Del, Stop and Clear, the
-// Quit that ends the session and the end of a race brought back from an earlier session's
-// journal. A journal replayed entry by entry rebuilds the lists and figures exactly.
+// Quit that ends the session, the note that the race just ended is kept, and the bounds of an
+// earlier session's entries taken over with a restored race (whose races are kept already). A
+// journal replayed entry by entry rebuilds the lists and figures exactly.
 struct JournalEntry {
     enum class Kind : char {
         Start = 'S',
@@ -26,6 +27,8 @@ struct JournalEntry {
         Stop = 'T',
         Clear = 'C',
         Quit = 'Q',
+        Kept = 'K',
+        Adopted = 'A',
         Restored = 'R'
     };
     Kind kind = Kind::Start;
@@ -64,6 +67,8 @@ class JournalModel {
 
     // The race in progress (started, not yet ended) with its laps so far; nullopt when none.
     std::optional<FinishedRace> openRace() const;
+    // The races with laps that ended with no note that they were kept.
+    std::vector<FinishedRace> unkeptRaces() const;
 
   private:
     struct Row {
@@ -79,6 +84,9 @@ class JournalModel {
 
     std::vector<RaceDetails> races_;
     std::vector<Row> rows_;
+    // Each race with laps as it ended, and whether it is kept.
+    std::vector<std::pair<FinishedRace, bool>> ended_;
+    bool adopting_ = false;
 };
 
 // The journal file of this session, made on its first entry, locked so that another instance
@@ -149,7 +157,7 @@ class RaceJournal final : public LapTimerJournal {
     const JournalFile& file() const { return file_; }
 
   private:
-    void record(const JournalEntry& entry, bool keep = true);
+    void record(const JournalEntry& entry);
     JournalEntry withDetails(JournalEntry::Kind kind) const;
 
     JournalFile file_;

@@ -34,10 +34,14 @@ using testing::TemporaryFolder;
 class KeptList final : public RaceKeeper {
   public:
     bool keep(const FinishedRace& race) override {
+        if (failing) {
+            return false;
+        }
         races.push_back(race);
         return true;
     }
     std::vector<FinishedRace> races;
+    bool failing = false;
 };
 
 std::string fileText(const fs::path& file) {
@@ -80,6 +84,8 @@ TEST(RaceJournalTest, EntriesReadBackAsTheyWereWritten) {
         {Kind::Clear, "", 0, 0, 0, 0, "a", "b"},
         {Kind::Restored, "", 0, 0, 0, 0, "a", "b"},
         {Kind::Quit, "", 0, 0, 0, 0, "a", "b"},
+        {Kind::Kept, "", 0, 0, 0, 0, "", ""},
+        {Kind::Adopted, "", 0, 0, 0, 0, "", ""},
     };
     std::string bytes = journalHeaderLine();
     for (const JournalEntry& entry : entries) {
@@ -90,7 +96,7 @@ TEST(RaceJournalTest, EntriesReadBackAsTheyWereWritten) {
     EXPECT_THAT(read.damage, IsEmpty());
     EXPECT_FALSE(read.tornTail);
     // One line an entry, whatever its texts hold.
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 9);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 11);
 }
 
 // Deleted laps, a lap under the short-lap rule, a limit changed in the middle, a second race
@@ -286,9 +292,9 @@ TEST(RaceJournalTest, RecoverySkipsWhatItCannotReadAndChangesNothing) {
         EXPECT_EQ(recovery.unclosed()->laps, 1U);
         EXPECT_EQ(restoreQuestion(*recovery.unclosed()),
                   "The last race (1 laps, 2026/12/22  10:00:00) was not closed. Restore it?");
-        // Both races of the crashed session are to be kept, the closed one too.
-        ASSERT_THAT(recovery.races(), SizeIs(2));
-        EXPECT_EQ(recovery.races()[1].laps, (std::vector<LapRow>{{"1", "14"}}));
+        // The closed race is kept already; the open one is to be kept.
+        ASSERT_THAT(recovery.races(), SizeIs(1));
+        EXPECT_EQ(recovery.races()[0].laps, (std::vector<LapRow>{{"1", "14"}}));
     }
     const bool root = ::geteuid() == 0;  // root reads a file without permissions
     std::vector<std::string> expected = {"journal-damaged.log", "journal-empty.log",
@@ -303,6 +309,45 @@ TEST(RaceJournalTest, RecoverySkipsWhatItCannotReadAndChangesNothing) {
     EXPECT_EQ(fileText(folder.path() / "journal-damaged.log").size(), crashedBytes.size());
     EXPECT_TRUE(fs::exists(folder.path() / "journal-empty.log"));
     EXPECT_EQ(running.journalBytes().empty(), false);
+}
+
+// A race that ended but could not be kept is kept by the next start; one that was kept is not
+// kept again (it may have been deleted since), nor are the races of a session taken over.
+TEST(RaceJournalTest, RecoveryKeepsTheEndedRacesThatWereNotKept) {
+    const TemporaryFolder folder;
+    std::vector<JournalEntry> firstSession;
+    {
+        JournalledRig crashed(folder.path());
+        crashed.race({12 * RaceRig::kSecond});
+        crashed.timer.stop();
+        crashed.kept.failing = true;
+        crashed.race({13 * RaceRig::kSecond});
+        crashed.timer.stop();
+        crashed.kept.failing = false;
+        crashed.race({14 * RaceRig::kSecond});
+        firstSession = entriesOf(crashed.journalBytes());
+    }
+    {
+        JournalRecovery recovery(folder.path());
+        ASSERT_THAT(recovery.races(), SizeIs(2));
+        EXPECT_EQ(recovery.races()[0].laps, (std::vector<LapRow>{{"1", "13"}}));
+        EXPECT_EQ(recovery.races()[1].laps, (std::vector<LapRow>{{"1", "14"}}));
+        recovery.removeSpentJournals();
+    }
+    {
+        JournalledRig restored(folder.path());
+        replayJournal(firstSession, restored.timer, restored.lists, restored.view);
+        restored.journal.adopt(firstSession);
+        restored.race({15 * RaceRig::kSecond});
+        EXPECT_THAT(restored.kept.races, IsEmpty());
+    }
+    const JournalRecovery recovery(folder.path());
+    ASSERT_THAT(recovery.races(), SizeIs(1));
+    EXPECT_EQ(recovery.races()[0].laps, (std::vector<LapRow>{{"1", "15"}}));
+    ASSERT_TRUE(recovery.unclosed());
+    RaceRig replayed;
+    replayJournal(recovery.unclosed()->entries, replayed.timer, replayed.lists, replayed.view);
+    EXPECT_THAT(replayed.view.list1, ElementsAre("12", "13", "14", "15"));
 }
 
 TEST(RaceJournalTest, SpentJournalsAreRemovedOnlyWhenAskedAndARunningOneIsNot) {
