@@ -2,11 +2,12 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QTableView>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <ctime>
@@ -242,6 +243,34 @@ class TestRaceKeeping : public QObject {
         QVERIFY(chart != nullptr);
         QVERIFY2(chart->chart()->title().contains(QString::fromStdString(date)),
                  qPrintable(chart->chart()->title()));
+    }
+
+    // Folders that take nothing: the laps are timed and listed, and each folder is named in one
+    // warning that waits for no answer.
+    void foldersThatTakeNothingAreNamedOnceAndTimingGoesOn() {
+        openWindow();
+        QVERIFY(home_->makeUnwritable());
+        press();
+        lap(12 * kSecond);
+        lap(13 * kSecond);
+        command("M_stop")->trigger();
+        press();
+        lap(14 * kSecond);
+        command("M_stop")->trigger();
+        QCoreApplication::processEvents();
+        home_->makeWritable();
+        QCOMPARE(texts(list("List1")), QStringList({"12", "13", "14"}));
+        QStringList warnings;
+        for (const QMessageBox* box : window_->findChildren<QMessageBox*>("keepingWarning")) {
+            QVERIFY(box->isVisible());
+            QCOMPARE(box->windowModality(), Qt::NonModal);
+            warnings << box->text();
+        }
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings[0].contains(QString::fromStdString(stateFolder().string())),
+                 qPrintable(warnings[0]));
+        QVERIFY2(warnings[1].contains(QString::fromStdString(racesFolder().string())),
+                 qPrintable(warnings[1]));
     }
 
     void aRaceNotRestoredIsKeptAndTheListsStayEmpty() {
