@@ -12,7 +12,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "common/install_paths.h"
+#include "settings/settings_location.h"
 #include "common/number_text.h"
 
 namespace zentavo {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
-#include "common/install_paths.h"
+#include "settings/settings_location.h"
 #include "common/number_text.h"
 #include "common/regular_file.h"
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/atomic_file.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -94,6 +95,18 @@ std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitNam
 std::optional<std::string> writeLapsCsvFile(const std::filesystem::path& file,
                                             std::string_view csv) {
     return writeFileAtomically(file, csv);
+}
+
+void exportLapsCsv(CsvExportView& view, const LapLog& log, const Settings& settings) {
+    const std::optional<CsvTarget> target = view.askCsvFile();
+    if (!target) {
+        return;
+    }
+    const std::string csv =
+        lapsCsv(log.laps(), settings.circuitName, settings.driverName, target->style);
+    if (auto failure = writeLapsCsvFile(target->file, csv)) {
+        view.warnFileFailure({FileAction::ExportCsv, target->file, std::move(*failure)});
+    }
 }
 
 }  // namespace zentavo

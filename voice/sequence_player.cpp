@@ -60,7 +60,7 @@ void SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
 
 // A clip that does not open is looked for under its alternate names, one by one.
 void SequencePlayer::openAlternate(ClipSlot& slot, const ClipName& clip) {
-    for (int number = 1; number <= kAlternateNames; ++number) {
+    for (int number = 1; number <= kAlternateClips; ++number) {
         slot.open(alternateClipPath(settings_.waveDir, clip, number));
         if (slot.status() == ClipStatus::Open) {
             return;

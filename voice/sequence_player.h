@@ -16,7 +16,6 @@ namespace zentavo {
 class SequencePlayer {
   public:
     using Slots = std::array<ClipSlot*, kSequenceSlots>;
-    static constexpr int kAlternateNames = 7;
 
     // The slots belong to the window; the player installs their completion handlers and
     // removes them again when it goes. The wave directory is read at each open.

@@ -10,9 +10,9 @@
 
 #include "app/ui/main_window.h"
 #include "common/day_clock.h"
-#include "common/install_paths.h"
 #include "common/ui/window_fitting.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 #include "splash/opening_screen.h"
 #include "splash/ui/program_icon.h"
 #include "voice/audio/sdl_audio.h"

@@ -203,7 +203,7 @@ void MainWindow::buildMenus() {
 
 // The View menu after Set; a press on the track display is a press of the trigger.
 void MainWindow::buildViewMenu() {
-    trackWindows_ = new TrackWindows(lapLog_, settings_, this);
+    trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
     trackWindows_->setKeptRaces(raceKeeping_->keptRacesFolder(),
@@ -221,17 +221,7 @@ void MainWindow::connectHandlers() {
 }
 
 void MainWindow::startUp() {
-    hideSortedList();
-    // Placed first, so that the start-up dialogs open centred over where the window will be.
-    centreOnScreen();
-    // The settings are not read yet: the opening screen sees an empty wave directory.
-    showOpeningScreen();
-    // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
-    showConfigurationDialog();
-    slotFactory_.prepareFolder(settings_.waveDir);
-    // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
-    race_.lapTimer().reset();
-    race_.greet();
+    zentavo::startUp(*this, race_, slotFactory_, settings_);
     // Asked once the window is up.
     QTimer::singleShot(0, this, &MainWindow::offerRestore);
 }
@@ -316,7 +306,6 @@ void MainWindow::deleteSelectedLap() { race_.lapLists().deleteSelectedLap(); }
 
 void MainWindow::appendLapTime(const std::string& text) {
     lapTimes_->addItem(QString::fromStdString(text));
-    lapLog_.lapTimeListed(text);
 }
 
 void MainWindow::insertSortedLapTime(int row, const std::string& text) {
@@ -327,7 +316,6 @@ void MainWindow::removeSortedLapTime(int row) { sortedLapTimes_->removeRow(row);
 
 void MainWindow::appendLapNumber(const std::string& text) {
     lapNumbers_->addItem(QString::fromStdString(text));
-    lapLog_.lapNumberListed(text);
 }
 
 int MainWindow::lapTimeCount() const { return lapTimes_->count(); }
@@ -340,10 +328,7 @@ void MainWindow::selectLapTimeRow(int row) { lapTimes_->setCurrentRow(row); }
 
 void MainWindow::selectLapNumberRow(int row) { lapNumbers_->setCurrentRow(row); }
 
-void MainWindow::removeLapTimeRow(int row) {
-    lapTimes_->removeRow(row);
-    lapLog_.lapRemoved(row);
-}
+void MainWindow::removeLapTimeRow(int row) { lapTimes_->removeRow(row); }
 
 void MainWindow::removeLapNumberRow(int row) { lapNumbers_->removeRow(row); }
 
@@ -362,14 +347,12 @@ void MainWindow::clearLists() {
     lapTimes_->clear();
     lapNumbers_->clear();
     sortedLapTimes_->clear();
-    lapLog_.listsCleared();
 }
 
 void MainWindow::setFigureCaption(int index, const std::string& caption) {
     if (index >= 0 && index < static_cast<int>(figures_.size())) {
         figures_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
     }
-    lapLog_.figureShown(index, caption);
 }
 
 void MainWindow::setLapClockText(const std::string& text) {
@@ -378,31 +361,28 @@ void MainWindow::setLapClockText(const std::string& text) {
 
 void MainWindow::setRaceClockText(const std::string& text) {
     raceClock_->setText(QString::fromStdString(text));
-    lapLog_.raceClockShown(text);
 }
 
 std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }
 
 void MainWindow::setTickInterval(int milliseconds) {
-    tickInterval_ = milliseconds;
+    tickRule_.setInterval(milliseconds);
     applyTick();
 }
 
 void MainWindow::setTickSwitch(bool on) {
-    tickSwitch_ = on;
+    tickRule_.setSwitch(on);
     applyTick();
 }
 
-// The tick runs only while it has an interval and its switch is on. While the race waits a
-// tick changes nothing, so it stays set but idle and the program sleeps.
+// A running tick is started again only when its interval changed, so it keeps its beat.
 void MainWindow::applyTick() {
-    tick_->setIdle(race_.lapTimer().waiting());
-    if (tickInterval_ > 0 && tickSwitch_) {
-        if (!tick_->isActive() || tick_->interval() != tickInterval_) {
-            tick_->start(tickInterval_);
-        }
-    } else {
+    const TickPlan plan = tickRule_.plan(race_.lapTimer().waiting());
+    tick_->setIdle(plan.idle);
+    if (!plan.runs) {
         tick_->stop();
+    } else if (!tick_->isActive() || tick_->interval() != plan.interval) {
+        tick_->start(plan.interval);
     }
 }
 

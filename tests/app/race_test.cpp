@@ -13,40 +13,19 @@
 #include "app/lap_lists.h"
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
+#include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
 
 namespace zentavo {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::FakeRaceView;
 using ::testing::IsEmpty;
 using testing::RecordingClipSlot;
 
 constexpr Micros kSecond = 1'000'000;
 constexpr Micros kHundredth = 10'000;
-
-// The window as the lap timer sees it; the tick switch goes into the slots' log.
-class FakeLapTimerView final : public LapTimerView {
-  public:
-    explicit FakeLapTimerView(std::vector<std::string>& log) : log_(log) {}
-    void appendLapTime(const std::string&) override {}
-    void insertSortedLapTime(int, const std::string&) override {}
-    void removeSortedLapTime(int) override {}
-    void appendLapNumber(const std::string&) override {}
-    void selectNewestLapTime() override {}
-    void selectNewestLapNumber() override {}
-    void clearLists() override {}
-    void setFigureCaption(int, const std::string&) override {}
-    void setLapClockText(const std::string&) override {}
-    void setRaceClockText(const std::string& text) override { raceClock_ = text; }
-    std::string raceClockText() const override { return raceClock_; }
-    void setTickInterval(int) override {}
-    void setTickSwitch(bool on) override { log_.push_back(on ? "tick=on" : "tick=off"); }
-
-  private:
-    std::vector<std::string>& log_;
-    std::string raceClock_;
-};
 
 // Hands out the given draws, then 0.
 class ScriptedRemarks final : public RemarkSource {
@@ -62,20 +41,6 @@ class ScriptedRemarks final : public RemarkSource {
     }
     std::deque<double> draws;
     int drawn = 0;
-};
-
-// Lists that hold nothing: the voice does not look at them.
-class EmptyLapListsView final : public LapListsView {
-  public:
-    int lapTimeCount() const override { return 0; }
-    int selectedLapTimeRow() const override { return -1; }
-    int selectedLapNumberRow() const override { return -1; }
-    void selectLapTimeRow(int) override {}
-    void selectLapNumberRow(int) override {}
-    void removeLapTimeRow(int) override {}
-    void removeLapNumberRow(int) override {}
-    bool sortedViewShown() const override { return false; }
-    void showSortedView(bool) override {}
 };
 
 // Recording slots that find every clip of the voice folder "/w", named in the order the race
@@ -109,6 +74,8 @@ struct Rig {
         settings.callLapCount = true;
         settings.targetLapTime = 15.0F;
         settings.raceTime = 600.0F;
+        // The tick switch goes into the slots' log.
+        view.tickSwitched = [this](bool on) { log.push_back(on ? "tick=on" : "tick=off"); };
         race.lapTimer().reset();
     }
 
@@ -156,12 +123,11 @@ struct Rig {
     Settings settings;
     std::vector<std::string> log;
     ManualDayClock clock;
-    FakeLapTimerView view{log};
-    EmptyLapListsView lists;
+    FakeRaceView view;
     VoiceFolderSlots factory{log};
     std::unique_ptr<ScriptedRemarks> scriptedRemarks = std::make_unique<ScriptedRemarks>();
     ScriptedRemarks& remarks = *scriptedRemarks;
-    Race race{view, lists, clock, settings, factory, std::move(scriptedRemarks)};
+    Race race{view, view, clock, settings, factory, std::move(scriptedRemarks)};
     std::vector<RecordingClipSlot*> slots{factory.made.begin(),
                                           factory.made.begin() + kSequenceSlots};
     RecordingClipSlot& single = *factory.made.back();

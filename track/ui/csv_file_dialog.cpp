@@ -1,10 +1,11 @@
 #include "track/ui/csv_file_dialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 
 namespace zentavo {
 
-std::optional<CsvTarget> askCsvFile(QWidget* parent) {
+std::optional<CsvTarget> chooseCsvFile(QWidget* parent) {
     QFileDialog dialog(parent);
     // Qt's own dialog, like the report's, the same on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -19,7 +20,9 @@ std::optional<CsvTarget> askCsvFile(QWidget* parent) {
     }
     const CsvKind kind = dialog.selectedNameFilter() == thisLanguage ? CsvKind::ThisLanguage
                                                                      : CsvKind::CommaAndPoint;
-    return CsvTarget{dialog.selectedFiles().constFirst(), csvStyle(kind, languageDecimalMark())};
+    const QString file = dialog.selectedFiles().constFirst();
+    return CsvTarget{std::filesystem::path(QFile::encodeName(file).toStdString()),
+                     csvStyle(kind, languageDecimalMark())};
 }
 
 }  // namespace zentavo

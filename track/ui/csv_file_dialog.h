@@ -13,13 +13,8 @@ namespace zentavo {
 inline constexpr const char* kCommaAndPointFilter = "CSV (comma, decimal point) (*.csv)";
 inline constexpr const char* kThisLanguageFilter = "CSV for this language's spreadsheets (*.csv)";
 
-struct CsvTarget {
-    QString file;
-    CsvStyle style;
-};
-
 // The save dialog of a CSV (Qt's own, like the report's): the file and the kind chosen in its
 // type list; nullopt when cancelled.
-std::optional<CsvTarget> askCsvFile(QWidget* parent);
+std::optional<CsvTarget> chooseCsvFile(QWidget* parent);
 
 }  // namespace zentavo

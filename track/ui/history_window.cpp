@@ -262,7 +262,7 @@ void HistoryWindow::deleteSelected() {
 }
 
 void HistoryWindow::exportTable() {
-    const std::optional<CsvTarget> target = askCsvFile(this);
+    const std::optional<CsvTarget> target = chooseCsvFile(this);
     if (!target) {
         return;
     }
@@ -273,11 +273,11 @@ void HistoryWindow::exportTable() {
         shown.push_back(rows_[static_cast<std::size_t>(race)]);
     }
     const std::string csv = historyCsv(shown, target->style);
-    if (const auto failure = writeLapsCsvFile(
-            std::filesystem::path(QFile::encodeName(target->file).toStdString()), csv)) {
-        QMessageBox::warning(this, QStringLiteral("Zentavo History"),
-                             QStringLiteral("The table could not be saved to %1.\n\n%2")
-                                 .arg(QDir::toNativeSeparators(target->file), text(*failure)));
+    if (const auto failure = writeLapsCsvFile(target->file, csv)) {
+        QMessageBox::warning(
+            this, QStringLiteral("Zentavo History"),
+            QStringLiteral("The table could not be saved to %1.\n\n%2")
+                .arg(QDir::toNativeSeparators(fileText(target->file)), text(*failure)));
     }
 }
 

@@ -8,13 +8,13 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QWindow>
 #include <filesystem>
 #include <string>
 
 #include "common/regular_file.h"
+#include "common/ui/file_failure_warning.h"
 #include "report/kept_races.h"
 #include "settings/settings.h"
 #include "track/csv_export.h"
@@ -101,20 +101,12 @@ void TrackWindows::setOpenedFile(const std::string& text, const QString& file) {
     }
 }
 
-void TrackWindows::exportCsv() {
-    const std::optional<CsvTarget> target = askCsvFile(mainWindow_);
-    if (!target) {
-        return;
-    }
-    const QString& file = target->file;
-    const std::string csv =
-        lapsCsv(log_.laps(), settings_.circuitName, settings_.driverName, target->style);
-    if (const auto failure = writeLapsCsvFile(toPath(file), csv)) {
-        QMessageBox::warning(
-            mainWindow_, QStringLiteral("Zentavo File Save"),
-            QStringLiteral("The laps could not be saved to %1.\n\n%2")
-                .arg(QDir::toNativeSeparators(file), QString::fromStdString(*failure)));
-    }
+void TrackWindows::exportCsv() { exportLapsCsv(*this, log_, settings_); }
+
+std::optional<CsvTarget> TrackWindows::askCsvFile() { return chooseCsvFile(mainWindow_); }
+
+void TrackWindows::warnFileFailure(const FileFailure& failure) {
+    showFileFailureWarning(mainWindow_, failure);
 }
 
 void TrackWindows::setKeptRaces(std::optional<std::filesystem::path> folder,

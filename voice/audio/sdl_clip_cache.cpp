@@ -1,7 +1,6 @@
 #include "voice/audio/sdl_clip_cache.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/regular_file.h"
 #include "voice/clip_catalogue.h"
+#include "voice/clip_names.h"
 
 namespace zentavo {
 namespace {
@@ -20,57 +21,29 @@ namespace {
 constexpr std::uint64_t kPreparedBytesBudget = 128ULL << 20;
 // Samples handed to the format converter at a time, so that its buffers stay small.
 constexpr int kConversionChunkBytes = 64 << 10;
-constexpr int kMostAlternates = 7;
 
 std::int64_t modifiedNanos(const struct stat& info) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-ClipStatus statusOfStatError(int error) {
-    return error == ENOENT || error == ENOTDIR ? ClipStatus::Missing : ClipStatus::Unreadable;
-}
-
-// A clip file opened for reading; only ever a regular file, so that no read can block on a
-// pipe or a device, and without waiting for a writer while it opens.
+// A clip file opened for reading, only ever a regular one.
 class ClipFile {
   public:
-    explicit ClipFile(const std::string& path) {
-        struct stat before {};
-        if (::stat(path.c_str(), &before) != 0) {
-            status_ = statusOfStatError(errno);
-            return;
-        }
-        if (!S_ISREG(before.st_mode)) {
-            status_ = ClipStatus::Unreadable;
-            return;
-        }
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat opened {};
-        // The name may have been given to another file since it was looked at.
-        if (descriptor_ < 0 || ::fstat(descriptor_, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            opened.st_ino != before.st_ino || opened.st_dev != before.st_dev) {
-            status_ = ClipStatus::Unreadable;
-            return;
-        }
-        size_ = static_cast<std::uint64_t>(opened.st_size);
-        status_ = ClipStatus::Open;
-    }
-    ~ClipFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    ClipFile(const ClipFile&) = delete;
-    ClipFile& operator=(const ClipFile&) = delete;
+    explicit ClipFile(const std::string& path) : file_(path) {}
 
-    ClipStatus status() const { return status_; }
-    std::uint64_t size() const { return size_; }
+    ClipStatus status() const {
+        if (file_.isOpen()) {
+            return ClipStatus::Open;
+        }
+        return file_.isMissing() ? ClipStatus::Missing : ClipStatus::Unreadable;
+    }
+    std::uint64_t size() const { return file_.size(); }
 
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
         std::size_t done = 0;
         while (done < into.size()) {
-            const ssize_t count = ::pread(descriptor_, into.data() + done, into.size() - done,
-                                          static_cast<off_t>(offset + done));
+            const ssize_t count = ::pread(file_.descriptor(), into.data() + done,
+                                          into.size() - done, static_cast<off_t>(offset + done));
             if (count < 0 && errno == EINTR) {
                 continue;
             }
@@ -85,13 +58,11 @@ class ClipFile {
     WaveLayout layout() const {
         return inspectWave([this](std::uint64_t offset,
                                   std::span<std::uint8_t> into) { return readAt(offset, into); },
-                           size_);
+                           file_.size());
     }
 
   private:
-    int descriptor_ = -1;
-    ClipStatus status_ = ClipStatus::Unreadable;
-    std::uint64_t size_ = 0;
+    const RegularFile file_;
 };
 
 struct SdlWave {
@@ -153,7 +124,7 @@ bool isVoiceClipName(const std::string& name) {
     if (rest.empty()) {
         return true;
     }
-    return rest.size() == 2 && rest[0] == '-' && rest[1] >= '1' && rest[1] <= '0' + kMostAlternates;
+    return rest.size() == 2 && rest[0] == '-' && rest[1] >= '1' && rest[1] <= '0' + kAlternateClips;
 }
 
 }  // namespace
@@ -214,7 +185,7 @@ CachedClip ClipCache::open(const std::string& path) {
         const int error = errno;
         const std::lock_guard lock(mutex_);
         entries_.erase(path);
-        return {statusOfStatError(error), nullptr};
+        return {isMissingFileError(error) ? ClipStatus::Missing : ClipStatus::Unreadable, nullptr};
     }
     // Reading a pipe or a device could block for ever.
     if (!S_ISREG(info.st_mode)) {
