@@ -120,8 +120,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildFigures(client);
     buildTrigger(client);
     buildTick();
-    raceKeeping_ = new RaceKeeping(race_.lapTimer(), settings_, this);
-    connect(qApp, &QCoreApplication::aboutToQuit, raceKeeping_, &RaceKeeping::quit);
+    raceKeeping_ = std::make_unique<RaceKeeping>(race_.lapTimer(), settings_, this);
+    connect(qApp, &QCoreApplication::aboutToQuit, raceKeeping_.get(), &RaceKeeping::quit);
     buildMenus();
     buildViewMenu();
     giveMnemonics(*menuBar());
@@ -129,6 +129,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     connectHandlers();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildClocks(QWidget* client) {
     lapClock_ = named(new ClockDisplay(client), "Text1");
@@ -208,7 +210,8 @@ void MainWindow::buildViewMenu() {
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
     trackWindows_->setKeptRaces(raceKeeping_->keptRacesFolder(),
                                 [this] { return raceKeeping_->skippedJournals(); });
-    connect(raceKeeping_, &RaceKeeping::raceKept, trackWindows_, &TrackWindows::keptRacesChanged);
+    connect(raceKeeping_.get(), &RaceKeeping::raceKept, trackWindows_,
+            &TrackWindows::keptRacesChanged);
     connect(trackWindows_, &TrackWindows::openReportRequested, this,
             [this](const QString& file) { zentavo::openReportFile(*this, toPath(file)); });
 }

@@ -27,8 +27,7 @@ QString folderText(const std::filesystem::path& folder) {
 }  // namespace
 
 RaceKeeping::RaceKeeping(LapTimer& lapTimer, const Settings& settings, QWidget* window)
-    : QObject(window),
-      lapTimer_(lapTimer),
+    : lapTimer_(lapTimer),
       window_(window),
       stateFolder_(journalFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))),
       keptFolder_(zentavo::keptRacesFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {

@@ -17,7 +17,7 @@ namespace zentavo {
 // The journal of the main window's race and the kept races: the folders by the XDG rule, each
 // race that ends written into the kept races' folder, the journals of crashed sessions read at
 // start-up. A folder that takes nothing is named in one warning that does not wait for an
-// answer, so timing goes on.
+// answer, so timing goes on. The window owns it and destroys it before the lap timer.
 class RaceKeeping : public QObject, private RaceKeeper {
     Q_OBJECT
 
