@@ -12,8 +12,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "settings/settings_location.h"
 #include "common/number_text.h"
+#include "settings/settings_location.h"
 
 namespace zentavo {
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
-#include "settings/settings_location.h"
 #include "common/number_text.h"
 #include "common/regular_file.h"
+#include "settings/settings_location.h"
 
 namespace zentavo {
 namespace fs = std::filesystem;
