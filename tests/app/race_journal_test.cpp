@@ -158,7 +158,7 @@ TEST(RaceJournalTest, AJournalCutAtAnyByteRestoresExactlyTheWholeEntriesBeforeTh
     const TemporaryFolder folder;
     JournalledRig rig(folder.path());
     rig.press();
-    for (int lap = 0; lap < 20; ++lap) {
+    for (Micros lap = 0; lap < 20; ++lap) {
         rig.lap(10 * RaceRig::kSecond + lap * 37 * RaceRig::kHundredth);
     }
     const std::string bytes = rig.journalBytes();
@@ -207,6 +207,7 @@ TEST(RaceJournalTest, AKillAtAnyMomentLosesNoLapWhosePressReturned) {
     constexpr int kRuns = 100;
     constexpr int kLaps = 40;
     std::vector<std::string> planned;
+    planned.reserve(kLaps);
     for (int lap = 0; lap < kLaps; ++lap) {
         planned.push_back(plainNumberText(static_cast<float>(1000 + lap * 7) / 100.0F));
     }
@@ -220,7 +221,7 @@ TEST(RaceJournalTest, AKillAtAnyMomentLosesNoLapWhosePressReturned) {
             ::close(pipeFds[0]);
             JournalledRig rig(folder.path());
             rig.press();
-            for (int lap = 0; lap < kLaps; ++lap) {
+            for (Micros lap = 0; lap < kLaps; ++lap) {
                 rig.clock.advance(RaceRig::kSecond * 10 + lap * 7 * RaceRig::kHundredth);
                 rig.press();
                 const char returned = 'L';

@@ -82,6 +82,7 @@ TEST(RaceHistoryTest, NewestFirstAndThePersonalBestOfEachCircuitAndDriver) {
                      keptRace("Hill", "Ann", "2026/12/24  10:00:00", {})},
                     30);
     std::vector<std::string> dates;
+    dates.reserve(rows.size());
     for (const HistoryRow& row : rows) {
         dates.push_back(row.race.details.reportDate);
     }

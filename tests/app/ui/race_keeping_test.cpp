@@ -110,7 +110,7 @@ class TestRaceKeeping : public QObject {
     // The start press within one second of the clock, so that the race's date is known.
     std::string startRace() {
         for (;;) {
-            const std::string before = dateTextNow();
+            std::string before = dateTextNow();
             press();
             if (dateTextNow() == before) {
                 return before;
