@@ -728,8 +728,10 @@ void replayJournal(const std::vector<JournalEntry>& entries, LapTimer& lapTimer,
 }
 
 std::string restoreQuestion(const UnclosedRace& race) {
-    return "The last race (" + std::to_string(race.laps) + " laps, " + race.dateText +
-           ") was not closed. Restore it?";
+    std::string question = kRestoreQuestion;
+    question.replace(question.find("%2"), 2, race.dateText);
+    question.replace(question.find("%1"), 2, std::to_string(race.laps));
+    return question;
 }
 
 }  // namespace zentavo

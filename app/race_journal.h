@@ -211,8 +211,10 @@ inline constexpr std::size_t kJournalReadLimit = std::size_t{16} << 20U;
 void replayJournal(const std::vector<JournalEntry>& entries, LapTimer& lapTimer, LapLists& lapLists,
                    LapListsView& listsView);
 
-// The question asked for an unclosed race: "The last race (N laps, <date time>) was not closed.
-// Restore it?"
+// The question asked for an unclosed race, "%1" its laps and "%2" its date and time.
+inline constexpr const char* kRestoreQuestion =
+    "The last race (%1 laps, %2) was not closed. Restore it?";
+// The question filled in: "The last race (N laps, <date time>) was not closed. Restore it?"
 std::string restoreQuestion(const UnclosedRace& race);
 
 }  // namespace zentavo

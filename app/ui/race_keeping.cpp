@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/ui/translations.h"
 #include "report/report_writer.h"
 
 namespace zentavo {
@@ -68,8 +69,10 @@ void RaceKeeping::recover(const std::function<bool(const QString&)>& ask,
     if (const auto& unclosed = recovery.unclosed()) {
         // A press that came while the question was up has started a race of its own: the old
         // race stays in the history only.
-        if (ask(QString::fromStdString(restoreQuestion(*unclosed))) && lapTimer_.waiting() &&
-            lapTimer_.lapCount() == 0) {
+        const QString question = translated(QString::fromLatin1(kRestoreQuestion))
+                                     .arg(unclosed->laps)
+                                     .arg(QString::fromStdString(unclosed->dateText));
+        if (ask(question) && lapTimer_.waiting() && lapTimer_.lapCount() == 0) {
             lapTimer_.setJournal(nullptr);
             restore(unclosed->entries);
             lapTimer_.setJournal(journal_.get());

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "common/ui/translations.h"
+
 namespace zentavo {
 
 std::optional<CsvTarget> chooseCsvFile(QWidget* parent) {
@@ -11,8 +13,8 @@ std::optional<CsvTarget> chooseCsvFile(QWidget* parent) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QString thisLanguage = QString::fromUtf8(kThisLanguageFilter);
-    dialog.setNameFilters({QString::fromUtf8(kCommaAndPointFilter), thisLanguage,
+    const QString thisLanguage = translated(QString::fromUtf8(kThisLanguageFilter));
+    dialog.setNameFilters({translated(QString::fromUtf8(kCommaAndPointFilter)), thisLanguage,
                            QStringLiteral("すべてのファイル (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
