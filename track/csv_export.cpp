@@ -1,17 +1,49 @@
 #include "track/csv_export.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 
 #include "common/atomic_file.h"
-#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
 
 constexpr std::string_view kCsvLineEnd = "\r\n";
+// The first characters by which spreadsheets recognise a formula.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+// NUL bytes end a string for many readers and would cut the field short there.
+std::string withoutNul(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    std::ranges::copy_if(text, std::back_inserter(kept), [](char c) { return c != '\0'; });
+    return kept;
+}
+
+std::string inQuotes(std::string_view text) {
+    std::string result = "\"";
+    for (const char c : text) {
+        if (c == '"') {
+            result += '"';
+        }
+        result += c;
+    }
+    result += '"';
+    return result;
+}
+
+std::string csvTextField(std::string_view text, char separator) {
+    const std::string kept = withoutNul(text);
+    if (!kept.empty() && kFormulaStarts.find(kept.front()) != std::string_view::npos) {
+        return inQuotes("'" + kept);
+    }
+    return csvField(kept, separator);
+}
 
 }  // namespace
 
@@ -28,14 +60,22 @@ char languageDecimalMark() {
 }
 
 void appendCsvRow(std::string& csv, const CsvStyle& style,
-                  std::initializer_list<std::string_view> fields) {
+                  std::initializer_list<std::string_view> fields,
+                  std::initializer_list<std::string_view> textFields) {
     bool first = true;
-    for (const std::string_view field : fields) {
+    const auto separate = [&] {
         if (!first) {
             csv += style.separator;
         }
-        csv += csvField(field, style.separator);
         first = false;
+    };
+    for (const std::string_view field : fields) {
+        separate();
+        csv += csvField(field, style.separator);
+    }
+    for (const std::string_view field : textFields) {
+        separate();
+        csv += csvTextField(field, style.separator);
     }
     csv += kCsvLineEnd;
 }
@@ -51,20 +91,15 @@ std::string csvNumber(std::string_view number, const CsvStyle& style) {
 }
 
 std::string csvField(std::string_view text, char separator) {
+    std::string kept = withoutNul(text);
     const char special[] = {separator, '"', '\r', '\n', '\0'};
-    if (text.find_first_of(special) == std::string_view::npos) {
-        return std::string(text);
+    if (kept.find_first_of(special) != std::string::npos) {
+        return inQuotes(kept);
     }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') {
-            quoted += '"';
-        }
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    return kept;
 }
+
+std::string csvTextField(std::string_view text) { return csvTextField(text, ','); }
 
 std::string twoDecimalsText(float seconds) {
     if (!std::isfinite(seconds)) {
@@ -79,15 +114,14 @@ std::string twoDecimalsText(float seconds) {
 std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
                     std::string_view driverName, const CsvStyle& style) {
     std::string csv;
-    appendCsvRow(
-        csv, style,
-        {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average", "Circuit", "Driver"});
+    appendCsvRow(csv, style, {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average"},
+                 {"Circuit", "Driver"});
     for (const LoggedLap& lap : laps) {
         const std::string bestSoFar = lap.bestSoFar ? twoDecimalsText(*lap.bestSoFar) : "";
         appendCsvRow(csv, style,
                      {lap.number, csvNumber(twoDecimalsText(lap.seconds), style),
-                      csvNumber(bestSoFar, style), lap.countsInAverage ? "yes" : "no", circuitName,
-                      driverName});
+                      csvNumber(bestSoFar, style), lap.countsInAverage ? "yes" : "no"},
+                     {circuitName, driverName});
     }
     return csv;
 }

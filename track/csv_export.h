@@ -45,13 +45,20 @@ class CsvExportView {
 };
 
 // A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds the
-// separator, a quote or a line break; as it is otherwise.
+// separator, a quote or a line break; as it is otherwise. NUL bytes are left out.
 std::string csvField(std::string_view text, char separator = ',');
 // A number written with "." given the style's decimal mark.
 std::string csvNumber(std::string_view number, const CsvStyle& style);
-// Appends one row of fields, ended by CR LF.
+// Appends one row: |fields| as they are, then |textFields| as csvTextField writes them; ended by
+// CR LF.
 void appendCsvRow(std::string& csv, const CsvStyle& style,
-                  std::initializer_list<std::string_view> fields);
+                  std::initializer_list<std::string_view> fields,
+                  std::initializer_list<std::string_view> textFields = {});
+
+// A field of free text (a name) that a spreadsheet reads as text: one that begins with "=",
+// "+", "-", "@", a tab or a carriage return, which a spreadsheet would take for a formula,
+// gets a leading apostrophe inside double quotes; any other is written as csvField writes it.
+std::string csvTextField(std::string_view text);
 
 // A lap time in seconds with two decimals and a "." whatever the locale: 12.3 gives "12.30".
 std::string twoDecimalsText(float seconds);

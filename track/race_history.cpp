@@ -107,16 +107,17 @@ std::string secondsText(std::optional<double> seconds) {
 std::string historyCsv(std::span<const HistoryRow> rows, const CsvStyle& style) {
     std::string csv;
     appendCsvRow(csv, style,
-                 {"Date", "Circuit", "Driver", "Laps", "Best (s)", "Average (s)", "Spread (s)",
-                  "Best three laps (s)"});
+                 {"Date", "Laps", "Best (s)", "Average (s)", "Spread (s)", "Best three laps (s)"},
+                 {"Circuit", "Driver"});
     for (const HistoryRow& row : rows) {
         const RaceFigures& f = row.figures;
         appendCsvRow(
             csv, style,
-            {row.race.details.reportDate, row.race.details.circuitName, row.race.details.driverName,
-             std::to_string(f.laps), csvNumber(f.best ? hundredthsText(*f.best) : "", style),
+            {row.race.details.reportDate, std::to_string(f.laps),
+             csvNumber(f.best ? hundredthsText(*f.best) : "", style),
              csvNumber(secondsText(f.average), style), csvNumber(secondsText(f.spread), style),
-             csvNumber(f.bestThree ? hundredthsText(*f.bestThree) : "", style)});
+             csvNumber(f.bestThree ? hundredthsText(*f.bestThree) : "", style)},
+            {row.race.details.circuitName, row.race.details.driverName});
     }
     return csv;
 }

@@ -54,8 +54,8 @@ std::string hundredthsText(std::int64_t hundredths);
 // Seconds with two decimals, "." in every locale; empty for none.
 std::string secondsText(std::optional<double> seconds);
 
-// The history table as CSV, in the order of |rows|: date, circuit, driver, laps, best,
-// average, spread, best three laps.
+// The history table as CSV, in the order of |rows|: date, laps, best, average, spread, best
+// three laps, then circuit and driver as text (as the laps' CSV puts the names last).
 std::string historyCsv(std::span<const HistoryRow> rows, const CsvStyle& style);
 
 }  // namespace zentavo

@@ -103,11 +103,11 @@ std::vector<HistoryRow> sampleRows() {
 TEST(RaceHistoryTest, TheTableAsCsvOfEitherKind) {
     // 12.30, 9.87, 11.11: mean 11.093; squares 1.456, 1.497, 0.0003 over 3: sqrt(0.9843) = 0.992
     EXPECT_EQ(historyCsv(sampleRows(), csvStyle(CsvKind::CommaAndPoint, ',')),
-              "Date,Circuit,Driver,Laps,Best (s),Average (s),Spread (s),Best three laps (s)\r\n"
-              "2026/12/22  14:05:09,\"Hill Track, East\",Marvask,3,9.87,11.09,0.99,33.28\r\n");
+              "Date,Laps,Best (s),Average (s),Spread (s),Best three laps (s),Circuit,Driver\r\n"
+              "2026/12/22  14:05:09,3,9.87,11.09,0.99,33.28,\"Hill Track, East\",Marvask\r\n");
     EXPECT_EQ(historyCsv(sampleRows(), csvStyle(CsvKind::ThisLanguage, ',')),
-              "Date;Circuit;Driver;Laps;Best (s);Average (s);Spread (s);Best three laps (s)\r\n"
-              "2026/12/22  14:05:09;Hill Track, East;Marvask;3;9,87;11,09;0,99;33,28\r\n");
+              "Date;Laps;Best (s);Average (s);Spread (s);Best three laps (s);Circuit;Driver\r\n"
+              "2026/12/22  14:05:09;3;9,87;11,09;0,99;33,28;Hill Track, East;Marvask\r\n");
     // Where the language writes a decimal point, both kinds are the same.
     EXPECT_EQ(historyCsv(sampleRows(), csvStyle(CsvKind::ThisLanguage, '.')),
               historyCsv(sampleRows(), csvStyle(CsvKind::CommaAndPoint, '.')));

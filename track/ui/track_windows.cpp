@@ -4,14 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPromise>
+#include <QThreadPool>
 #include <QWindow>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "common/regular_file.h"
 #include "common/ui/file_failure_warning.h"
@@ -43,14 +48,21 @@ void bringUp(QWidget* window) {
 }  // namespace
 
 TrackWindows::TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow)
-    : QObject(mainWindow), log_(log), settings_(settings), mainWindow_(mainWindow) {
+    : QObject(mainWindow),
+      log_(log),
+      settings_(settings),
+      mainWindow_(mainWindow),
+      reportBuild_(new QFutureWatcher<std::optional<LapChartData>>(this)) {
     log_.setObserver(this);
     // A closing dialog may have changed the race time or the target: the windows show them
     // when the focus comes back.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        lapsDirty_ = true;
+        chartDirty_ = true;
         scheduleRefresh();
     });
+    chartDelay_.setSingleShot(true);
+    connect(&chartDelay_, &QTimer::timeout, this, &TrackWindows::refreshLapChart);
+    connect(reportBuild_, &QFutureWatcherBase::finished, this, &TrackWindows::reportChartBuilt);
 }
 
 QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
@@ -88,17 +100,72 @@ void TrackWindows::showLapChart() {
     if (lapChart_.isNull()) {
         lapChart_ = new LapChartWindow(mainWindow_);
         lapChart_->setAttribute(Qt::WA_DeleteOnClose);
+        chartShowsReport_ = false;
     }
+    racesChosen_ = false;
     refreshLapChart();
     bringUp(lapChart_);
 }
 
+void TrackWindows::showRacesOnLapChart(std::vector<ChartRace> races, const QString& title) {
+    if (lapChart_.isNull()) {
+        lapChart_ = new LapChartWindow(mainWindow_);
+        lapChart_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    racesChosen_ = true;
+    chartShowsReport_ = false;
+    lapChart_->showRaces(std::move(races), title);
+    bringUp(lapChart_);
+}
+
 void TrackWindows::setOpenedFile(const std::string& text, const QString& file) {
-    reportChart_ = reportLapChart(text, settings_);
+    reportText_ = std::make_shared<const std::string>(text);
     reportFile_ = file;
+    reportChart_.reset();
+    chartShowsReport_ = false;
+    // A build of the report before is of no more use.
+    reportBuild_->setFuture(QFuture<std::optional<LapChartData>>());
     if (!lapChart_.isNull()) {
         refreshLapChart();
     }
+}
+
+// The report is read on a thread of the pool with the settings of this moment; the window's
+// thread goes on timing presses meanwhile.
+void TrackWindows::showReportChart() {
+    if (reportChart_) {
+        if (!chartShowsReport_) {
+            lapChart_->showChart(*reportChart_, QDir::toNativeSeparators(reportFile_));
+            chartShowsReport_ = true;
+        }
+        return;
+    }
+    if (reportBuild_->isRunning()) {
+        return;
+    }
+    auto promise = std::make_shared<QPromise<std::optional<LapChartData>>>();
+    reportBuild_->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, text = reportText_, settings = Settings(settings_)] {
+            promise->addResult(reportLapChart(*text, settings));
+            promise->finish();
+        });
+}
+
+void TrackWindows::reportChartBuilt() {
+    const QFuture<std::optional<LapChartData>> built = reportBuild_->future();
+    if (built.resultCount() == 0) {
+        return;
+    }
+    // Nothing charts a text that is no report.
+    reportChart_ = built.result();
+    if (!reportChart_) {
+        reportText_.reset();
+    }
+    reportBuild_->setFuture(QFuture<std::optional<LapChartData>>());
+    chartDirty_ = true;
+    refreshLapChart();
 }
 
 void TrackWindows::exportCsv() { exportLapsCsv(*this, log_, settings_); }
@@ -134,40 +201,27 @@ void TrackWindows::keptRacesChanged() {
 }
 
 void TrackWindows::showKeptRaces(const QStringList& files) {
-    std::vector<ChartedRace> races;
+    std::vector<ChartRace> races;
     for (const QString& file : files) {
         const RegularFileRead read =
             readRegularFile(toPath(file), kKeptRaceReadLimit, BeyondLimit::readNothing);
-        const std::optional<KeptRace> race =
-            read.failure.empty() ? parseKeptRace(read.bytes) : std::nullopt;
-        std::optional<LapChartData> chart =
-            read.failure.empty() ? reportLapChart(read.bytes, settings_) : std::nullopt;
+        if (!read.failure.empty()) {
+            continue;
+        }
+        const std::optional<KeptRace> race = parseKeptRace(read.bytes);
+        std::optional<LapChartData> chart = reportLapChart(read.bytes, settings_);
         if (race && chart) {
             races.push_back(
-                {std::move(*chart), QString::fromStdString(race->details.reportDate + "  " +
-                                                           race->details.circuitName)});
+                {race->details.reportDate + "  " + race->details.circuitName, std::move(*chart)});
         }
     }
-    if (races.empty()) {
-        return;
+    if (!races.empty()) {
+        showRacesOnLapChart(std::move(races), QStringLiteral("Kept races"));
     }
-    if (lapChart_.isNull()) {
-        lapChart_ = new LapChartWindow(mainWindow_);
-        lapChart_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    keptOnChart_ = std::move(races);
-    showRacesOnChart(keptOnChart_);
-    bringUp(lapChart_);
-}
-
-void TrackWindows::showRacesOnChart(const std::vector<ChartedRace>& races) {
-    lapChart_->showChart(races.front().data, races.front().name);
 }
 
 void TrackWindows::lapsChanged() {
-    // A new lap brings the chart back to the race.
-    keptOnChart_.clear();
-    lapsDirty_ = true;
+    chartDirty_ = true;
     scheduleRefresh();
 }
 
@@ -190,8 +244,22 @@ void TrackWindows::scheduleRefresh() {
 void TrackWindows::refresh() {
     refreshScheduled_ = false;
     refreshTrackDisplay();
-    if (lapsDirty_) {
+    if (chartDirty_) {
+        refreshLapChartSoon();
+    }
+}
+
+// Presses that come faster than the chart is drawn are shown together at the next drawing.
+void TrackWindows::refreshLapChartSoon() {
+    if (lapChart_.isNull() || chartDelay_.isActive()) {
+        return;
+    }
+    const qint64 since = sinceChartDrawn_.isValid() ? sinceChartDrawn_.elapsed()
+                                                    : qint64{kChartIntervalMilliseconds};
+    if (since >= kChartIntervalMilliseconds) {
         refreshLapChart();
+    } else {
+        chartDelay_.start(static_cast<int>(kChartIntervalMilliseconds - since));
     }
 }
 
@@ -202,18 +270,18 @@ void TrackWindows::refreshTrackDisplay() {
 }
 
 void TrackWindows::refreshLapChart() {
-    lapsDirty_ = false;
-    if (lapChart_.isNull()) {
+    chartDirty_ = false;
+    chartDelay_.stop();
+    if (lapChart_.isNull() || racesChosen_) {
         return;
     }
-    if (!keptOnChart_.empty()) {
-        showRacesOnChart(keptOnChart_);
-    } else if (log_.laps().empty() && reportChart_) {
-        lapChart_->showChart(*reportChart_, QDir::toNativeSeparators(reportFile_));
-    } else {
-        lapChart_->showChart(lapChartData(log_, settings_.targetLapTime),
-                             QStringLiteral("This race"));
+    sinceChartDrawn_.start();
+    if (log_.laps().empty() && reportText_) {
+        showReportChart();
+        return;
     }
+    chartShowsReport_ = false;
+    lapChart_->showChart(lapChartData(log_, settings_.targetLapTime), QStringLiteral("This race"));
 }
 
 }  // namespace zentavo

@@ -1,3 +1,4 @@
+#include <QAbstractSeries>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
@@ -241,8 +242,12 @@ class TestRaceKeeping : public QObject {
         QTest::mouseClick(control<QPushButton>(*history, "historyChart"), Qt::LeftButton);
         auto* chart = window_->findChild<QChartView*>();
         QVERIFY(chart != nullptr);
-        QVERIFY2(chart->chart()->title().contains(QString::fromStdString(date)),
-                 qPrintable(chart->chart()->title()));
+        QStringList names;
+        for (const QAbstractSeries* series : chart->chart()->series()) {
+            names << series->name();
+        }
+        QVERIFY2(names.join('|').contains(QString::fromStdString(date)),
+                 qPrintable(names.join('|')));
     }
 
     // Folders that take nothing: the laps are timed and listed, and each folder is named in one

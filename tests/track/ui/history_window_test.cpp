@@ -163,7 +163,7 @@ class TestHistoryWindow : public QObject {
         std::getline(in, header);
         std::getline(in, first);
         QCOMPARE(QString::fromStdString(first),
-                 QStringLiteral("2026/12/22  10:00:00,Park,Marvask,3,11.90,12.00,0.10,64.00\r"));
+                 QStringLiteral("2026/12/22  10:00:00,3,11.90,12.00,0.10,64.00,Park,Marvask\r"));
     }
 };
 
