@@ -17,6 +17,7 @@
 
 #include "app/ui/display_tick.h"
 #include "app/ui/main_window.h"
+#include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
 #include "common/monotonic_clock.h"
 #include "report/report_writer.h"

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/lap_lists.h"
@@ -25,6 +26,7 @@ struct Settings;
 class ClockDisplay;
 class DisplayTick;
 class LapListBox;
+class RaceKeeping;
 class ReportViewer;
 class TrackWindows;
 
@@ -41,6 +43,7 @@ class MainWindow : public QMainWindow,
   public:
     MainWindow(Settings& settings, const MonotonicClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Race& race() { return race_; }
 
@@ -52,6 +55,8 @@ class MainWindow : public QMainWindow,
     // The two modal windows of the start-up, also offered by the Set menu.
     void showOpeningScreen() override;
     void showConfigurationDialog() override;
+    // The question for a race that an earlier session left open; true to restore it.
+    virtual bool askToRestore(const QString& question);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +76,7 @@ class MainWindow : public QMainWindow,
     void clearRace();
     void toggleSortedView();
     void deleteSelectedLap();
+    void offerRestore();
 
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
@@ -99,7 +105,7 @@ class MainWindow : public QMainWindow,
     void showSortedView(bool sorted) override;
 
     // What File > Save and File > Open ask of the window.
-    void askReportDetails() override;
+    bool askReportDetails() override;
     std::optional<std::filesystem::path> askSaveFile() override;
     std::optional<std::filesystem::path> askOpenFile() override;
     int lapRowCount() const override;
@@ -119,6 +125,7 @@ class MainWindow : public QMainWindow,
     void buildViewMenu();
     void applyThemeColours();
     void connectHandlers();
+    void nameMenusForScreenReaders();
     void hideSortedList() override;
     void centreOnScreen() override;
     void applyTick();
@@ -127,6 +134,8 @@ class MainWindow : public QMainWindow,
     ClipSlotFactory& slotFactory_;
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
+    // The journal and the kept races; it goes before the race it records.
+    std::unique_ptr<RaceKeeping> raceKeeping_;
     ClockDisplay* lapClock_ = nullptr;      // Text1
     ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
     LapListBox* lapTimes_ = nullptr;        // List1, in lap order
