@@ -17,6 +17,8 @@ struct ReportDetails {
     std::string circuitName;
     std::string driverName;
     std::string reportDate;
+
+    bool operator==(const ReportDetails&) const = default;
 };
 
 ReportDetails reportDetailsOf(const Settings& settings);
@@ -25,6 +27,8 @@ ReportDetails reportDetailsOf(const Settings& settings);
 struct LapRow {
     std::string lapNumber;
     std::string lapTime;
+
+    bool operator==(const LapRow&) const = default;
 };
 
 inline constexpr std::string_view kReportLineEnd = "\r\n";

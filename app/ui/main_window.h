@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/lap_lists.h"
@@ -10,10 +11,9 @@
 #include "app/race.h"
 #include "app/start_up.h"
 #include "app/tick_rule.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_commands.h"
 #include "report/ui/report_file_dialog.h"
-#include "settings/settings.h"
 #include "voice/clip_slot.h"
 
 class QLabel;
@@ -21,9 +21,12 @@ class QPushButton;
 
 namespace zentavo {
 
+struct Settings;
+
 class ClockDisplay;
 class DisplayTick;
 class LapListBox;
+class RaceKeeping;
 class ReportViewer;
 class TrackWindows;
 
@@ -38,8 +41,9 @@ class MainWindow : public QMainWindow,
     Q_OBJECT
 
   public:
-    MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+    MainWindow(Settings& settings, const MonotonicClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Race& race() { return race_; }
 
@@ -51,6 +55,8 @@ class MainWindow : public QMainWindow,
     // The two modal windows of the start-up, also offered by the Set menu.
     void showOpeningScreen() override;
     void showConfigurationDialog() override;
+    // The question for a race that an earlier session left open; true to restore it.
+    virtual bool askToRestore(const QString& question);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +76,7 @@ class MainWindow : public QMainWindow,
     void clearRace();
     void toggleSortedView();
     void deleteSelectedLap();
+    void offerRestore();
 
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
@@ -127,6 +134,8 @@ class MainWindow : public QMainWindow,
     ClipSlotFactory& slotFactory_;
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
+    // The journal and the kept races; it goes before the race it records.
+    std::unique_ptr<RaceKeeping> raceKeeping_;
     ClockDisplay* lapClock_ = nullptr;      // Text1
     ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
     LapListBox* lapTimes_ = nullptr;        // List1, in lap order

@@ -73,6 +73,7 @@ start_program() {
     (
         cd "$folder" || exit
         exec env HOME="$files/home" XDG_CONFIG_HOME="$files/home/.config" \
+            XDG_STATE_HOME="$files/home/.local/state" XDG_DATA_HOME="$files/home/.local/share" \
             XDG_RUNTIME_DIR="$files/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
             DBUS_SESSION_BUS_ADDRESS=disabled: \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$files/out.raw.fifo" "$@" \
