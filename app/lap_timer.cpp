@@ -87,6 +87,8 @@ void LapTimer::lapPress() {
     view_.appendLapNumber(std::to_string(lapCount_));
     view_.selectNewestLapNumber();
 
+    // The first lap of a race has no lap before it to beat.
+    lastLapSetNewBest_ = lapsInRace_ > 0 && figures_.best > lastLap_;
     // Without a deleted lap, lapsInRace_ is the number of the lap just closed.
     foldLap(figures_, lastLap_, averageLimit, ++lapsInRace_);
     writeFigures(figures_);
@@ -135,7 +137,11 @@ void LapTimer::tick() {
         return;
     }
     view_.setLapClockText(plainNumberText(hundredthsSince(lapStart_, clock_.nowMicros())));
-    view_.setRaceClockText(plainNumberText(hundredthsSince(raceStart_, clock_.nowMicros())));
+    const float raceSeconds = hundredthsSince(raceStart_, clock_.nowMicros());
+    view_.setRaceClockText(plainNumberText(raceSeconds));
+    if (listener_ != nullptr) {
+        listener_->onRaceClock(raceSeconds);
+    }
 }
 
 // Best2 and Best3 last for the whole run.

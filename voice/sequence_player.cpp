@@ -23,6 +23,7 @@ void SequencePlayer::closeAll() {
         slot->command("Close");
     }
     startsItself_.fill(false);
+    soundingUntil_ = -1;
 }
 
 void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
@@ -32,9 +33,15 @@ void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
     if (finalEntry < 0) {
         return;
     }
+    soundingUntil_ = -1;
+    bool chained = true;
     for (int i = 0; i <= finalEntry; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        prepare(*slots_[index], sequence[index]);
+        const bool opened = prepare(*slots_[index], sequence[index]);
+        chained = chained && opened;
+        if (chained) {
+            soundingUntil_ = i;
+        }
     }
     chainAhead(finalEntry);
     slots_[0]->command("Play");
@@ -49,7 +56,7 @@ void SequencePlayer::chainAhead(int finalEntry) {
     }
 }
 
-void SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
+bool SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
     slot.command("Close");
     slot.setNotify(false);
     slot.setWait(false);
@@ -60,7 +67,9 @@ void SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
     if (slot.status() > 0) {
         openAlternate(slot, clip);
     }
+    const bool opened = slot.status() <= 0;
     slot.command("Prev");
+    return opened;
 }
 
 // A clip that does not open is looked for under its alternate names, one by one.
@@ -75,6 +84,17 @@ void SequencePlayer::openAlternate(ClipSlot& slot, const ClipName& clip) {
 }
 
 void SequencePlayer::onSlotDone(int index, int /*notifyCode*/) {
+    const bool ends = index == soundingUntil_;
+    if (ends) {
+        soundingUntil_ = -1;
+    }
+    startNext(index);
+    if (ends && finished_) {
+        finished_();
+    }
+}
+
+void SequencePlayer::startNext(int index) {
     if (index < 0 || index >= kSequenceSlots - 1) {
         return;
     }

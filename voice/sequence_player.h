@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "settings/settings.h"
 #include "voice/clip_names.h"
@@ -33,15 +34,26 @@ class SequencePlayer {
     // The completion of slot |index| rewinds and plays the next slot; the code is not examined.
     void onSlotDone(int index, int notifyCode);
 
+    // Whether an announcement sounds: from its start until the last clip of its chain (the clips
+    // up to the first one that did not open) has played to its end, or until closeAll().
+    bool sounding() const { return soundingUntil_ >= 0; }
+    // Called once an announcement has played to its end; never for one cut off.
+    void setFinishedHandler(std::function<void()> handler) { finished_ = std::move(handler); }
+
   private:
-    void prepare(ClipSlot& slot, const ClipName& clip);
+    // True when the clip opened, under its own name or an alternate one.
+    bool prepare(ClipSlot& slot, const ClipName& clip);
     void openAlternate(ClipSlot& slot, const ClipName& clip);
     void chainAhead(int finalEntry);
+    void startNext(int index);
 
     Slots slots_;
     // Which slots the back end starts itself, at the end of the slot before.
     std::array<bool, kSequenceSlots> startsItself_{};
     const Settings& settings_;
+    // The slot whose end ends the announcement sounding; -1 when none sounds.
+    int soundingUntil_ = -1;
+    std::function<void()> finished_;
 };
 
 }  // namespace zentavo

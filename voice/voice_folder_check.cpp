@@ -25,7 +25,9 @@ bool isReadableClipFile(const std::string& path) {
            ::access(path.c_str(), R_OK) == 0;
 }
 
-bool holdsClip(std::string_view waveDir, int number) {
+}  // namespace
+
+bool folderHoldsClip(std::string_view waveDir, int number) {
     const ClipName clip = clipName(number);
     if (isReadableClipFile(clipPath(waveDir, clip))) {
         return true;
@@ -37,6 +39,8 @@ bool holdsClip(std::string_view waveDir, int number) {
     }
     return false;
 }
+
+namespace {
 
 std::string threeDigits(int number) {
     char text[8];
@@ -90,7 +94,7 @@ VoiceFolderCheck checkVoiceFolder(std::string_view waveDir) {
 
     check.missing.clear();
     for (const CatalogueClip& clip : clips) {
-        if (holdsClip(waveDir, clip.number)) {
+        if (folderHoldsClip(waveDir, clip.number)) {
             ++check.present;
         } else {
             check.missing.push_back(clip.number);

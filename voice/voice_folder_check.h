@@ -23,6 +23,10 @@ struct VoiceFolderCheck {
 // catalogue, not by the folder's size.
 VoiceFolderCheck checkVoiceFolder(std::string_view waveDir);
 
+// Whether |waveDir| holds the clip of |number|: its own file or one of its alternate files is a
+// regular file that can be read.
+bool folderHoldsClip(std::string_view waveDir, int number);
+
 // One line for the configuration dialog: "53 of 53 clips", "missing 075, 090 and 4 more",
 // "not a folder", "the folder cannot be read".
 std::string voiceFolderCheckText(const VoiceFolderCheck& check);

@@ -3,6 +3,8 @@
 // the silence the sequence player leaves between clips, and pocketsphinx (US English model,
 // constrained to a grammar of announcements) reads each one back. Prints the exact matches,
 // the word errors and the confusions; with --clips, every number clip is read alone instead.
+// With --calls, the announcements say whole numbers with the pack's whole-number words, some end
+// with the best-lap call and some are followed by a time-remaining call.
 //
 // Run with --help for the options. Exit status: 0 when the figures meet what --require-exact
 // or --require-clips ask (or nothing is asked), 1 when they fall short, 2 on any error.
@@ -64,6 +66,11 @@ struct Options {
     int count = 200;
     std::uint64_t seed = 1;
     std::optional<double> noiseDbfs;
+    // Noise at a signal-to-noise ratio against the speech's RMS level: white, pink or motor.
+    std::string noiseKind;
+    std::optional<double> snrDb;
+    bool calls = false;
+    bool wholeClips = false;
     int gapFrames = kPlayerGapFrames;
     int jobs = 0;
     bool clips = false;
@@ -86,6 +93,10 @@ void printUsage(std::ostream& out) {
            "  --seed S              seed of the random laps and times, and of the noise "
            "(default 1)\n"
            "  --noise-dbfs X        mix in white noise of this RMS level (dB below full scale)\n"
+           "  --noise KIND --snr-db X  mix in white, pink or motor noise (harmonics sweeping\n"
+           "                        300-900 Hz plus hiss) X dB below the speech's RMS level\n"
+           "  --calls               whole-number words, best-lap endings and time-remaining calls\n"
+           "  --whole-clips         read every whole-number clip (200-299) alone\n"
            "  --gap-frames G        silence between clips in frames at 44,100 Hz (default "
         << kPlayerGapFrames
         << ")\n"
@@ -137,6 +148,15 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.gapFrames = parseNumber<int>(option, value());
         } else if (option == "--jobs") {
             options.jobs = parseNumber<int>(option, value());
+        } else if (option == "--noise") {
+            options.noiseKind = value();
+        } else if (option == "--snr-db") {
+            options.snrDb = parseNumber<double>(option, value());
+        } else if (option == "--calls") {
+            options.calls = true;
+        } else if (option == "--whole-clips") {
+            options.clips = true;
+            options.wholeClips = true;
         } else if (option == "--clips") {
             options.clips = true;
         } else if (option == "--length-only") {
@@ -168,6 +188,14 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     }
     if (options.noiseDbfs && *options.noiseDbfs > 0.0) {
         fail("--noise-dbfs is a level below full scale: 0 or negative");
+    }
+    if (options.noiseKind.empty() != !options.snrDb ||
+        (!options.noiseKind.empty() && options.noiseKind != "white" &&
+         options.noiseKind != "pink" && options.noiseKind != "motor")) {
+        fail("--noise white|pink|motor and --snr-db go together");
+    }
+    if (options.noiseDbfs && options.snrDb) {
+        fail("--noise-dbfs and --snr-db cannot be given together");
     }
     return options;
 }
@@ -310,6 +338,93 @@ void addNoise(Samples& samples, double dbfs, std::uint64_t seed) {
     }
 }
 
+// Uniform draws in (0, 1) and normal ones, from the generator's standard output sequence.
+class NoiseSource {
+  public:
+    explicit NoiseSource(std::uint64_t seed) : generator_(seed) {}
+    double uniform() { return (static_cast<double>(generator_() >> 11) + 0.5) * 0x1.0p-53; }
+    double normal() {
+        return std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * std::numbers::pi * uniform());
+    }
+
+  private:
+    std::mt19937_64 generator_;
+};
+
+// Noise of unit RMS level, |count| samples at the recogniser's rate.
+Samples whiteNoise(NoiseSource& source, std::size_t count) {
+    Samples noise(count);
+    for (double& sample : noise) {
+        sample = source.normal();
+    }
+    return noise;
+}
+
+// White noise through a filter falling 3 dB an octave (Paul Kellet's economy pink filter).
+Samples pinkNoise(NoiseSource& source, std::size_t count) {
+    Samples noise(count);
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (double& sample : noise) {
+        const double white = source.normal();
+        b0 = 0.99765 * b0 + white * 0.0990460;
+        b1 = 0.96300 * b1 + white * 0.2965164;
+        b2 = 0.57000 * b2 + white * 1.0526913;
+        sample = b0 + b1 + b2 + white * 0.1848;
+    }
+    return noise;
+}
+
+// An engine revving up and down: a harmonic series whose fundamental sweeps between 300 and
+// 900 Hz (a rise and fall every 1.5 to 3 s, from a random point of it), harmonics at 1/k, and a
+// hiss of white noise 10 dB below them.
+Samples motorNoise(NoiseSource& source, std::size_t count) {
+    constexpr double kLow = 300.0, kHigh = 900.0;
+    constexpr int kHarmonics = 6;
+    const double sweepSeconds = 1.5 + 1.5 * source.uniform();
+    double sweepPhase = 2.0 * std::numbers::pi * source.uniform();
+    double phase = 0;
+    const double hiss = std::pow(10.0, -10.0 / 20.0);
+    Samples noise(count);
+    for (double& sample : noise) {
+        const double fundamental = kLow + (kHigh - kLow) * 0.5 * (1.0 - std::cos(sweepPhase));
+        sweepPhase += 2.0 * std::numbers::pi / (sweepSeconds * kRecogniserRate);
+        phase += 2.0 * std::numbers::pi * fundamental / kRecogniserRate;
+        double value = 0;
+        for (int k = 1; k <= kHarmonics; ++k) {
+            value += std::sin(k * phase) / k;
+        }
+        sample = value + hiss * source.normal();
+    }
+    return noise;
+}
+
+double rmsOf(const Samples& samples, std::size_t first, std::size_t last) {
+    double sum = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        sum += samples[i] * samples[i];
+    }
+    return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0.0;
+}
+
+// Noise of |kind| mixed in |snrDb| below the RMS level of the speech (the samples between the
+// paddings).
+void addNoiseAtSnr(Samples& samples, std::size_t padding, const std::string& kind, double snrDb,
+                   std::uint64_t seed) {
+    NoiseSource source(seed);
+    Samples noise = kind == "pink"    ? pinkNoise(source, samples.size())
+                    : kind == "motor" ? motorNoise(source, samples.size())
+                                      : whiteNoise(source, samples.size());
+    const double speech = rmsOf(samples, padding, samples.size() - padding);
+    const double noiseRms = rmsOf(noise, 0, noise.size());
+    if (noiseRms <= 0.0) {
+        return;
+    }
+    const double gain = speech / noiseRms * std::pow(10.0, -snrDb / 20.0);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] += gain * noise[i];
+    }
+}
+
 // ---- What is said ----------------------------------------------------------------------------
 
 // The words of every clip of a word table.
@@ -351,16 +466,46 @@ int draw(std::mt19937_64& generator, int low, int high) {
     return low + static_cast<int>(value % span);
 }
 
+// The whole-number clips that the pack holds.
+WholeNumberClips wholeNumbersIn(const fs::path& voice) {
+    WholeNumberClips clips;
+    for (int value = 0; value < kWholeNumberCount; ++value) {
+        if (fs::is_regular_file(clipPath(voice.string(), clipName(wholeNumberClip(value))))) {
+            clips.set(static_cast<std::size_t>(value));
+        }
+    }
+    return clips;
+}
+
+// One in this many announcements ends with the best-lap call; as many are followed by a
+// time-remaining call (which follows the announcement at once).
+constexpr int kCallEvery = 4;
+
 // Random laps of the Simple style with the lap number called, as the announcer builds them.
-std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed) {
+// With |calls|, drawn after the lap and time of each: whether it is a best lap, then whether a
+// mark follows and which.
+std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed, bool calls,
+                                           const WholeNumberClips& wholeNumbers) {
     std::mt19937_64 generator(seed);
     std::vector<Utterance> utterances;
+    const auto marks = timeMarks();
     for (int i = 0; i < count; ++i) {
         const int lap = draw(generator, kFirstLap, kLastLap);
         const int hundredths = draw(generator, kFirstHundredths, kLastHundredths);
         const float lapTime = static_cast<float>(hundredths) / 100.0F;
+        CallOptions options;
+        int markClip = 0;
+        if (calls) {
+            options.wholeNumbers = wholeNumbers;
+            options.bestLap = draw(generator, 1, kCallEvery) == 1;
+            if (draw(generator, 1, kCallEvery) == 1) {
+                markClip = marks[static_cast<std::size_t>(
+                                     draw(generator, 0, static_cast<int>(marks.size()) - 1))]
+                               .clip;
+            }
+        }
         const LapAnnouncement announcement =
-            buildLapAnnouncement(kSimple, lap, lapTime, true, 0.0F, 0.0);
+            buildLapAnnouncement(kSimple, lap, lapTime, true, 0.0F, 0.0, options);
         if (announcement.kind != LapAnnouncement::Kind::Sequence) {
             fail("the Simple style announced no sequence");
         }
@@ -371,9 +516,18 @@ std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed) {
         std::ostringstream description;
         description << "lap " << lap << ", " << hundredths / 100 << "." << hundredths / 10 % 10
                     << hundredths % 10 << " s";
+        if (options.bestLap) {
+            description << ", best";
+        }
+        if (markClip != 0) {
+            description << ", call " << markClip;
+        }
         utterance.description = description.str();
         for (int entry = 0; entry <= announcement.last; ++entry) {
             utterance.clips.push_back(clipNumber(announcement.sequence.at(entry)));
+        }
+        if (markClip != 0) {
+            utterance.clips.push_back(markClip);
         }
         utterances.push_back(std::move(utterance));
     }
@@ -391,9 +545,17 @@ std::vector<int> numberClips() {
     return numbers;
 }
 
-std::vector<Utterance> isolatedNumberClips() {
+std::vector<int> wholeNumberClips() {
+    std::vector<int> numbers;
+    for (int value = 0; value < kWholeNumberCount; ++value) {
+        numbers.push_back(wholeNumberClip(value));
+    }
+    return numbers;
+}
+
+std::vector<Utterance> isolatedNumberClips(bool whole) {
     std::vector<Utterance> utterances;
-    for (const int number : numberClips()) {
+    for (const int number : whole ? wholeNumberClips() : numberClips()) {
         char id[16];
         std::snprintf(id, sizeof id, "c%03d", number);
         utterances.push_back({id, "clip " + std::string(id + 1), {number}});
@@ -422,13 +584,32 @@ std::string alternatives(const std::map<int, Words>& table, int first, int last)
 // The announcements the rules can build for the Simple style with the lap number called: a
 // number of one to three clips, the lap word, the whole seconds, optionally the point and two
 // decimal digits, the closing word. With --clips, any one number clip.
-std::string grammar(const std::map<int, Words>& table, bool clips) {
+// With whole numbers, a number is the hundreds word and a whole number, or either alone, and
+// the closing word may be followed by the best-lap call and then a time-remaining call.
+std::string grammar(const std::map<int, Words>& table, const Options& options) {
+    const bool clips = options.clips;
     std::ostringstream text;
     text << "#JSGF V1.0;\ngrammar announcement;\n"
          << "<units> = " << alternatives(table, 10, 19) << ";\n"
          << "<tens> = " << alternatives(table, 30, 38) << ";\n"
          << "<hundreds> = " << alternatives(table, 48, 56) << ";\n";
-    if (clips) {
+    const int firstMark = timeMarks().front().clip;
+    const int lastMark = timeMarks().back().clip;
+    if (options.calls || options.wholeClips) {
+        text << "<whole> = "
+             << alternatives(table, wholeNumberClip(0), wholeNumberClip(kWholeNumberCount - 1))
+             << ";\n"
+             << "<mark> = " << alternatives(table, firstMark, lastMark) << ";\n";
+    }
+    if (options.wholeClips) {
+        text << "public <clip> = <whole>;\n";
+    } else if (options.calls) {
+        text << "<number> = <hundreds> [<whole>] | <whole>;\n"
+             << "public <announcement> = <number> " << joinWords(wordsOf(table, 75))
+             << " <number> [" << joinWords(wordsOf(table, 73)) << " <units> <units>] "
+             << joinWords(wordsOf(table, 72)) << " [" << joinWords(wordsOf(table, kBestLapClip))
+             << "] [<mark>];\n";
+    } else if (clips) {
         text << "public <clip> = <units> | <tens> | <hundreds>;\n";
     } else {
         text << "<number> = <hundreds> [<tens>] [<units>] | <tens> [<units>] | <units>;\n"
@@ -537,6 +718,8 @@ struct Built {
 
 Built buildUtterances(const Options& options, const fs::path& work,
                       const std::vector<Utterance>& utterances) {
+    // The seed of each utterance's noise.
+    const auto noiseSeed = [&options](std::size_t i) { return options.seed * 1'000'003 + i; };
     std::map<int, Clip> clips;
     for (const Utterance& utterance : utterances) {
         for (const int number : utterance.clips) {
@@ -563,7 +746,10 @@ Built buildUtterances(const Options& options, const fs::path& work,
         }
         samples.insert(samples.end(), padding, 0.0);
         if (options.noiseDbfs) {
-            addNoise(samples, *options.noiseDbfs, options.seed * 1'000'003 + i);
+            addNoise(samples, *options.noiseDbfs, noiseSeed(i));
+        }
+        if (options.snrDb) {
+            addNoiseAtSnr(samples, padding, options.noiseKind, *options.snrDb, noiseSeed(i));
         }
         built.samples.push_back(std::move(samples));
     }
@@ -582,19 +768,28 @@ Words saidWords(const std::map<int, Words>& table, const Utterance& utterance) {
 
 int run(const Options& options) {
     const std::vector<Utterance> utterances =
-        options.clips ? isolatedNumberClips() : randomAnnouncements(options.count, options.seed);
+        options.clips ? isolatedNumberClips(options.wholeClips)
+                      : randomAnnouncements(options.count, options.seed, options.calls,
+                                            wholeNumbersIn(options.voice));
     const WorkFolder work(options.keep);
     const Built built = buildUtterances(options, work.path(), utterances);
 
     std::cout << "voice " << options.voice.string() << ": ";
     if (options.clips) {
-        std::cout << utterances.size() << " number clips, each alone";
+        std::cout << utterances.size() << (options.wholeClips ? " whole-number" : " number")
+                  << " clips, each alone";
     } else {
         std::cout << utterances.size() << " announcements of seed " << options.seed << ", clips "
                   << options.gapFrames << " frames (at " << kDeviceRate << " Hz) apart";
+        if (options.calls) {
+            std::cout << ", with the calls";
+        }
     }
     if (options.noiseDbfs) {
         std::cout << ", white noise at " << *options.noiseDbfs << " dBFS";
+    }
+    if (options.snrDb) {
+        std::cout << ", " << options.noiseKind << " noise at " << *options.snrDb << " dB SNR";
     }
     std::cout << "\n";
     if (!options.clips) {
@@ -610,11 +805,20 @@ int run(const Options& options) {
         const Words& words = wordsOf(table, clip);
         vocabulary.insert(words.begin(), words.end());
     }
-    for (const int clip : {72, 73, 75}) {
+    std::vector<int> spoken = {72, 73, 75};
+    if (options.calls || options.wholeClips) {
+        spoken.push_back(kBestLapClip);
+        for (const TimeMark& mark : timeMarks()) {
+            spoken.push_back(mark.clip);
+        }
+        const std::vector<int> whole = wholeNumberClips();
+        spoken.insert(spoken.end(), whole.begin(), whole.end());
+    }
+    for (const int clip : spoken) {
         const Words& words = wordsOf(table, clip);
         vocabulary.insert(words.begin(), words.end());
     }
-    writeText(work.path() / "grammar.jsgf", grammar(table, options.clips));
+    writeText(work.path() / "grammar.jsgf", grammar(table, options));
     writeText(work.path() / "words.dict", dictionary(options.dictionary, vocabulary));
     fs::create_directories(work.path() / "utterances");
     for (std::size_t i = 0; i < utterances.size(); ++i) {

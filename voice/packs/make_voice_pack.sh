@@ -34,11 +34,15 @@ readonly ja_tail_fade=0.060
 readonly flite_settings=(-voice awb --setf duration_stretch=1.2)
 # A gentle compander lifts the quiet consonants that tell "two" from "zero", "four" from "five".
 readonly en_compander=(compand 0.002,0.05 6:-70,-70,-50,-30,-30,-15,0,-5 -3 -90 0.002)
-# The English digit, tens and hundreds clips (010-056) are cut out of running speech: each
-# number word is spoken between two carrier words, so it keeps the sound it has inside an
-# announcement, not the lengthened, falling one of a word said alone.
+# The English digit, tens and hundreds clips (010-056) and the whole numbers (200-299) are cut
+# out of running speech: each number word is spoken between two carrier words, so it keeps the
+# sound it has inside an announcement, not the lengthened, falling one of a word said alone.
 readonly carrier_first=010 carrier_last=056
+readonly whole_first=200 whole_last=299
 readonly carrier_before='one,' carrier_after='one'
+# A whole number is followed by "point" (or "lap"), never by a digit: carried before "point", a
+# word ending in "-ty" keeps its plain end and is not heard as "-teen", as it is before "one".
+readonly whole_carrier_after='point'
 # A carried word is cut this long (seconds) after the end of its last phone, so that its release
 # is not clipped; the fade at the tail covers it.
 readonly carried_release=0.005
@@ -75,7 +79,9 @@ check_synthesiser() {
 
 is_carried() {
     local -r number=$1
-    [[ $language == en ]] && ((10#$number >= 10#$carrier_first && 10#$number <= 10#$carrier_last))
+    [[ $language == en ]] &&
+        (((10#$number >= 10#$carrier_first && 10#$number <= 10#$carrier_last) ||
+            (10#$number >= 10#$whole_first && 10#$number <= 10#$whole_last)))
 }
 
 # Speaks the words in text_file into raw_wav, in the synthesiser's own format.
@@ -99,17 +105,18 @@ synthesise() {
     esac
 }
 
-# Speaks "one, WORDS one" into raw_wav and prints the start and end (seconds) of WORDS in it,
+# Speaks "one, WORDS one" (a whole number: "one, WORDS point") into raw_wav and prints the start and end (seconds) of WORDS in it,
 # taken from flite's own segment times: WORDS begin where the pause after the first carrier
 # word ends and end just after their last phone. The phones found there must be those flite gives
 # WORDS said alone; a flite that says the carrier differently stops the run instead of
 # cutting a wrong clip.
 synthesise_carried() {
     local -r number=$1 words=$2 raw_wav=$3
-    local alone carried
+    local alone carried after=$carrier_after
+    ((10#$number >= 10#$whole_first)) && after=$whole_carrier_after
     alone=$(flite "${flite_settings[@]}" -ps -t "$words" -o none) ||
         die "clip $number: flite failed"
-    carried=$(flite "${flite_settings[@]}" -psdur -t "$carrier_before $words $carrier_after" \
+    carried=$(flite "${flite_settings[@]}" -psdur -t "$carrier_before $words $after" \
         -o "$raw_wav") || die "clip $number: flite failed"
     awk -v number="$number" -v alone="$alone" -v carried="$carried" -v release="$carried_release" '
         BEGIN {
