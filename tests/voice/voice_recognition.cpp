@@ -70,6 +70,7 @@ struct Options {
     std::string noiseKind;
     std::optional<double> snrDb;
     bool calls = false;
+    bool wholeNumbers = false;
     bool wholeClips = false;
     int gapFrames = kPlayerGapFrames;
     int jobs = 0;
@@ -96,6 +97,7 @@ void printUsage(std::ostream& out) {
            "  --noise KIND --snr-db X  mix in white, pink or motor noise (harmonics sweeping\n"
            "                        300-900 Hz plus hiss) X dB below the speech's RMS level\n"
            "  --calls               whole-number words, best-lap endings and time-remaining calls\n"
+           "  --whole-numbers       whole-number words alone, without the calls\n"
            "  --whole-clips         read every whole-number clip (200-299) alone\n"
            "  --gap-frames G        silence between clips in frames at 44,100 Hz (default "
         << kPlayerGapFrames
@@ -154,6 +156,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.snrDb = parseNumber<double>(option, value());
         } else if (option == "--calls") {
             options.calls = true;
+            options.wholeNumbers = true;
+        } else if (option == "--whole-numbers") {
+            options.wholeNumbers = true;
         } else if (option == "--whole-clips") {
             options.clips = true;
             options.wholeClips = true;
@@ -486,6 +491,7 @@ constexpr int kCallEvery = 4;
 // mark follows and which.
 std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed, bool calls,
                                            const WholeNumberClips& wholeNumbers) {
+    // Without whole numbers in |wholeNumbers|, the digit rule.
     std::mt19937_64 generator(seed);
     std::vector<Utterance> utterances;
     const auto marks = timeMarks();
@@ -495,8 +501,8 @@ std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed, bool c
         const float lapTime = static_cast<float>(hundredths) / 100.0F;
         CallOptions options;
         int markClip = 0;
+        options.wholeNumbers = wholeNumbers;
         if (calls) {
-            options.wholeNumbers = wholeNumbers;
             options.bestLap = draw(generator, 1, kCallEvery) == 1;
             if (draw(generator, 1, kCallEvery) == 1) {
                 markClip = marks[static_cast<std::size_t>(
@@ -595,7 +601,7 @@ std::string grammar(const std::map<int, Words>& table, const Options& options) {
          << "<hundreds> = " << alternatives(table, 48, 56) << ";\n";
     const int firstMark = timeMarks().front().clip;
     const int lastMark = timeMarks().back().clip;
-    if (options.calls || options.wholeClips) {
+    if (options.wholeNumbers || options.wholeClips) {
         text << "<whole> = "
              << alternatives(table, wholeNumberClip(0), wholeNumberClip(kWholeNumberCount - 1))
              << ";\n"
@@ -603,7 +609,7 @@ std::string grammar(const std::map<int, Words>& table, const Options& options) {
     }
     if (options.wholeClips) {
         text << "public <clip> = <whole>;\n";
-    } else if (options.calls) {
+    } else if (options.wholeNumbers) {
         text << "<number> = <hundreds> [<whole>] | <whole>;\n"
              << "public <announcement> = <number> " << joinWords(wordsOf(table, 75))
              << " <number> [" << joinWords(wordsOf(table, 73)) << " <units> <units>] "
@@ -770,7 +776,8 @@ int run(const Options& options) {
     const std::vector<Utterance> utterances =
         options.clips ? isolatedNumberClips(options.wholeClips)
                       : randomAnnouncements(options.count, options.seed, options.calls,
-                                            wholeNumbersIn(options.voice));
+                                            options.wholeNumbers ? wholeNumbersIn(options.voice)
+                                                                 : WholeNumberClips{});
     const WorkFolder work(options.keep);
     const Built built = buildUtterances(options, work.path(), utterances);
 
@@ -783,6 +790,8 @@ int run(const Options& options) {
                   << options.gapFrames << " frames (at " << kDeviceRate << " Hz) apart";
         if (options.calls) {
             std::cout << ", with the calls";
+        } else if (options.wholeNumbers) {
+            std::cout << ", with whole-number words";
         }
     }
     if (options.noiseDbfs) {
@@ -806,7 +815,7 @@ int run(const Options& options) {
         vocabulary.insert(words.begin(), words.end());
     }
     std::vector<int> spoken = {72, 73, 75};
-    if (options.calls || options.wholeClips) {
+    if (options.wholeNumbers || options.wholeClips) {
         spoken.push_back(kBestLapClip);
         for (const TimeMark& mark : timeMarks()) {
             spoken.push_back(mark.clip);
