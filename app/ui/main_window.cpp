@@ -18,16 +18,18 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
-#include "track/ui/track_windows.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/ui/viewer_loading.h"
+#include "settings/extra_settings.h"
+#include "settings/ui/calls_dialog.h"
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
+#include "track/ui/track_windows.h"
 
 namespace zentavo {
 namespace {
@@ -184,6 +186,7 @@ void MainWindow::buildMenus() {
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
                &MainWindow::changeConfiguration)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(set, "M_set_calls", QStringLiteral("Calls…"), this, &MainWindow::changeCalls);
     addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
                &MainWindow::showOpeningScreen);
 }
@@ -208,6 +211,8 @@ void MainWindow::startUp() {
     showOpeningScreen();
     // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
     showConfigurationDialog();
+    race_.setCallSettings(
+        readCallSettings(ExtraSettings::load(extraSettingsFileBeside(settingsFileInUse()))));
     slotFactory_.prepareFolder(settings_.waveDir);
     centreOnScreen();
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
@@ -265,6 +270,22 @@ void MainWindow::changeConfiguration() {
     showConfigurationDialog();
     // The clips of the voice chosen are decoded in the background, ready for the next lap.
     slotFactory_.prepareFolder(settings_.waveDir);
+}
+
+// Not modal: the trigger goes on taking presses while the calls are chosen.
+void MainWindow::changeCalls() {
+    if (callsDialog_) {
+        callsDialog_->raise();
+        callsDialog_->activateWindow();
+        return;
+    }
+    auto* dialog =
+        new CallsDialog(race_.callSettings(), extraSettingsFileBeside(settingsFileInUse()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CallsDialog::callsAccepted, this,
+            [this](const CallSettings& calls) { race_.setCallSettings(calls); });
+    callsDialog_ = dialog;
+    dialog->show();
 }
 
 void MainWindow::restartRace() { race_.lapTimer().restart(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -62,6 +63,7 @@ class MainWindow : public QMainWindow,
     void openReport();
     void saveReport();
     void changeConfiguration();
+    void changeCalls();
     void restartRace();
     void stopRace();
     void clearRace();
@@ -134,6 +136,7 @@ class MainWindow : public QMainWindow,
     DisplayTick* tick_ = nullptr;           // Timer1, the display tick
     ReportFileDialog reportFileDialog_;     // CommonDialog1
     QPointer<ReportViewer> viewer_;         // while one is open
+    QPointer<QDialog> callsDialog_;         // while it is open
     int tickInterval_ = 0;
     bool tickSwitch_ = true;
 };
