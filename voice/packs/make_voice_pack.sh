@@ -42,7 +42,12 @@ readonly whole_first=200 whole_last=299
 readonly carrier_before='one,' carrier_after='one'
 # A whole number is followed by "point" (or "lap"), never by a digit: carried before "point", a
 # word ending in "-ty" keeps its plain end and is not heard as "-teen", as it is before "one".
+# Whole numbers are said at flite's own pace and cut at the end of their last phone, which makes
+# announcements shorter than the digit words do; the round tens keep the pack's slower pace, at
+# which "eighty" is not heard as "eighteen" (voice/packs/README.md).
 readonly whole_carrier_after='point'
+readonly whole_flite_settings=(-voice awb --setf duration_stretch=1.0)
+readonly whole_release=0
 # A carried word is cut this long (seconds) after the end of its last phone, so that its release
 # is not clipped; the fade at the tail covers it.
 readonly carried_release=0.005
@@ -112,13 +117,18 @@ synthesise() {
 # cutting a wrong clip.
 synthesise_carried() {
     local -r number=$1 words=$2 raw_wav=$3
-    local alone carried after=$carrier_after
-    ((10#$number >= 10#$whole_first)) && after=$whole_carrier_after
-    alone=$(flite "${flite_settings[@]}" -ps -t "$words" -o none) ||
+    local alone carried after=$carrier_after release=$carried_release
+    local -a settings=("${flite_settings[@]}")
+    if ((10#$number >= 10#$whole_first)); then
+        after=$whole_carrier_after
+        release=$whole_release
+        ((10#$number >= 220 && 10#$number % 10 == 0)) || settings=("${whole_flite_settings[@]}")
+    fi
+    alone=$(flite "${settings[@]}" -ps -t "$words" -o none) ||
         die "clip $number: flite failed"
-    carried=$(flite "${flite_settings[@]}" -psdur -t "$carrier_before $words $after" \
+    carried=$(flite "${settings[@]}" -psdur -t "$carrier_before $words $after" \
         -o "$raw_wav") || die "clip $number: flite failed"
-    awk -v number="$number" -v alone="$alone" -v carried="$carried" -v release="$carried_release" '
+    awk -v number="$number" -v alone="$alone" -v carried="$carried" -v release="$release" '
         BEGIN {
             n = split(alone, phones, " ")
             wanted = 0
