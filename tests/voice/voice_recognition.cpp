@@ -59,6 +59,8 @@ constexpr int kFirstLap = 1;
 constexpr int kLastLap = 150;
 constexpr int kFirstHundredths = 300;
 constexpr int kLastHundredths = 9999;
+// A short lap, for the share of announcements that the next lap would cut off.
+constexpr double kShortLapSeconds = 4.0;
 
 struct Options {
     fs::path voice;
@@ -720,6 +722,8 @@ std::map<std::string, Words> recognise(const Options& options, const fs::path& w
 struct Built {
     std::vector<Samples> samples;
     double meanSeconds = 0;  // mean length of the chained clips with their gaps, no padding
+    double longestSeconds = 0;
+    int longerThanShortLap = 0;  // announcements that a lap of kShortLapSeconds would cut
 };
 
 Built buildUtterances(const Options& options, const fs::path& work,
@@ -740,6 +744,7 @@ Built buildUtterances(const Options& options, const fs::path& work,
     Built built;
     double totalSeconds = 0;
     for (std::size_t i = 0; i < utterances.size(); ++i) {
+        const double secondsBefore = totalSeconds;
         Samples samples(padding, 0.0);
         for (std::size_t c = 0; c < utterances[i].clips.size(); ++c) {
             const Clip& clip = clips.at(utterances[i].clips[c]);
@@ -751,6 +756,9 @@ Built buildUtterances(const Options& options, const fs::path& work,
             totalSeconds += clip.seconds;
         }
         samples.insert(samples.end(), padding, 0.0);
+        const double seconds = totalSeconds - secondsBefore;
+        built.longestSeconds = std::max(built.longestSeconds, seconds);
+        built.longerThanShortLap += seconds > kShortLapSeconds ? 1 : 0;
         if (options.noiseDbfs) {
             addNoise(samples, *options.noiseDbfs, noiseSeed(i));
         }
@@ -802,7 +810,9 @@ int run(const Options& options) {
     }
     std::cout << "\n";
     if (!options.clips) {
-        std::printf("mean announcement length: %.3f s\n", built.meanSeconds);
+        std::printf("mean announcement length: %.3f s, longest %.3f s, %d longer than %.0f s\n",
+                    built.meanSeconds, built.longestSeconds, built.longerThanShortLap,
+                    kShortLapSeconds);
     }
     if (options.lengthOnly) {
         return 0;
