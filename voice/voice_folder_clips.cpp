@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kChunkHead = 8;
 constexpr std::size_t kRiffHead = 12;
 // Chunks before the data chunk are few and small; a header past this is not a voice clip's.
-constexpr std::uint64_t kLongestHeader = 64 * 1024;
+constexpr std::uint64_t kLongestHeader = std::uint64_t{64} * 1024;
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFU;
 
 std::uint32_t littleEndian(const std::array<char, kChunkHead>& bytes, std::size_t at, int width) {
@@ -46,7 +46,7 @@ double waveFileSeconds(const std::string& path) {
                 return 0.0;
             }
             bytesPerSecond = littleEndian(format, 0, 4);
-            in.seekg(static_cast<std::streamoff>(size - 16 + size % 2), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size) - 16 + size % 2, std::ios::cur);
         } else if (id == "data") {
             if (bytesPerSecond == 0) {
                 return 0.0;
@@ -57,7 +57,7 @@ double waveFileSeconds(const std::string& path) {
             const std::uint64_t data = size == kUnknownSize || size > held ? held : size;
             return static_cast<double>(data) / bytesPerSecond;
         } else {
-            in.seekg(static_cast<std::streamoff>(size + size % 2), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size) + size % 2, std::ios::cur);
         }
         position += size + size % 2;
     }

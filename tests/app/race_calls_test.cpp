@@ -64,8 +64,8 @@ class VoiceFolder {
   public:
     VoiceFolder(const std::vector<int>& clips, double clipSeconds) {
         const auto frames = static_cast<std::uint32_t>(clipSeconds * kRate);
-        const std::string wave =
-            testing::waveHeader({1, kRate, 16, 1}, frames * 2) + std::string(frames * 2, '\0');
+        const std::string wave = testing::waveHeader({1, kRate, 16, 1}, frames * 2) +
+                                 std::string(std::size_t{frames} * 2, '\0');
         for (const int clip : clips) {
             std::ofstream(clipPath(path(), clipName(clip)), std::ios::binary) << wave;
         }

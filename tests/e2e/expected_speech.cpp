@@ -122,7 +122,7 @@ std::vector<MarkCall> markCalls(const SpeechSettings& settings, const CallSpeech
     for (const int mark : marks) {
         const auto stem = singleClipStem(voice, clipName(timeMarkClip(mark)));
         if (timeMarkClip(mark) != 0 && static_cast<float>(mark) < settings.raceTime && stem) {
-            calls.push_back({*stem, settings.raceTime - mark});
+            calls.push_back({*stem, static_cast<double>(settings.raceTime) - mark});
         }
     }
     return calls;

@@ -91,7 +91,7 @@ TEST(WaveFileSeconds, LengthFromTheHeaderAndTheBytesHeld) {
         testing::writeFile(folder.file(name), bytes);
         return folder.file(name);
     };
-    const std::string samples(8000 * 2, '\0');  // 1 s at 8 kHz mono 16-bit
+    const std::string samples(std::size_t{8000} * 2, '\0');  // 1 s at 8 kHz mono 16-bit
     const testing::WaveFormat mono{1, 8000, 16, 1};
     EXPECT_DOUBLE_EQ(waveFileSeconds(write("a.wav", testing::waveHeader(mono, 16000) + samples)),
                      1.0);

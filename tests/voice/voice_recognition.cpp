@@ -555,6 +555,7 @@ std::vector<int> numberClips() {
 
 std::vector<int> wholeNumberClips() {
     std::vector<int> numbers;
+    numbers.reserve(kWholeNumberCount);
     for (int value = 0; value < kWholeNumberCount; ++value) {
         numbers.push_back(wholeNumberClip(value));
     }
