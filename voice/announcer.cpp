@@ -158,7 +158,7 @@ void Announcer::announce(VoiceStyle style, float lapTime) {
         case LapAnnouncement::Kind::Remark:
             sayClip(announcement.remark);
             // A remark that did not open never ends.
-            remarkSounding_ = singleSlot_.status() <= 0;
+            remarkSounding_ = singleSlot_.status() == ClipStatus::Open;
             break;
         case LapAnnouncement::Kind::Silence:
             break;

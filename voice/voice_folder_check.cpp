@@ -2,13 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "voice/clip_catalogue.h"
 #include "voice/clip_names.h"
-#include "voice/sequence_player.h"
 
 namespace zentavo {
 namespace {
@@ -32,7 +30,7 @@ bool folderHoldsClip(std::string_view waveDir, int number) {
     if (isReadableClipFile(clipPath(waveDir, clip))) {
         return true;
     }
-    for (int alternate = 1; alternate <= SequencePlayer::kAlternateNames; ++alternate) {
+    for (int alternate = 1; alternate <= kAlternateClips; ++alternate) {
         if (isReadableClipFile(alternateClipPath(waveDir, clip, alternate))) {
             return true;
         }
@@ -42,12 +40,6 @@ bool folderHoldsClip(std::string_view waveDir, int number) {
 
 namespace {
 
-std::string threeDigits(int number) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", number % 1000);
-    return text;
-}
-
 std::string missingText(const std::vector<int>& missing) {
     std::string text = "missing ";
     // Three names read as easily as two names and "1 more".
@@ -56,7 +48,7 @@ std::string missingText(const std::vector<int>& missing) {
         if (i > 0) {
             text += i + 1 == named && named == missing.size() ? " and " : ", ";
         }
-        text += threeDigits(missing[i]);
+        text += clipNumberText(missing[i]);
     }
     if (named < missing.size()) {
         text += " and " + std::to_string(missing.size() - named) + " more";

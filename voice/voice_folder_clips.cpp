@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "voice/clip_catalogue.h"
-#include "voice/sequence_player.h"
 #include "voice/voice_folder_check.h"
 
 namespace zentavo {
@@ -111,7 +110,7 @@ bool VoiceFolderClips::findClip(std::string_view waveDir, int number) const {
 // The file the sequence player would open: the clip's own, else the first alternate that reads.
 double VoiceFolderClips::clipSeconds(std::string_view waveDir, const ClipName& clip) const {
     double length = waveFileSeconds(clipPath(waveDir, clip));
-    for (int number = 1; length <= 0.0 && number <= SequencePlayer::kAlternateNames; ++number) {
+    for (int number = 1; length <= 0.0 && number <= kAlternateClips; ++number) {
         length = waveFileSeconds(alternateClipPath(waveDir, clip, number));
     }
     return length;

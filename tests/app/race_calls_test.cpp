@@ -115,8 +115,8 @@ class FolderSlots final : public ClipSlotFactory {
 std::string playedClips(const RecordingClipSlot& slot) {
     std::string clips;
     for (const std::string& entry : slot.log) {
-        if (entry.rfind("FileName=", 0) == 0) {
-            const std::string name = std::filesystem::path(entry.substr(9)).stem().string();
+        if (entry.rfind("open ", 0) == 0) {
+            const std::string name = std::filesystem::path(entry.substr(5)).stem().string();
             clips += (clips.empty() ? "" : " ") + name;
         }
     }

@@ -366,7 +366,7 @@ class TestMainWindow : public QObject {
     void setMenuOrder() {
         QStringList entries;
         for (const QAction* action : control<QMenu>(*window_, "M_set")->actions()) {
-            entries << action->text();
+            entries << QString(action->text()).remove(QLatin1Char('&'));
         }
         QVERIFY(entries.indexOf(QStringLiteral("Configuration")) <
                 entries.indexOf(QStringLiteral("Calls…")));
