@@ -78,6 +78,7 @@ struct Options {
     int jobs = 0;
     bool clips = false;
     bool lengthOnly = false;
+    bool shortLaps = false;
     std::optional<double> requireExact;
     std::optional<int> requireClips;
     fs::path model = "/usr/share/pocketsphinx/model/en-us/en-us";
@@ -107,6 +108,8 @@ void printUsage(std::ostream& out) {
            "  --jobs J              recogniser processes side by side (default: one per core)\n"
            "  --clips               read every number clip alone instead of announcements\n"
            "  --length-only         print the mean announcement length, recognise nothing\n"
+           "  --short-laps          laps of 3 to 5 s one after another: how many announcements\n"
+           "                        the next lap cuts, full and with the short form\n"
            "  --require-exact P     exit 1 unless at least P % of announcements are exact\n"
            "  --require-clips K     exit 1 unless at least K number clips are understood\n"
            "  --model DIR --dict F  the recogniser's acoustic model and pronunciations\n"
@@ -168,6 +171,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.clips = true;
         } else if (option == "--length-only") {
             options.lengthOnly = true;
+        } else if (option == "--short-laps") {
+            options.shortLaps = true;
         } else if (option == "--require-exact") {
             options.requireExact = parseNumber<double>(option, value());
         } else if (option == "--require-clips") {
@@ -187,7 +192,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     if (options.voice.empty()) {
         fail("--voice is needed (see --help)");
     }
-    if (options.words.empty() && !options.lengthOnly) {
+    if (options.words.empty() && !options.lengthOnly && !options.shortLaps) {
         fail("--words is needed unless --length-only is given");
     }
     if (options.count < 1 || options.gapFrames < 0 || options.jobs < 0) {
@@ -781,7 +786,66 @@ Words saidWords(const std::map<int, Words>& table, const Utterance& utterance) {
     return said;
 }
 
+// Laps of 3.00 to 5.00 s one after another (numbered 1 to 150 and again), each announced as the
+// announcer would (with the whole-number words given): how many announcements the next lap cuts
+// off, always in full and with the short form for a lap shorter than its full announcement.
+int runShortLaps(const Options& options) {
+    const WholeNumberClips wholeNumbers =
+        options.wholeNumbers ? wholeNumbersIn(options.voice) : WholeNumberClips{};
+    std::map<int, double> lengths;
+    const auto clipSeconds = [&options, &lengths](const ClipName& clip) {
+        const int number = clipNumber(clip);
+        if (!lengths.contains(number)) {
+            const auto wave = readWav(clipPath(options.voice.string(), clip));
+            if (!wave.wave) {
+                fail(clipPath(options.voice.string(), clip) + ": " + wave.error);
+            }
+            lengths[number] = wave.wave->seconds();
+        }
+        return lengths.at(number);
+    };
+    constexpr int kShortestLap = 300;
+    constexpr int kLongestLap = 500;
+    std::mt19937_64 generator(options.seed);
+    std::vector<float> laps;
+    for (int i = 0; i <= options.count; ++i) {
+        laps.push_back(static_cast<float>(draw(generator, kShortestLap, kLongestLap)) / 100.0F);
+    }
+    int cutFull = 0;
+    int cutShort = 0;
+    int saidShort = 0;
+    double fullSeconds = 0;
+    double chosenSeconds = 0;
+    for (int i = 0; i < options.count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        CallOptions calls;
+        calls.wholeNumbers = wholeNumbers;
+        const LapAnnouncement full =
+            buildLapAnnouncement(kSimple, i % kLastLap + 1, laps[index], true, 0.0F, 0.0, calls);
+        const double fullLength = announcementSeconds(full, clipSeconds);
+        calls.shortForm = saysShortForm(laps[index], fullLength);
+        const LapAnnouncement chosen =
+            buildLapAnnouncement(kSimple, i % kLastLap + 1, laps[index], true, 0.0F, 0.0, calls);
+        const double chosenLength = announcementSeconds(chosen, clipSeconds);
+        const double next = laps[index + 1];
+        cutFull += fullLength > next ? 1 : 0;
+        cutShort += chosenLength > next ? 1 : 0;
+        saidShort += calls.shortForm ? 1 : 0;
+        fullSeconds += fullLength;
+        chosenSeconds += chosenLength;
+    }
+    std::printf(
+        "%d laps of 3-5 s: full announcements %.3f s on average, %d cut by the next lap;\n"
+        "with the short form (%d said short) %.3f s, %d cut\n",
+        options.count, fullSeconds / options.count, cutFull, saidShort,
+        chosenSeconds / options.count, cutShort);
+    return 0;
+}
+
 int run(const Options& options) {
+    if (options.shortLaps) {
+        return runShortLaps(options);
+    }
     const std::vector<Utterance> utterances =
         options.clips ? isolatedNumberClips(options.wholeClips)
                       : randomAnnouncements(options.count, options.seed, options.calls,
