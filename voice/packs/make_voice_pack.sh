@@ -48,6 +48,9 @@ readonly carrier_before='one,' carrier_after='one'
 readonly whole_carrier_after='point'
 readonly whole_flite_settings=(-voice awb --setf duration_stretch=1.0)
 readonly whole_release=0
+# The round tens end in a longer fade: the faint tail of their last vowel, lifted by the
+# compander, is what a recogniser takes for the "n" of "-teen" in noise.
+readonly round_tens_tail_fade=0.050
 # A carried word is cut this long (seconds) after the end of its last phone, so that its release
 # is not clipped; the fade at the tail covers it.
 readonly carried_release=0.005
@@ -89,6 +92,12 @@ is_carried() {
             (10#$number >= 10#$whole_first && 10#$number <= 10#$whole_last)))
 }
 
+# The whole numbers 20, 30, ... 90 (clips 220, 230, ... 290).
+is_round_ten() {
+    local -r number=$1
+    ((10#$number >= 220 && 10#$number <= 10#$whole_last && 10#$number % 10 == 0))
+}
+
 # Speaks the words in text_file into raw_wav, in the synthesiser's own format.
 synthesise() {
     local -r number=$1 text_file=$2 raw_wav=$3
@@ -122,7 +131,7 @@ synthesise_carried() {
     if ((10#$number >= 10#$whole_first)); then
         after=$whole_carrier_after
         release=$whole_release
-        ((10#$number >= 220 && 10#$number % 10 == 0)) || settings=("${whole_flite_settings[@]}")
+        is_round_ten "$number" || settings=("${whole_flite_settings[@]}")
     fi
     alone=$(flite "${settings[@]}" -ps -t "$words" -o none) ||
         die "clip $number: flite failed"
@@ -203,7 +212,11 @@ finish() {
     local effects
     case "$language" in
         ja) effects=(fade h "$head_fade" -0 "$ja_tail_fade") ;;
-        en) effects=(fade h "$head_fade" -0 "$en_tail_fade" "${en_compander[@]}") ;;
+        en)
+            local tail_fade=$en_tail_fade
+            is_round_ten "$number" && tail_fade=$round_tens_tail_fade
+            effects=(fade h "$head_fade" -0 "$tail_fade" "${en_compander[@]}")
+            ;;
     esac
     sox -R -V1 "$levelled_wav" -b 16 -e signed-integer "$clip_wav" \
         "${effects[@]}" norm "$peak_db" || die "clip $number: sox could not fade the clip"
