@@ -22,6 +22,7 @@
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/theme_colours.h"
+#include "common/ui/translations.h"
 #include "common/ui/twips.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_fit.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     giveMnemonics(*menuBar());
     openMenuBarOnF10(*this, *menuBar());
     connectHandlers();
+    nameMenusForScreenReaders();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
@@ -127,6 +129,8 @@ void MainWindow::buildClocks(QWidget* client) {
     raceClock_ = named(new ClockDisplay(client), "Text2");
     lapClock_->setGeometry(twips(0, 0, 1815, 375));
     raceClock_->setGeometry(twips(1920, 0, 1815, 375));
+    lapClock_->setAccessibleName(tr("Lap time"));
+    raceClock_->setAccessibleName(tr("Race time"));
     for (ClockDisplay* clock : {lapClock_, raceClock_}) {
         clock->setFont(clockFont());
     }
@@ -139,6 +143,11 @@ void MainWindow::buildLists(QWidget* client) {
     lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
     lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
+    lapNumbers_->setAccessibleName(tr("Lap numbers"));
+    lapTimes_->setAccessibleName(tr("Lap times"));
+    sortedLapTimes_->setAccessibleName(tr("Lap times, fastest first"));
+    // Each lap's number stands beside its time (or, sorted, beside the time of that rank).
+    LapListBox::scrollTogether({lapNumbers_, lapTimes_, sortedLapTimes_});
 }
 
 void MainWindow::buildFigures(QWidget* client) {
@@ -147,6 +156,7 @@ void MainWindow::buildFigures(QWidget* client) {
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
         label->setFont(figureFont());
+        keepUntranslated(*label);
         figures_[i] = label;
     }
     applyThemeColours();
@@ -171,9 +181,12 @@ void MainWindow::buildTrigger(QWidget* client) {
     trigger_->installEventFilter(this);
 }
 
+// The clocks' texts follow the race clock, so the tick wakes only when a new text can be painted.
 void MainWindow::buildTick() {
     tick_ = named(new DisplayTick(this), "Timer1");
     tick_->setTimerType(Qt::PreciseTimer);
+    tick_->setWakeInterval(raceClock_->frameInterval());
+    race_.lapTimer().followRaceClock(true);
 }
 
 void MainWindow::buildMenus() {
@@ -209,6 +222,16 @@ void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
+}
+
+// A screen reader names a menu by its title, without the mnemonic's marker.
+void MainWindow::nameMenusForScreenReaders() {
+    menuBar()->setAccessibleName(tr("Menu bar"));
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu->accessibleName().isEmpty()) {
+            menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+        }
+    }
 }
 
 void MainWindow::connectHandlers() {
@@ -388,9 +411,9 @@ void MainWindow::applyTick() {
     }
 }
 
-void MainWindow::askReportDetails() {
+bool MainWindow::askReportDetails() {
     ReportDetailsDialog details(settings_, this);
-    details.exec();
+    return details.exec() == QDialog::Accepted;
 }
 
 std::optional<std::filesystem::path> MainWindow::askSaveFile() {
