@@ -9,15 +9,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <memory>
 
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
+#include "app/ui/race_keeping.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
@@ -115,6 +118,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildFigures(client);
     buildTrigger(client);
     buildTick();
+    raceKeeping_ = std::make_unique<RaceKeeping>(race_.lapTimer(), settings_, this);
+    connect(qApp, &QCoreApplication::aboutToQuit, raceKeeping_.get(), &RaceKeeping::quit);
     buildMenus();
     buildViewMenu();
     giveMnemonics(*menuBar());
@@ -123,6 +128,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     nameMenusForScreenReaders();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildClocks(QWidget* client) {
     lapClock_ = named(new ClockDisplay(client), "Text1");
@@ -222,6 +229,12 @@ void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
+    trackWindows_->setKeptRaces(raceKeeping_->keptRacesFolder(),
+                                [this] { return raceKeeping_->skippedJournals(); });
+    connect(raceKeeping_.get(), &RaceKeeping::raceKept, trackWindows_,
+            &TrackWindows::keptRacesChanged);
+    connect(trackWindows_, &TrackWindows::openReportRequested, this,
+            [this](const QString& file) { zentavo::openReportFile(*this, toPath(file)); });
 }
 
 // A screen reader names a menu by its title, without the mnemonic's marker.
@@ -247,6 +260,22 @@ void MainWindow::startUp() {
     race_.setCallSettings(
         readCallSettings(ExtraSettings::load(extraSettingsFileBeside(settingsFileInUse()))));
     zentavo::startUp(*this, race_, slotFactory_, settings_);
+    // Asked once the window is up.
+    QTimer::singleShot(0, this, &MainWindow::offerRestore);
+}
+
+void MainWindow::offerRestore() {
+    raceKeeping_->recover([this](const QString& question) { return askToRestore(question); },
+                          [this](const std::vector<JournalEntry>& entries) {
+                              replayJournal(entries, race_.lapTimer(), race_.lapLists(), *this);
+                              applyTick();
+                          });
+}
+
+bool MainWindow::askToRestore(const QString& question) {
+    return QMessageBox::question(this, QStringLiteral("Zentavo"), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }

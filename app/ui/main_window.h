@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/lap_lists.h"
@@ -25,6 +26,7 @@ namespace zentavo {
 class ClockDisplay;
 class DisplayTick;
 class LapListBox;
+class RaceKeeping;
 class ReportViewer;
 class TrackWindows;
 
@@ -41,6 +43,7 @@ class MainWindow : public QMainWindow,
   public:
     MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Race& race() { return race_; }
 
@@ -52,6 +55,8 @@ class MainWindow : public QMainWindow,
     // The two modal windows of the start-up, also offered by the Set menu.
     void showOpeningScreen() override;
     void showConfigurationDialog() override;
+    // The question for a race that an earlier session left open; true to restore it.
+    virtual bool askToRestore(const QString& question);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -72,6 +77,7 @@ class MainWindow : public QMainWindow,
     void clearRace();
     void toggleSortedView();
     void deleteSelectedLap();
+    void offerRestore();
 
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
@@ -129,6 +135,8 @@ class MainWindow : public QMainWindow,
     ClipSlotFactory& slotFactory_;
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
+    // The journal and the kept races; it goes before the race it records.
+    std::unique_ptr<RaceKeeping> raceKeeping_;
     ClockDisplay* lapClock_ = nullptr;      // Text1
     ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
     LapListBox* lapTimes_ = nullptr;        // List1, in lap order
