@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,8 @@ std::optional<std::string> writeReportFile(const std::filesystem::path& file,
 std::string reportDateText(const std::tm& localTime);
 
 // What the viewer shows of a file: its text decoded (UTF-8, or else Shift-JIS), with CR LF and
-// lone CR turned into LF so that every line of the file is one line of the view.
-std::string viewerText(std::string_view fileBytes);
+// lone CR turned into LF so that every line of the file is one line of the view. A stop asked
+// for on the way gives what was decoded so far.
+std::string viewerText(std::string_view fileBytes, const std::stop_token& stop = {});
 
 }  // namespace zentavo
