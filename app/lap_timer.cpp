@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -37,7 +38,7 @@ std::string truncatedToHundredthsText(float value) {
 
 }  // namespace
 
-LapTimer::LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings)
+LapTimer::LapTimer(LapTimerView& view, const MonotonicClock& clock, const Settings& settings)
     : view_(view), clock_(clock), settings_(settings) {}
 
 // Whole hundredths in integer arithmetic, then single precision: exact at any hour.

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "app/lap_figures.h"
-#include "common/day_clock.h"
-#include "settings/settings.h"
+#include "common/monotonic_clock.h"
 
 namespace zentavo {
+
+struct Settings;
 
 enum class MouseButton { Left, Right, Middle, Other };
 
@@ -60,7 +61,7 @@ class LapTimer {
     static constexpr float kNoBest = LapFigures::kNoBest;
     static constexpr int kTickMilliseconds = 10;
 
-    LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
+    LapTimer(LapTimerView& view, const MonotonicClock& clock, const Settings& settings);
 
     void press(MouseButton button);
     // The display tick: writes both clocks as the race clock reads now. The first tick of a
@@ -118,7 +119,7 @@ class LapTimer {
     static Micros wholeHundredthsSince(Micros from, Micros to);
 
     LapTimerView& view_;
-    const DayClock& clock_;
+    const MonotonicClock& clock_;
     const Settings& settings_;
     LapTimerListener* listener_ = nullptr;
     LapTimerJournal* journal_ = nullptr;
@@ -134,7 +135,7 @@ class LapTimer {
     // The race in progress or stopped last, and its laps that count in its figures.
     std::int64_t race_ = 0;
     std::int32_t lapsInRace_ = 0;
-    LapRecord record_;
+    FoldedLaps record_;
     bool followsRaceClock_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "settings/settings.h"
 #include "voice/announcement.h"
 #include "voice/single_clip.h"
 
@@ -29,7 +30,7 @@ SequencePlayer::Slots slotPointers(
 
 }  // namespace
 
-Race::Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+Race::Race(LapTimerView& timerView, LapListsView& listsView, const MonotonicClock& clock,
            Settings& settings, ClipSlotFactory& slotFactory, std::unique_ptr<RemarkSource> remarks)
     : settings_(settings),
       lapLog_(settings),

@@ -7,8 +7,7 @@
 #include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "app/logged_views.h"
-#include "common/day_clock.h"
-#include "settings/settings.h"
+#include "common/monotonic_clock.h"
 #include "voice/announcer.h"
 #include "voice/clip_slot.h"
 #include "voice/remark_generator.h"
@@ -16,13 +15,15 @@
 
 namespace zentavo {
 
+struct Settings;
+
 // The parts of a race, assembled: the lap timer and the lap-list rules over the window's views,
 // the lap log they feed for the windows that show the race again elsewhere, the 26 sequence slots
 // and the single-clip slot from the slot factory, the sequence player, the remark source and the
 // announcer. The race is the lap timer's listener and hands each voice moment to the announcer.
 class Race final : private LapTimerListener, private AnnouncedRace {
   public:
-    Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+    Race(LapTimerView& timerView, LapListsView& listsView, const MonotonicClock& clock,
          Settings& settings, ClipSlotFactory& slotFactory,
          std::unique_ptr<RemarkSource> remarks = std::make_unique<RemarkGenerator>());
     Race(const Race&) = delete;

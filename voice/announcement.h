@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/settings.h"
+#include "settings/voice_style.h"
 #include "voice/clip_names.h"
 
 namespace zentavo {

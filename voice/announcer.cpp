@@ -1,5 +1,6 @@
 #include "voice/announcer.h"
 
+#include "settings/settings.h"
 #include "voice/announcement.h"
 #include "voice/single_clip.h"
 

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
-#include "settings/settings.h"
+#include "settings/voice_style.h"
 #include "voice/clip_names.h"
 #include "voice/clip_slot.h"
 #include "voice/remark_generator.h"
 #include "voice/sequence_player.h"
 
 namespace zentavo {
+
+struct Settings;
 
 // What the announcer needs of the race: the lap count and the display tick's pause switch.
 class AnnouncedRace {

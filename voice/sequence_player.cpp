@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/settings.h"
+
 namespace zentavo {
 
 SequencePlayer::SequencePlayer(const Slots& slots, const Settings& settings)

@@ -2,11 +2,12 @@
 
 #include <array>
 
-#include "settings/settings.h"
 #include "voice/clip_names.h"
 #include "voice/clip_slot.h"
 
 namespace zentavo {
+
+struct Settings;
 
 // Plays a lap announcement on the 26 sequence slots, one clip per slot: every clip is opened
 // and rewound first, then slot 0 is started. Where the back end can, each slot is arranged to

@@ -32,6 +32,7 @@
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/ui/viewer_loading.h"
+#include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
@@ -98,8 +99,8 @@ QAction* addCommand(QWidget* menu, const char* name, const QString& text, Receiv
 
 }  // namespace
 
-MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
-                       QWidget* parent)
+MainWindow::MainWindow(Settings& settings, const MonotonicClock& clock,
+                       ClipSlotFactory& slotFactory, QWidget* parent)
     : QMainWindow(parent),
       settings_(settings),
       slotFactory_(slotFactory),

@@ -11,16 +11,17 @@
 #include "app/race.h"
 #include "app/start_up.h"
 #include "app/tick_rule.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_commands.h"
 #include "report/ui/report_file_dialog.h"
-#include "settings/settings.h"
 #include "voice/clip_slot.h"
 
 class QLabel;
 class QPushButton;
 
 namespace zentavo {
+
+struct Settings;
 
 class ClockDisplay;
 class DisplayTick;
@@ -40,7 +41,7 @@ class MainWindow : public QMainWindow,
     Q_OBJECT
 
   public:
-    MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+    MainWindow(Settings& settings, const MonotonicClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/lap_lists.h"
 #include "app/lap_timer.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
+#include "settings/settings.h"
 #include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
 
@@ -122,7 +121,7 @@ struct Rig {
 
     Settings settings;
     std::vector<std::string> log;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     FakeRaceView view;
     VoiceFolderSlots factory{log};
     std::unique_ptr<ScriptedRemarks> scriptedRemarks = std::make_unique<ScriptedRemarks>();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,9 +107,10 @@ TEST_F(SequencePlayerTest, ReadsTheWaveDirectoryAtEachOpen) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "slot0:open /other/011.wav"), 1);
 }
 
-// Twelve clips: each completion plays the next slot; the completion of slot 11 reaches the
-// closed slot 12, which plays nothing and reports nothing.
-TEST_F(SequencePlayerTest, ChainsThroughTheCompletionsUntilAClosedSlot) {
+// The fallback chain, on a back end that cannot play back to back: with twelve clips, each
+// completion rewinds and plays the next slot; the completion of slot 11 reaches the closed
+// slot 12, which plays nothing and reports nothing.
+TEST_F(SequencePlayerTest, TheFallbackChainPlaysEachSlotOnTheCompletionOfTheOneBefore) {
     const ClipSequence sequence = sequenceOf(12);
     addFiles(clipFiles("/w", sequence));
     player->closeAll();

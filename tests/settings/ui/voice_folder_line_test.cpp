@@ -5,7 +5,6 @@
 #include <QTreeView>
 #include <QtTest>
 #include <filesystem>
-#include <memory>
 
 #include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
