@@ -41,6 +41,8 @@ class LapTimerListener {
     virtual void onStartPress() = 0;
     virtual void onLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
     virtual void onRaceTimeReached() = 0;
+    // At each display tick of a race under way: the race clock just shown, in seconds.
+    virtual void onRaceClock(float /*raceSeconds*/) {}
 };
 
 // What a record of the race is told once a press or command has changed the lists: the start
@@ -99,6 +101,8 @@ class LapTimer {
 
     bool waiting() const { return waiting_; }
     float lastLap() const { return lastLap_; }
+    // Whether the lap closed last is shorter than every lap of its race before it.
+    bool lastLapSetNewBest() const { return lastLapSetNewBest_; }
     float best() const { return figures_.best; }
     std::optional<float> prevBest(int index) const {
         return figures_.prevBest[static_cast<std::size_t>(index)];
@@ -130,6 +134,7 @@ class LapTimer {
     Micros pressTime_ = 0;
     std::int32_t lapCount_ = 0;
     float lastLap_ = 0;
+    bool lastLapSetNewBest_ = false;
     Micros lastLapHundredths_ = 0;
     LapFigures figures_;
     // The race in progress or stopped last, and its laps that count in its figures.

@@ -39,9 +39,11 @@ Race::Race(LapTimerView& timerView, LapListsView& listsView, const MonotonicCloc
       lapLists_(views_, lapTimer_),
       sequenceSlots_(createSequenceSlots(slotFactory)),
       singleSlot_(slotFactory.createSlot()),
+      callSlot_(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(sequenceSlots_), settings),
       remarks_(std::move(remarks)),
-      announcer_(*this, sequencePlayer_, *singleSlot_, settings, *remarks_) {
+      announcer_(*this, {sequencePlayer_, *singleSlot_, *callSlot_}, settings, callSettings_,
+                 *remarks_, folderClips_) {
     lapTimer_.setListener(this);
 }
 
@@ -63,6 +65,10 @@ void Race::onStartPress() {
 void Race::onLapClosed(float lapTime) { announcer_.onLapClosed(lapTime); }
 
 void Race::onRaceTimeReached() { announcer_.onRaceTimeReached(); }
+
+void Race::onRaceClock(float raceSeconds) { announcer_.onRaceClock(raceSeconds); }
+
+bool Race::lapSetNewBest() const { return lapTimer_.lastLapSetNewBest(); }
 
 std::int32_t Race::lapCount() const { return lapTimer_.lapCount(); }
 

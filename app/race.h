@@ -9,6 +9,7 @@
 #include "app/logged_views.h"
 #include "common/monotonic_clock.h"
 #include "voice/announcer.h"
+#include "voice/call_settings.h"
 #include "voice/clip_slot.h"
 #include "voice/remark_generator.h"
 #include "voice/sequence_player.h"
@@ -39,12 +40,18 @@ class Race final : private LapTimerListener, private AnnouncedRace {
     // The greeting of the start-up, by the voice style in the settings.
     void greet();
 
+    // The calls in force from now on.
+    const CallSettings& callSettings() const { return callSettings_; }
+    void setCallSettings(const CallSettings& calls) { callSettings_ = calls; }
+
   private:
     void onStartPress() override;
     void onLapClosed(float lapTime) override;
     void onRaceTimeReached() override;
+    void onRaceClock(float raceSeconds) override;
     std::int32_t lapCount() const override;
     void setTickSwitch(bool on) override;
+    bool lapSetNewBest() const override;
 
     const Settings& settings_;
     LapLog lapLog_;
@@ -53,8 +60,13 @@ class Race final : private LapTimerListener, private AnnouncedRace {
     LapLists lapLists_;
     std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots_;
     std::unique_ptr<ClipSlot> singleSlot_;
+    // The time-remaining calls have a slot of their own: they neither cut nor are cut by the
+    // single-clip slot's calls.
+    std::unique_ptr<ClipSlot> callSlot_;
     SequencePlayer sequencePlayer_;
     std::unique_ptr<RemarkSource> remarks_;
+    CallSettings callSettings_;
+    VoiceFolderClips folderClips_;
     Announcer announcer_;
 };
 

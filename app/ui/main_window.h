@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -71,6 +72,7 @@ class MainWindow : public QMainWindow,
     void openReport();
     void saveReport();
     void changeConfiguration();
+    void changeCalls();
     void restartRace();
     void stopRace();
     void clearRace();
@@ -146,6 +148,7 @@ class MainWindow : public QMainWindow,
     DisplayTick* tick_ = nullptr;           // Timer1, the display tick
     ReportFileDialog reportFileDialog_;     // CommonDialog1
     QPointer<ReportViewer> viewer_;         // while one is open
+    QPointer<QDialog> callsDialog_;         // while it is open
     TickRule tickRule_;
 };
 

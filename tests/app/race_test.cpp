@@ -43,15 +43,18 @@ class ScriptedRemarks final : public RemarkSource {
 };
 
 // Recording slots that find every clip of the voice folder "/w", named in the order the race
-// asks for them: the 26 sequence slots "slot0" to "slot25", then the single-clip slot "single".
+// asks for them: the 26 sequence slots "slot0" to "slot25", the single-clip slot "single", then
+// the time-remaining calls' slot "call".
 class VoiceFolderSlots final : public ClipSlotFactory {
   public:
     explicit VoiceFolderSlots(std::vector<std::string>& log) : log_(log) {}
 
     std::unique_ptr<ClipSlot> createSlot() override {
         const std::size_t index = made.size();
-        auto slot = std::make_unique<RecordingClipSlot>(
-            &log_, index < kSequenceSlots ? "slot" + std::to_string(index) : "single");
+        auto slot = std::make_unique<RecordingClipSlot>(&log_, index < kSequenceSlots
+                                                                   ? "slot" + std::to_string(index)
+                                                               : index == kSequenceSlots ? "single"
+                                                                                         : "call");
         for (int clip = 0; clip < 120; ++clip) {
             slot->existingFiles.insert("/w/" + clipName(clip).substr(1) + ".wav");
         }
@@ -129,7 +132,8 @@ struct Rig {
     Race race{view, view, clock, settings, factory, std::move(scriptedRemarks)};
     std::vector<RecordingClipSlot*> slots{factory.made.begin(),
                                           factory.made.begin() + kSequenceSlots};
-    RecordingClipSlot& single = *factory.made.back();
+    RecordingClipSlot& single = *factory.made.at(kSequenceSlots);
+    RecordingClipSlot& call = *factory.made.at(kSequenceSlots + 1);
 };
 
 TEST(Race, StartCallByStyle) {

@@ -189,6 +189,45 @@ TEST_F(SequencePlayerTest, AClipFoundUnderNoNameEndsTheChainAtItsSlot) {
     EXPECT_EQ(slot(2).openFile(), "/w/072.wav");
 }
 
+// The announcement sounds until the last clip of its chain has played to its end: the slot
+// before the first clip that did not open, the last slot, or none when slot 0 did not open.
+TEST_F(SequencePlayerTest, TellsWhenTheAnnouncementHasPlayedToItsEnd) {
+    const struct {
+        std::vector<std::string> files;
+        int endsWith;  // -1: never sounds
+    } cases[] = {
+        {{"/w/011.wav", "/w/075.wav", "/w/072.wav"}, 2},
+        {{"/w/011.wav", "/w/072.wav"}, 0},
+        {{"/w/075.wav", "/w/072.wav"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endsWith);
+        for (auto& each : slots) {
+            each->existingFiles = {c.files.begin(), c.files.end()};
+        }
+        int finished = 0;
+        player->setFinishedHandler([&finished] { ++finished; });
+        player->playSequence({"\\011", "\\075", "\\072"}, 2);
+        EXPECT_EQ(player->sounding(), c.endsWith >= 0);
+        for (int i = 0; i <= 2; ++i) {
+            slot(i).finish();
+            EXPECT_EQ(finished, c.endsWith >= 0 && i >= c.endsWith ? 1 : 0);
+        }
+        EXPECT_FALSE(player->sounding());
+    }
+}
+
+TEST_F(SequencePlayerTest, AnAnnouncementCutOffNeverTellsItsEnd) {
+    addFiles(clipFiles("/w", sequenceOf(2)));
+    int finished = 0;
+    player->setFinishedHandler([&finished] { ++finished; });
+    player->playSequence(sequenceOf(2), 1);
+    player->closeAll();
+    EXPECT_FALSE(player->sounding());
+    slot(1).finish();
+    EXPECT_EQ(finished, 0);
+}
+
 // On a back end that plays back to back, every prepared slot is arranged to follow the one
 // before before slot 0 starts, and the completions start nothing more; a slot whose clip did
 // not open is not arranged, so the completion before it ends the chain there as usual.

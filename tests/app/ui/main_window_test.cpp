@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -581,6 +582,19 @@ class TestMainWindow : public QObject {
         QTest::keyClick(window_.get(), Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(configuration.count(), 1);
         QCOMPARE(command("M_quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    }
+
+    // The calls have their entry between the configuration and the opening screen.
+    void setMenuOrder() {
+        QStringList entries;
+        for (const QAction* action : control<QMenu>(*window_, "M_set")->actions()) {
+            entries << QString(action->text()).remove(QLatin1Char('&'));
+        }
+        QVERIFY(entries.indexOf(QStringLiteral("Configuration")) <
+                entries.indexOf(QStringLiteral("Calls…")));
+        QVERIFY(entries.indexOf(QStringLiteral("Calls…")) <
+                entries.indexOf(QStringLiteral("Openingform")));
+        QVERIFY(entries.indexOf(QStringLiteral("Configuration")) >= 0);
     }
 
     void quitShortcutEndsTheProgram() {
