@@ -323,7 +323,7 @@ class TestMainWindow : public QObject {
         QFETCH(int, laps);
         press();
         for (int lap = 0; lap < laps; ++lap) {
-            pressAfter(10 * kSecond + (lap % 7) * 130'000);
+            pressAfter(10 * kSecond + static_cast<Micros>(lap % 7) * 130'000);
         }
         const QStringList captionsBefore = captions(*window_);
         clock_.advance(11'110'000);
