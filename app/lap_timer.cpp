@@ -51,15 +51,19 @@ void LapTimer::press(MouseButton button) {
     if (button != MouseButton::Right) {
         return;
     }
+    passAt(clock_.nowMicros());
+}
+
+void LapTimer::passAt(Micros at) {
     if (waiting_) {
-        startPress();
+        startPress(at);
     } else {
-        lapPress();
+        lapPress(at);
     }
 }
 
-void LapTimer::startPress() {
-    lapStart_ = clock_.nowMicros();
+void LapTimer::startPress(Micros at) {
+    lapStart_ = at;
     raceStart_ = lapStart_;
     waiting_ = false;
     ++lapCount_;
@@ -70,8 +74,8 @@ void LapTimer::startPress() {
     }
 }
 
-void LapTimer::lapPress() {
-    pressTime_ = clock_.nowMicros();
+void LapTimer::lapPress(Micros at) {
+    pressTime_ = at;
     lastLap_ = hundredthsSince(lapStart_, pressTime_);
     if (settings_.noCount && !(lastLap_ > kShortLapLimit)) {
         return;

@@ -50,6 +50,9 @@ class LapTimer {
     LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
 
     void press(MouseButton button);
+    // A pass timed at |at| on the program's clock: the moment the sensor saw the car, which may
+    // lie before now when the window was busy. A time before the lap's start gives a lap of 0.
+    void passAt(Micros at);
     void tick();
     void stop();
     void clear();
@@ -78,8 +81,8 @@ class LapTimer {
     float average() const { return figures_.average; }
 
   private:
-    void startPress();
-    void lapPress();
+    void startPress(Micros at);
+    void lapPress(Micros at);
     void writeFigures(const LapFigures& figures);
     void resetFigures();
     bool raceTimeReached() const;

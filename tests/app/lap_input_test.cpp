@@ -1,0 +1,172 @@
+#include "app/lap_input.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/lap_timer.h"
+#include "common/day_clock.h"
+#include "settings/settings.h"
+
+namespace zentavo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr Micros kMilli = 1'000;
+constexpr Micros kSecond = 1'000'000;
+
+// Keeps the lap times the timer lists; the rest of the window is not looked at.
+class LapListView final : public LapTimerView {
+  public:
+    void appendLapTime(const std::string& text) override { laps.push_back(text); }
+    void insertSortedLapTime(int /*row*/, const std::string& /*text*/) override {}
+    void removeSortedLapTime(int /*row*/) override {}
+    void appendLapNumber(const std::string& /*text*/) override {}
+    void selectNewestLapTime() override {}
+    void selectNewestLapNumber() override {}
+    void clearLists() override { laps.clear(); }
+    void setFigureCaption(int /*index*/, const std::string& /*caption*/) override {}
+    void setLapClockText(const std::string& /*text*/) override {}
+    void setRaceClockText(const std::string& /*text*/) override {}
+    std::string raceClockText() const override { return ""; }
+    void setTickInterval(int /*milliseconds*/) override {}
+    void setTickSwitch(bool /*on*/) override {}
+
+    std::vector<std::string> laps;
+};
+
+// The lap inputs over a lap timer, at an hour of the monotonic clock where the 32-bit stamps
+// of the window system have wrapped more than once.
+struct Inputs {
+    Inputs() {
+        settings.raceTime = 600;
+        settings.averageLimit = "100";
+        timer.reset();
+        clock.set(kStart);
+    }
+
+    // The window system's stamp of the moment |at|.
+    static std::uint64_t stampOf(Micros at) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(at / kMilli));
+    }
+    // A press that happened at |at| and is handled at |handledAt|.
+    bool press(Micros at, Micros handledAt) {
+        clock.set(handledAt);
+        return inputs.windowSignal(PassSource::Mouse, stampOf(at));
+    }
+
+    static constexpr Micros kStart = (std::int64_t{3} << 32) * kMilli + 123'456'789;
+    Settings settings;
+    ManualDayClock clock;
+    LapListView view;
+    LapTimer timer{view, clock, settings};
+    std::vector<std::string> warnings;
+    LapInputs inputs{timer, clock, [this](const std::string& text) { warnings.push_back(text); }};
+};
+
+// A window held busy across the second press: the lap is the time between the presses.
+TEST(LapInputs, timeAPressByItsEventNotByItsHandling) {
+    Inputs rig;
+    const Micros start = Inputs::kStart;
+    rig.press(start, start + 2 * kMilli);
+    rig.press(start + 3'100 * kMilli, start + 3'500 * kMilli);
+    EXPECT_THAT(rig.view.laps, ElementsAre("3.1"));
+    EXPECT_THAT(rig.warnings, IsEmpty());
+    ASSERT_TRUE(rig.inputs.lastPass());
+    EXPECT_TRUE(rig.inputs.lastPass()->fromEvent);
+    EXPECT_EQ(LapInputs::lastPassText(*rig.inputs.lastPass(), "10:00:03.10"),
+              "last pass: mouse, 10:00:03.10, handled after 400 ms");
+}
+
+// Stamps that do not lie just before their handling are of another clock: the press is timed
+// when handled, and stderr hears of it once.
+TEST(LapInputs, fallBackToTheHandlingTimeWhenTheClocksDisagree) {
+    struct Case {
+        const char* name;
+        Micros lag;  // how long before its handling the stamp says the press was
+    };
+    for (const Case& each :
+         {Case{"far in the past", 31 * kSecond}, Case{"in the future", -50 * kMilli},
+          Case{"another base", 5'000'000 * kSecond}}) {
+        SCOPED_TRACE(each.name);
+        Inputs rig;
+        const Micros start = Inputs::kStart;
+        rig.press(start - each.lag, start);
+        rig.press(start + 5 * kSecond - each.lag, start + 5 * kSecond);
+        rig.clock.set(start + 9 * kSecond);
+        rig.inputs.windowSignal(PassSource::Mouse, 0);
+        EXPECT_THAT(rig.view.laps, ElementsAre("5", "4"));
+        ASSERT_EQ(rig.warnings.size(), 1U);
+        EXPECT_THAT(rig.warnings[0], HasSubstr("timed when handled"));
+        EXPECT_FALSE(rig.inputs.lastPass()->fromEvent);
+    }
+}
+
+TEST(LapInputs, aStampBeforeTheLastOneIsNotTrusted) {
+    EventClock clock;
+    const Micros now = 1'000 * kSecond;
+    EXPECT_EQ(clock.map(Inputs::stampOf(now - 10 * kMilli), now), now - 10 * kMilli);
+    EXPECT_EQ(clock.map(Inputs::stampOf(now - 20 * kMilli), now + kMilli), std::nullopt);
+    // Up to the lead allowed, a stamp after the handling is the handling's moment.
+    EXPECT_EQ(clock.map(Inputs::stampOf(now + 4 * kMilli), now + 500), now + 500);
+}
+
+// After a busy spell the native path sees both presses before the Qt path brings the first
+// again; a press and its double-click share a stamp too. Each press counts once.
+TEST(LapInputs, countThePressSeenTwiceOnce) {
+    Inputs rig;
+    const Micros start = Inputs::kStart;
+    const Micros handled = start + 6 * kSecond;
+    EXPECT_TRUE(rig.press(start, handled));
+    EXPECT_TRUE(rig.press(start + 5'120 * kMilli, handled));
+    EXPECT_FALSE(rig.press(start, handled));
+    EXPECT_FALSE(rig.press(start + 5'120 * kMilli, handled));
+    EXPECT_THAT(rig.view.laps, ElementsAre("5.12"));
+    EXPECT_THAT(rig.warnings, IsEmpty());
+}
+
+TEST(LapInputs, ignoreABounceOfTheSameSourceOnly) {
+    Inputs rig;
+    const Micros start = Inputs::kStart;
+    EXPECT_TRUE(rig.press(start, start));
+    EXPECT_FALSE(rig.press(start + 49 * kMilli, start + 49 * kMilli));
+    // The key is a sensor of its own: its signal is no bounce of the mouse's.
+    rig.clock.set(start + 50 * kMilli);
+    EXPECT_TRUE(rig.inputs.windowSignal(PassSource::Key, Inputs::stampOf(start + 50 * kMilli)));
+    EXPECT_TRUE(rig.press(start + 4 * kSecond, start + 4 * kSecond));
+    rig.inputs.setBounce(200 * kMilli);
+    EXPECT_FALSE(rig.press(start + 4'150 * kMilli, start + 4'150 * kMilli));
+    EXPECT_THAT(rig.view.laps, ElementsAre("0.05", "3.95"));
+}
+
+// The short-lap rule stays the lap timer's: a signal past the bounce time is a pass, which the
+// rule may still not count.
+TEST(LapInputs, leaveTheShortLapRuleToTheTimer) {
+    Inputs rig;
+    rig.settings.noCount = true;
+    const Micros start = Inputs::kStart;
+    rig.press(start, start);
+    EXPECT_TRUE(rig.press(start + 2 * kSecond, start + 2 * kSecond));
+    rig.press(start + 3'010 * kMilli, start + 3'010 * kMilli);
+    EXPECT_THAT(rig.view.laps, ElementsAre("3.01"));
+}
+
+TEST(LapInputs, timeASerialPassByItsReader) {
+    Inputs rig;
+    const Micros start = Inputs::kStart;
+    rig.clock.set(start + 300 * kMilli);
+    rig.inputs.timedPass(PassSource::Serial, start, start + 2 * kMilli);
+    rig.clock.set(start + 7 * kSecond);
+    rig.inputs.timedPass(PassSource::Serial, start + 6'543'210, start + 6'545'000);
+    EXPECT_THAT(rig.view.laps, ElementsAre("6.54"));
+    EXPECT_EQ(LapInputs::lastPassText(*rig.inputs.lastPass(), "t"),
+              "last pass: serial, t, handled after 455 ms");
+}
+
+}  // namespace
+}  // namespace zentavo
