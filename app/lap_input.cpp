@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "app/lap_timer.h"
@@ -149,6 +150,47 @@ std::string LapInputs::lastPassText(const PassRecord& pass, const std::string& t
     const Micros delay = pass.handledAt - pass.signalledAt;
     return std::string("last pass: ") + passSourceName(pass.source) + ", " + timeText +
            ", handled after " + std::to_string(floorMillis(delay < 0 ? 0 : delay)) + " ms";
+}
+
+}  // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+constexpr unsigned char kButtonPress = 4;
+constexpr unsigned char kGenericEvent = 35;
+constexpr std::uint16_t kInputButtonPress = 4;
+constexpr std::uint32_t kRightButton = 3;
+constexpr std::size_t kEventBytes = 32;
+
+template <typename Number>
+Number readAt(const unsigned char* bytes, std::size_t offset) {
+    Number number{};
+    std::memcpy(&number, bytes + offset, sizeof number);
+    return number;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
+                                             int inputOpcode) {
+    if (event == nullptr || size < kEventBytes) {
+        return std::nullopt;
+    }
+    // The top bit marks an event another client sent; a pass comes from the server only.
+    const unsigned char type = event[0];
+    if (type == kButtonPress) {
+        if (event[1] != kRightButton) {
+            return std::nullopt;
+        }
+        return readAt<std::uint32_t>(event, 4);
+    }
+    if (type == kGenericEvent && inputOpcode != 0 && event[1] == inputOpcode &&
+        readAt<std::uint16_t>(event, 8) == kInputButtonPress &&
+        readAt<std::uint32_t>(event, 16) == kRightButton) {
+        return readAt<std::uint32_t>(event, 12);
+    }
+    return std::nullopt;
 }
 
 }  // namespace zentavo

@@ -113,3 +113,15 @@ class LapInputs {
 };
 
 }  // namespace zentavo
+
+namespace zentavo {
+
+// The stamp of a right-button press among the X server's events as they come off the wire
+// (xcb's layout, host byte order): a core ButtonPress, or the input extension's ButtonPress
+// (a generic event of the extension |inputOpcode|; 0 when the server has none). Nothing for
+// any other event. Read before Qt sees the event, so a window a modal dialog blocks still
+// gives its presses.
+std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
+                                             int inputOpcode);
+
+}  // namespace zentavo

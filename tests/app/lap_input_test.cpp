@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,57 @@ TEST(LapInputs, timeASerialPassByItsReader) {
     EXPECT_THAT(rig.view.laps, ElementsAre("6.54"));
     EXPECT_EQ(LapInputs::lastPassText(*rig.inputs.lastPass(), "t"),
               "last pass: serial, t, handled after 455 ms");
+}
+
+}  // namespace
+}  // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+constexpr int kInputOpcode = 131;
+
+// 32 bytes as xcb hands them over, with the given bytes written in at their offsets.
+std::array<unsigned char, 32> xEvent(unsigned char type, unsigned char second, std::uint16_t evtype,
+                                     std::uint32_t time, std::uint32_t detail) {
+    std::array<unsigned char, 32> event{};
+    event[0] = type;
+    event[1] = second;
+    std::memcpy(&event[8], &evtype, sizeof evtype);
+    std::memcpy(&event[12], &time, sizeof time);
+    std::memcpy(&event[16], &detail, sizeof detail);
+    return event;
+}
+
+TEST(RightPressStamp, readTheRightButtonOfTheServersPresses) {
+    // A core press: button in byte 1, time at 4.
+    auto core = xEvent(4, 3, 0, 0, 0);
+    const std::uint32_t coreTime = 4'000'000'123U;
+    std::memcpy(&core[4], &coreTime, sizeof coreTime);
+    EXPECT_EQ(rightPressStamp(core.data(), core.size(), kInputOpcode), coreTime);
+    core[1] = 1;
+    EXPECT_EQ(rightPressStamp(core.data(), core.size(), kInputOpcode), std::nullopt);
+
+    const auto input = xEvent(35, kInputOpcode, 4, 777, 3);
+    EXPECT_EQ(rightPressStamp(input.data(), input.size(), kInputOpcode), 777U);
+    struct Case {
+        const char* name;
+        std::array<unsigned char, 32> event;
+        int opcode;
+    };
+    const Case others[] = {
+        {"left button", xEvent(35, kInputOpcode, 4, 777, 1), kInputOpcode},
+        {"release", xEvent(35, kInputOpcode, 5, 777, 3), kInputOpcode},
+        {"another extension's event", xEvent(35, 140, 4, 777, 3), kInputOpcode},
+        {"no input extension", xEvent(35, 0, 4, 777, 3), 0},
+        {"sent by a client", xEvent(4 | 0x80, 3, 0, 777, 0), kInputOpcode},
+        {"key press", xEvent(2, 3, 0, 777, 0), kInputOpcode},
+    };
+    for (const Case& each : others) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(rightPressStamp(each.event.data(), each.event.size(), each.opcode), std::nullopt);
+    }
+    EXPECT_EQ(rightPressStamp(input.data(), 16, kInputOpcode), std::nullopt);
 }
 
 }  // namespace
