@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -18,7 +17,8 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
-#include "track/ui/track_windows.h"
+#include "app/ui/lap_sensors.h"
+#include "common/install_paths.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
@@ -28,6 +28,7 @@
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
+#include "track/ui/track_windows.h"
 
 namespace zentavo {
 namespace {
@@ -61,19 +62,6 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     widget->setPalette(palette);
 }
 
-MouseButton toMouseButton(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return MouseButton::Left;
-        case Qt::RightButton:
-            return MouseButton::Right;
-        case Qt::MiddleButton:
-            return MouseButton::Middle;
-        default:
-            return MouseButton::Other;
-    }
-}
-
 std::filesystem::path toPath(const QString& file) {
     return {QFile::encodeName(file).toStdString()};
 }
@@ -101,7 +89,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     : QMainWindow(parent),
       settings_(settings),
       slotFactory_(slotFactory),
-      race_(*this, *this, clock, settings, slotFactory) {
+      race_(*this, *this, clock, settings, slotFactory),
+      lapSensors_(new LapSensors(race_.lapTimer(), clock, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());
@@ -156,7 +145,6 @@ void MainWindow::buildTrigger(QWidget* client) {
     trigger_ = named(new QPushButton(QStringLiteral("Right Mouse Click"), client), "Command1");
     trigger_->setGeometry(twips(3840, 0, 3015, 3060));
     trigger_->setCursor(Qt::SizeAllCursor);
-    trigger_->installEventFilter(this);
 }
 
 void MainWindow::buildTick() {
@@ -184,19 +172,21 @@ void MainWindow::buildMenus() {
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
                &MainWindow::changeConfiguration)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(set, "M_set_sensor", QStringLiteral("Lap sensor\u2026"), lapSensors_,
+               &LapSensors::showDialog);
     addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
                &MainWindow::showOpeningScreen);
 }
 
-// The View menu after Set; a press on the track display is a press of the trigger.
+// The View menu after Set; a press on the track windows is a pass as on any other window.
 void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(lapLog_, settings_, this);
     trackWindows_->addViewMenu(menuBar());
-    connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
 }
 
 void MainWindow::connectHandlers() {
     connect(tick_, &DisplayTick::timeout, this, &MainWindow::onTick);
+    connect(lapSensors_, &LapSensors::passTaken, this, &MainWindow::onPassTaken);
     connect(lapTimes_, &LapListBox::rowDoubleClicked, this, &MainWindow::onLapTimeDoubleClicked);
     connect(lapNumbers_, &LapListBox::rowDoubleClicked, this,
             &MainWindow::onLapNumberDoubleClicked);
@@ -213,6 +203,8 @@ void MainWindow::startUp() {
     // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
     race_.lapTimer().reset();
     race_.greet();
+    // From here on a right-button press on any of the program's windows is a pass.
+    lapSensors_->arm(settingsFileInUse());
 }
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
@@ -229,16 +221,6 @@ void MainWindow::centreOnScreen() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
-// A press of any button on the trigger; the second press of a quick pair arrives as a
-// double-click. The lists themselves let only the left button select.
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == trigger_ && (event->type() == QEvent::MouseButtonPress ||
-                                event->type() == QEvent::MouseButtonDblClick)) {
-        onTriggerPressed(static_cast<QMouseEvent*>(event)->button());
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // A modeless viewer may still be open; closing the main window ends the program all the same.
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
@@ -246,10 +228,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 // The start press ends the waiting, and with it the tick's idleness.
-void MainWindow::onTriggerPressed(Qt::MouseButton button) {
-    race_.lapTimer().press(toMouseButton(button));
-    applyTick();
-}
+void MainWindow::onPassTaken() { applyTick(); }
 
 void MainWindow::onTick() { race_.lapTimer().tick(); }
 

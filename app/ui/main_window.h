@@ -22,6 +22,7 @@ namespace zentavo {
 
 class ClockDisplay;
 class DisplayTick;
+class LapSensors;
 class LapListBox;
 class ReportViewer;
 class TrackWindows;
@@ -50,12 +51,11 @@ class MainWindow : public QMainWindow,
     virtual void showOpeningScreen();
     virtual void showConfigurationDialog();
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     // The handlers.
-    void onTriggerPressed(Qt::MouseButton button);
+    void onPassTaken();
     void onTick();
     void onLapTimeDoubleClicked();
     void onLapNumberDoubleClicked();
@@ -124,6 +124,8 @@ class MainWindow : public QMainWindow,
     LapLog lapLog_{settings_};
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
+    // Every pass, from any window, the lap key or the serial sensor.
+    LapSensors* lapSensors_ = nullptr;
     ClockDisplay* lapClock_ = nullptr;      // Text1
     ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
     LapListBox* lapTimes_ = nullptr;        // List1, in lap order
