@@ -28,8 +28,7 @@ class LapSensorDialog final : public QDialog {
   public slots:
     void showStatus(const QString& text);
     void showLastPass(const QString& text);
-
-  protected:
+    // Refuses a lap key that is a shortcut of the program, with a message.
     void accept() override;
 
   private:
