@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kRetryMillis = 500;
 // What Qt keeps of the line between two reads; beyond it the port waits for us.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
+constexpr qint64 kReadBufferBytes = qint64{64} * 1024;
 constexpr std::size_t kReadPieceBytes = 4096;
 constexpr Micros kMicrosPerMilli = 1000;
 

@@ -58,7 +58,7 @@ TEST(SensorLine, joinLinesAcrossReadsAndDropOverlongOnes) {
     parser.feed("PA", 1, passes);
     parser.feed("SS 5\nPASS\r\nnoise\n", 2, passes);
     // A line of a megabyte ending in a pass word is no pass, and is never held.
-    parser.feed(std::string(1024 * 1024, 'x'), 3, passes);
+    parser.feed(std::string(std::size_t{1024} * 1024, 'x'), 3, passes);
     parser.feed("PASS\n", 4, passes);
     parser.feed(std::string(kMostLineBytes - 4, ' ') + "PASS\nPASS\n", 5, passes);
     ASSERT_THAT(passes, SizeIs(3));
@@ -94,7 +94,7 @@ TEST(SerialPassReader, correctTheBoardsDrift) {
     std::vector<Micros> times;
     Micros truth = 0;
     for (int pass = 0; pass < 30; ++pass) {
-        truth += 2 * kSecond + pass * 37 * kMilli;
+        truth += 2 * kSecond + Micros{pass} * 37 * kMilli;
         const auto counter = static_cast<std::uint32_t>(static_cast<double>(truth) * boardRate);
         const auto got =
             reader.feed("PASS " + std::to_string(counter) + "\n", start + truth + latency(random));
@@ -102,7 +102,7 @@ TEST(SerialPassReader, correctTheBoardsDrift) {
         times.push_back(got[0].at);
     }
     EXPECT_NEAR(reader.boardRate(), 1 / boardRate, 2e-4);
-    const Micros lastLap = 2 * kSecond + 29 * 37 * kMilli;
+    const Micros lastLap = 2 * kSecond + Micros{29} * 37 * kMilli;
     EXPECT_NEAR(static_cast<double>(times[29] - times[28]), static_cast<double>(lastLap), 1000);
 }
 

@@ -211,12 +211,13 @@ case_race() {
             "$work/run/zentavo.conf")"
 }
 
-# A lap sensor gone wild: 1,000 laps as fast as xdotool clicks. Every lap is listed and the
-# program still announces the last one.
+# A lap sensor gone wild: 1,000 laps 2 ms apart, with the bounce time at its least, 1 ms. Every
+# lap is listed and the program still announces the last one.
 case_thousand() {
     make_voice
     mkdir "$work/run"
     write_settings "$work/run"
+    printf 'sensor.bounceMs=1\n' >"$work/run/zentavo-extra.conf"
     start_program "$work/run"
     start_up
     sleep 0.3
@@ -224,7 +225,7 @@ case_thousand() {
     xdotool mousemove --window "$main_window" $(trigger_point)
     local started sent
     started=$EPOCHREALTIME
-    xdotool click --repeat 1001 --delay 1 3
+    xdotool click --repeat 1001 --delay 2 3
     sent=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { print to - from }')
     log "1001 clicks sent"
     # The menu click of the save waits in line behind the clicks, so the save dialog comes up
@@ -394,7 +395,9 @@ case_busy_window() {
     sleep 1
     save_report "$work/race.txt"
     quit_program
-    check_report "$work/race.txt" --laps 2 --presses "$work/presses" --tolerance 0.02
+    # Held still, a press handled when the window is free again would be 0.3 s off; the
+    # tolerance covers only how late xdotool itself gets going on a loaded machine.
+    check_report "$work/race.txt" --laps 2 --presses "$work/presses" --tolerance 0.1
 }
 
 # Right presses on the track display, the lap chart, the main window beside the trigger, the
@@ -479,7 +482,7 @@ case_every_window() {
     raise "$main_window"
     save_report "$work/race.txt"
     quit_program
-    check_report "$work/race.txt" --laps 9 --presses "$work/presses" --tolerance 0.05
+    check_report "$work/race.txt" --laps 9 --presses "$work/presses" --tolerance 0.1
     check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
 }
 

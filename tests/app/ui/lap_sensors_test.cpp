@@ -282,14 +282,14 @@ class TestLapSensors : public QObject {
 
         std::mt19937 random(5);
         std::uniform_int_distribution<int> byte(0, 255);
-        std::string noise(1024 * 1024, '\0');
+        std::string noise(std::size_t{1024} * 1024, '\0');
         for (char& each : noise) {
             each = static_cast<char>(byte(random));
         }
         for (int megabyte = 0; megabyte < 10; ++megabyte) {
             board.send(noise);
         }
-        board.send("\n" + std::string(1024 * 1024, 'P') + "PASS\n");
+        board.send("\n" + std::string(std::size_t{1024} * 1024, 'P') + "PASS\n");
         QTest::qWait(200);
         QCOMPARE(lapTimes(*window_).size(), 2);
 
