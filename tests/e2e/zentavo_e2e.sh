@@ -448,10 +448,17 @@ case_every_window() {
     press_on "$chart" 60 60
     keys_to "$details" Escape
     wait_window_gone "$details"
+    # The save's file dialog follows the details.
+    dialog=$(wait_window '.*' "$main_window" "$track" "$chart")
+    sleep 0.6
+    press_on "$dialog" 30 30
+    keys_to "$dialog" Escape
+    wait_window_gone "$dialog"
 
     # The file dialog of Export CSV.
     sleep 0.6
     dialog=$(open_view_item 3 "$track" "$chart")
+    log "export dialog: $dialog \"$(xdotool getwindowname "$dialog")\""
     sleep 0.3
     press_on "$dialog" 30 30
     keys_to "$dialog" Escape
@@ -473,6 +480,7 @@ case_every_window() {
     wait_window_gone "$dialog"
     viewer=$(wait_window '.*' "$main_window" "$track" "$chart")
     log "viewer: $viewer \"$(xdotool getwindowname "$viewer")\""
+    [[ $(xdotool getwindowname "$viewer") == "Zentavo Data Read" ]] || fail "no viewer came up"
     open_windows+=("$viewer")
     sleep 0.6
     press_on "$viewer" 80 80
@@ -482,7 +490,7 @@ case_every_window() {
     raise "$main_window"
     save_report "$work/race.txt"
     quit_program
-    check_report "$work/race.txt" --laps 9 --presses "$work/presses" --tolerance 0.1
+    check_report "$work/race.txt" --laps 10 --presses "$work/presses" --tolerance 0.1
     check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
 }
 
