@@ -401,8 +401,9 @@ case_busy_window() {
 }
 
 # Right presses on the track display, the lap chart, the main window beside the trigger, the
-# blocked main window and the dialog of File > Save, the file dialog of File > Open and the
-# viewer: each is a lap at the moment of its press. The left button keeps its use.
+# blocked main window and the dialogs of File > Save, the configuration dialog, Export CSV's
+# and File > Open's file dialogs and the viewer: each is a lap at the moment of its press, and
+# the last is announced. The left button keeps its use.
 case_every_window() {
     make_voice
     mkdir "$work/run"
@@ -455,6 +456,16 @@ case_every_window() {
     keys_to "$dialog" Escape
     wait_window_gone "$dialog"
 
+    # The configuration dialog, modal too.
+    sleep 0.6
+    raise "$main_window"
+    keys_to "$main_window" ctrl+u
+    dialog=$(wait_window '^Zentavo Config\. Set\.$' "$main_window" "$track" "$chart")
+    sleep 0.3
+    press_on "$dialog" 30 30
+    keys_to "$dialog" Escape
+    wait_window_gone "$dialog"
+
     # The file dialog of Export CSV.
     sleep 0.6
     dialog=$(open_view_item 3 "$track" "$chart")
@@ -490,7 +501,7 @@ case_every_window() {
     raise "$main_window"
     save_report "$work/race.txt"
     quit_program
-    check_report "$work/race.txt" --laps 10 --presses "$work/presses" --tolerance 0.1
+    check_report "$work/race.txt" --laps 11 --presses "$work/presses" --tolerance 0.1
     check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
 }
 
