@@ -109,6 +109,9 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
+// The lap sensors go first: they pass to the race, a member, which Qt's children outlive.
+MainWindow::~MainWindow() { delete lapSensors_; }
+
 void MainWindow::buildClocks(QWidget* client) {
     lapClock_ = named(new ClockDisplay(client), "Text1");
     raceClock_ = named(new ClockDisplay(client), "Text2");

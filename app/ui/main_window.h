@@ -39,6 +39,7 @@ class MainWindow : public QMainWindow,
   public:
     MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Race& race() { return race_; }
 
