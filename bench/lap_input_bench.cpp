@@ -30,8 +30,8 @@
 #include "app/ui/serial_lap_sensor.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
-#include "common/install_paths.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
 
