@@ -92,21 +92,28 @@ LapInputs::Path& LapInputs::path(PassSource source) {
     return mouse_;
 }
 
-bool LapInputs::Path::seen(std::uint64_t stamp) {
-    if (std::find(recentStamps.begin(), recentStamps.end(), stamp) != recentStamps.end()) {
-        return true;
-    }
-    recentStamps[nextStamp] = stamp;
-    nextStamp = (nextStamp + 1) % recentStamps.size();
-    return false;
+void LapInputs::Path::await(std::uint64_t stamp) {
+    awaitedStamps[nextAwaited] = stamp;
+    nextAwaited = (nextAwaited + 1) % awaitedStamps.size();
 }
 
-bool LapInputs::windowSignal(PassSource source, std::uint64_t stampMillis) {
+bool LapInputs::Path::arrive(std::uint64_t stamp) {
+    const auto found = std::find(awaitedStamps.begin(), awaitedStamps.end(), stamp);
+    if (found == awaitedStamps.end()) {
+        return false;
+    }
+    *found = 0;
+    return true;
+}
+
+bool LapInputs::windowSignal(PassSource source, std::uint64_t stampMillis, Route route) {
     const Micros handledAt = clock_.nowMicros();
     Path& signalPath = path(source);
     std::optional<Micros> at;
     if (stampMillis != 0) {
-        if (signalPath.seen(stampMillis)) {
+        if (route == Route::Native) {
+            signalPath.await(stampMillis);
+        } else if (signalPath.arrive(stampMillis)) {
             return false;
         }
         at = signalPath.clock.map(stampMillis, handledAt);
@@ -162,6 +169,9 @@ constexpr unsigned char kGenericEvent = 35;
 constexpr std::uint16_t kInputButtonPress = 4;
 constexpr std::uint32_t kRightButton = 3;
 constexpr std::size_t kEventBytes = 32;
+// The source device of an input-extension device event, after the 32 bytes, the four of the
+// full sequence number xcb puts in, and 20 of positions and lengths.
+constexpr std::size_t kSourceOffset = 56;
 
 template <typename Number>
 Number readAt(const unsigned char* bytes, std::size_t offset) {
@@ -185,9 +195,13 @@ std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::si
         }
         return readAt<std::uint32_t>(event, 4);
     }
+    // The input extension sends a press once for the master pointer and once more for the
+    // device it came from, when that is selected too; the master's event names that device as
+    // its source, the device's own names itself.
     if (type == kGenericEvent && inputOpcode != 0 && event[1] == inputOpcode &&
-        readAt<std::uint16_t>(event, 8) == kInputButtonPress &&
-        readAt<std::uint32_t>(event, 16) == kRightButton) {
+        size >= kSourceOffset + 2 && readAt<std::uint16_t>(event, 8) == kInputButtonPress &&
+        readAt<std::uint32_t>(event, 16) == kRightButton &&
+        readAt<std::uint16_t>(event, 10) != readAt<std::uint16_t>(event, kSourceOffset)) {
         return readAt<std::uint32_t>(event, 12);
     }
     return std::nullopt;

@@ -69,10 +69,15 @@ class LapInputs {
 
     void setBounce(Micros bounce);
 
+    // Which way a window-system signal came: read off the X connection ahead of Qt (which
+    // sees the windows a modal dialog blocks), or delivered by Qt.
+    enum class Route { Native, Qt };
+
     // A right-button press or the lap key, with the window system's stamp (0 when it has
-    // none). The same press seen twice (the native and the Qt path, a press and its
-    // double-click) carries the same stamp and counts once. Returns whether it was a pass.
-    bool windowSignal(PassSource source, std::uint64_t stampMillis);
+    // none). A press the native route counted comes again by Qt unless its window was
+    // blocked; that second sight, matched by its stamp, is not counted again. Two presses
+    // within one millisecond share a stamp and both count. Returns whether it was a pass.
+    bool windowSignal(PassSource source, std::uint64_t stampMillis, Route route = Route::Qt);
 
     // A pass already timed at |at| by its reader (the serial sensor, which debounces in its own
     // thread); |arrivedAt| is when its line was read.
@@ -84,18 +89,20 @@ class LapInputs {
     static std::string lastPassText(const PassRecord& pass, const std::string& timeText);
 
   private:
-    // Stamps seen lately: after a busy spell the native path sees several presses before the
-    // Qt path delivers the first of them again.
-    static constexpr std::size_t kRecentStamps = 64;
+    // The native route's stamps not yet seen again by Qt: after a busy spell the native route
+    // reads several presses before Qt delivers the first; a blocked window's never comes, and
+    // is in time written over.
+    static constexpr std::size_t kAwaitedStamps = 64;
 
     struct Path {
         EventClock clock;
         BounceFilter bounce;
-        std::array<std::uint64_t, kRecentStamps> recentStamps{};
-        std::size_t nextStamp = 0;
+        std::array<std::uint64_t, kAwaitedStamps> awaitedStamps{};
+        std::size_t nextAwaited = 0;
 
-        // Whether |stamp| was seen lately; remembers it.
-        bool seen(std::uint64_t stamp);
+        void await(std::uint64_t stamp);
+        // Whether |stamp| was awaited; it is no longer.
+        bool arrive(std::uint64_t stamp);
     };
 
     Path& path(PassSource source);
@@ -116,11 +123,12 @@ class LapInputs {
 
 namespace zentavo {
 
-// The stamp of a right-button press among the X server's events as they come off the wire
-// (xcb's layout, host byte order): a core ButtonPress, or the input extension's ButtonPress
-// (a generic event of the extension |inputOpcode|; 0 when the server has none). Nothing for
-// any other event. Read before Qt sees the event, so a window a modal dialog blocks still
-// gives its presses.
+// The stamp of a right-button press among the X server's events as xcb hands them over (its
+// layout, host byte order, |size| bytes): a core ButtonPress, or the input extension's
+// ButtonPress of a master pointer (a generic event of the extension |inputOpcode|; 0 when the
+// server has none). Nothing for any other event, and nothing for the same press sent again
+// for the device it came from. Read before Qt sees the event, so a window a modal dialog blocks
+// still gives its presses.
 std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
                                              int inputOpcode);
 

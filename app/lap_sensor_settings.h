@@ -12,8 +12,10 @@ struct LapSensorSettings {
     static constexpr int kDefaultSpeed = 115200;
     static constexpr int kDefaultBounceMillis = 50;
     static constexpr int kMostBounceMillis = 1000;
-    // At least a millisecond, so that a flood of passes is bounded however it is set.
-    static constexpr int kLeastBounceMillis = 1;
+    // 0 turns the bounce off; the serial sensor keeps at least kLeastSerialBounceMillis, so
+    // that a flood of well-formed lines stays bounded however it is set.
+    static constexpr int kLeastBounceMillis = 0;
+    static constexpr int kLeastSerialBounceMillis = 1;
 
     std::string lapKey;  // a key in Qt's portable text ("B", "Space", "F5"); empty for none
     std::string port;    // the serial device's path; empty for none

@@ -69,15 +69,30 @@ bool PassCatcher::isLapKey(const QEvent* event) const {
     return QKeyCombination(modifiers, static_cast<Qt::Key>(key->key())) == *lapKey_;
 }
 
-// Each press reaches the widget under it and, while unaccepted, its parents; the copies share
-// the stamp. Keys are first seen by the window and taken there, so no widget acts on them.
+// Qt hands a press to its window first, then to the widget under it and, while unaccepted, to
+// its parents, and a quick second press comes again as a double-click: the window's press is
+// the one counted. Presses sent to a widget directly (no window saw them) count at the widget,
+// once however far they travel. Keys are taken where first seen, so no widget acts on them.
 bool PassCatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (watched->isWidgetType() && isRightPress(event)) {
-        signal(PassSource::Mouse, static_cast<QMouseEvent*>(event)->timestamp());
+    if (isRightPress(event)) {
+        const quint64 stamp = static_cast<QMouseEvent*>(event)->timestamp();
+        if (watched->isWindowType()) {
+            windowPressStamp_ = stamp;
+            if (event->type() == QEvent::MouseButtonPress) {
+                signal(PassSource::Mouse, stamp, LapInputs::Route::Qt);
+            }
+        } else if (watched->isWidgetType() && windowPressStamp_ != stamp &&
+                   widgetPressStamp_ != stamp) {
+            widgetPressStamp_ = stamp;
+            signal(PassSource::Mouse, stamp, LapInputs::Route::Qt);
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
+        // A press's journey through the parents is over.
+        widgetPressStamp_.reset();
     } else if (isLapKey(event) && !focusTakesLapKey()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-            signal(PassSource::Key, key->timestamp());
+            signal(PassSource::Key, key->timestamp(), LapInputs::Route::Qt);
         }
         return true;
     }
@@ -89,16 +104,22 @@ bool PassCatcher::nativeEventFilter(const QByteArray& eventType, void* message,
     if (eventType != "xcb_generic_event_t" || message == nullptr) {
         return false;
     }
-    // Every event xcb delivers is at least 32 bytes long.
+    // xcb hands over each event whole: 32 bytes, a generic event's length in words beyond
+    // them, and the full sequence number it puts in after the first 32.
     const auto* bytes = static_cast<const unsigned char*>(message);
-    if (const auto stamp = rightPressStamp(bytes, sizeof(xcb_generic_event_t), inputOpcode_)) {
-        signal(PassSource::Mouse, *stamp);
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    std::size_t size = sizeof(xcb_generic_event_t);
+    if ((event->response_type & 0x7FU) == XCB_GE_GENERIC) {
+        size += std::size_t{4} * static_cast<const xcb_ge_generic_event_t*>(message)->length;
+    }
+    if (const auto stamp = rightPressStamp(bytes, size, inputOpcode_)) {
+        signal(PassSource::Mouse, *stamp, LapInputs::Route::Native);
     }
     return false;
 }
 
-void PassCatcher::signal(PassSource source, std::uint64_t stamp) {
-    if (inputs_.windowSignal(source, stamp)) {
+void PassCatcher::signal(PassSource source, std::uint64_t stamp, LapInputs::Route route) {
+    if (inputs_.windowSignal(source, stamp, route)) {
         emit passTaken();
     }
 }

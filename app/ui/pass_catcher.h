@@ -39,10 +39,13 @@ class PassCatcher final : public QObject, public QAbstractNativeEventFilter {
 
   private:
     bool isLapKey(const QEvent* event) const;
-    void signal(PassSource source, std::uint64_t stamp);
+    void signal(PassSource source, std::uint64_t stamp, LapInputs::Route route);
 
     LapInputs& inputs_;
     std::optional<QKeyCombination> lapKey_;
+    // The stamps of the press last seen at a window, and at a widget until its release.
+    std::optional<quint64> windowPressStamp_;
+    std::optional<quint64> widgetPressStamp_;
     int inputOpcode_ = 0;
     bool armed_ = false;
 };

@@ -1,8 +1,11 @@
 #include "app/ui/serial_lap_sensor.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdio>
+
+#include "app/lap_sensor_settings.h"
 
 namespace zentavo {
 namespace {
@@ -25,7 +28,8 @@ SerialLineReader::SerialLineReader(const DayClock& clock)
 }
 
 void SerialLineReader::use(const QString& port, int speed, int bounceMillis) {
-    reader_.setBounce(bounceMillis * kMicrosPerMilli);
+    reader_.setBounce(std::max(bounceMillis, LapSensorSettings::kLeastSerialBounceMillis) *
+                      kMicrosPerMilli);
     if (port == portName_ && speed == speed_ && (port_->isOpen() || port.isEmpty())) {
         return;
     }

@@ -118,17 +118,32 @@ TEST(LapInputs, aStampBeforeTheLastOneIsNotTrusted) {
     EXPECT_EQ(clock.map(Inputs::stampOf(now + 4 * kMilli), now + 500), now + 500);
 }
 
-// After a busy spell the native path sees both presses before the Qt path brings the first
-// again; a press and its double-click share a stamp too. Each press counts once.
-TEST(LapInputs, countThePressSeenTwiceOnce) {
+// After a busy spell the native route reads both presses before Qt brings the first again; a
+// blocked window's press never comes by Qt. Each press counts once, and two presses within
+// one millisecond (no bounce time set) both count.
+TEST(LapInputs, countThePressSeenOnBothRoutesOnce) {
     Inputs rig;
+    rig.inputs.setBounce(0);
     const Micros start = Inputs::kStart;
     const Micros handled = start + 6 * kSecond;
-    EXPECT_TRUE(rig.press(start, handled));
-    EXPECT_TRUE(rig.press(start + 5'120 * kMilli, handled));
-    EXPECT_FALSE(rig.press(start, handled));
-    EXPECT_FALSE(rig.press(start + 5'120 * kMilli, handled));
-    EXPECT_THAT(rig.view.laps, ElementsAre("5.12"));
+    rig.clock.set(handled);
+    const auto signal = [&rig](Micros at, LapInputs::Route route) {
+        return rig.inputs.windowSignal(PassSource::Mouse, Inputs::stampOf(at), route);
+    };
+    using Route = LapInputs::Route;
+    EXPECT_TRUE(signal(start, Route::Native));
+    EXPECT_TRUE(signal(start + 5'120 * kMilli, Route::Native));
+    EXPECT_FALSE(signal(start, Route::Qt));
+    EXPECT_FALSE(signal(start + 5'120 * kMilli, Route::Qt));
+    // Blocked: the native route alone.
+    EXPECT_TRUE(signal(start + 5'300 * kMilli, Route::Native));
+    EXPECT_TRUE(signal(start + 5'400 * kMilli, Route::Native));
+    EXPECT_TRUE(signal(start + 5'400 * kMilli, Route::Native));
+    EXPECT_FALSE(signal(start + 5'400 * kMilli, Route::Qt));
+    EXPECT_FALSE(signal(start + 5'400 * kMilli, Route::Qt));
+    // Without a native route (another platform, a test), Qt's presses all count.
+    EXPECT_TRUE(signal(start + 5'500 * kMilli, Route::Qt));
+    EXPECT_THAT(rig.view.laps, ElementsAre("5.12", "0.18", "0.1", "0", "0.1"));
     EXPECT_THAT(rig.warnings, IsEmpty());
 }
 
@@ -177,16 +192,23 @@ namespace zentavo {
 namespace {
 
 constexpr int kInputOpcode = 131;
+constexpr std::uint16_t kMaster = 2;
+constexpr std::uint16_t kDevice = 4;
 
-// 32 bytes as xcb hands them over, with the given bytes written in at their offsets.
-std::array<unsigned char, 32> xEvent(unsigned char type, unsigned char second, std::uint16_t evtype,
-                                     std::uint32_t time, std::uint32_t detail) {
-    std::array<unsigned char, 32> event{};
+// An event as xcb hands it over, with the given fields written in at their offsets: 60 bytes,
+// an input-extension device event up to its source device.
+std::array<unsigned char, 60> xEvent(unsigned char type, unsigned char second, std::uint16_t evtype,
+                                     std::uint32_t time, std::uint32_t detail,
+                                     std::uint16_t device = kMaster,
+                                     std::uint16_t source = kDevice) {
+    std::array<unsigned char, 60> event{};
     event[0] = type;
     event[1] = second;
     std::memcpy(&event[8], &evtype, sizeof evtype);
+    std::memcpy(&event[10], &device, sizeof device);
     std::memcpy(&event[12], &time, sizeof time);
     std::memcpy(&event[16], &detail, sizeof detail);
+    std::memcpy(&event[56], &source, sizeof source);
     return event;
 }
 
@@ -195,30 +217,34 @@ TEST(RightPressStamp, readTheRightButtonOfTheServersPresses) {
     auto core = xEvent(4, 3, 0, 0, 0);
     const std::uint32_t coreTime = 4'000'000'123U;
     std::memcpy(&core[4], &coreTime, sizeof coreTime);
-    EXPECT_EQ(rightPressStamp(core.data(), core.size(), kInputOpcode), coreTime);
+    EXPECT_EQ(rightPressStamp(core.data(), 32, kInputOpcode), coreTime);
     core[1] = 1;
-    EXPECT_EQ(rightPressStamp(core.data(), core.size(), kInputOpcode), std::nullopt);
+    EXPECT_EQ(rightPressStamp(core.data(), 32, kInputOpcode), std::nullopt);
 
     const auto input = xEvent(35, kInputOpcode, 4, 777, 3);
     EXPECT_EQ(rightPressStamp(input.data(), input.size(), kInputOpcode), 777U);
     struct Case {
         const char* name;
-        std::array<unsigned char, 32> event;
+        std::array<unsigned char, 60> event;
         int opcode;
+        std::size_t size;
     };
     const Case others[] = {
-        {"left button", xEvent(35, kInputOpcode, 4, 777, 1), kInputOpcode},
-        {"release", xEvent(35, kInputOpcode, 5, 777, 3), kInputOpcode},
-        {"another extension's event", xEvent(35, 140, 4, 777, 3), kInputOpcode},
-        {"no input extension", xEvent(35, 0, 4, 777, 3), 0},
-        {"sent by a client", xEvent(4 | 0x80, 3, 0, 777, 0), kInputOpcode},
-        {"key press", xEvent(2, 3, 0, 777, 0), kInputOpcode},
+        {"left button", xEvent(35, kInputOpcode, 4, 777, 1), kInputOpcode, 60},
+        {"release", xEvent(35, kInputOpcode, 5, 777, 3), kInputOpcode, 60},
+        {"the device's own copy", xEvent(35, kInputOpcode, 4, 777, 3, kDevice, kDevice),
+         kInputOpcode, 60},
+        {"another extension's event", xEvent(35, 140, 4, 777, 3), kInputOpcode, 60},
+        {"no input extension", xEvent(35, 0, 4, 777, 3), 0, 60},
+        {"sent by a client", xEvent(4 | 0x80, 3, 0, 777, 0), kInputOpcode, 60},
+        {"key press", xEvent(2, 3, 0, 777, 0), kInputOpcode, 60},
+        {"cut short", xEvent(35, kInputOpcode, 4, 777, 3), kInputOpcode, 40},
+        {"shorter than any event", xEvent(4, 3, 0, 777, 0), kInputOpcode, 16},
     };
     for (const Case& each : others) {
         SCOPED_TRACE(each.name);
-        EXPECT_EQ(rightPressStamp(each.event.data(), each.event.size(), each.opcode), std::nullopt);
+        EXPECT_EQ(rightPressStamp(each.event.data(), each.size, each.opcode), std::nullopt);
     }
-    EXPECT_EQ(rightPressStamp(input.data(), 16, kInputOpcode), std::nullopt);
 }
 
 }  // namespace

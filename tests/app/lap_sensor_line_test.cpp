@@ -148,7 +148,7 @@ TEST(LapSensorSettings, readDefaultsFromAMissingOrBrokenFile) {
     const LapSensorSettings defaults;
     EXPECT_EQ(readLapSensorSettings(ExtraSettings::fromText("")), defaults);
     EXPECT_EQ(readLapSensorSettings(ExtraSettings::fromText(
-                  "sensor.speed=fast\nsensor.bounceMs=0\n\x01\x02garbage\n")),
+                  "sensor.speed=fast\nsensor.bounceMs=-1\n\x01\x02garbage\n")),
               defaults);
     ExtraSettings extra = ExtraSettings::fromText("calls.best=1\n");
     writeLapSensorSettings({"Space", "/dev/ttyACM0", 9600, 80}, extra);

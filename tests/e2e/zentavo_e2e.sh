@@ -211,13 +211,14 @@ case_race() {
             "$work/run/zentavo.conf")"
 }
 
-# A lap sensor gone wild: 1,000 laps 2 ms apart, with the bounce time at its least, 1 ms. Every
-# lap is listed and the program still announces the last one.
+# A lap sensor gone wild: 1,000 laps as fast as xdotool clicks, with no bounce time set; the X
+# server may stamp two of them in one millisecond. Every lap is listed and the program still
+# announces the last one.
 case_thousand() {
     make_voice
     mkdir "$work/run"
     write_settings "$work/run"
-    printf 'sensor.bounceMs=1\n' >"$work/run/zentavo-extra.conf"
+    printf 'sensor.bounceMs=0\n' >"$work/run/zentavo-extra.conf"
     start_program "$work/run"
     start_up
     sleep 0.3
@@ -225,7 +226,7 @@ case_thousand() {
     xdotool mousemove --window "$main_window" $(trigger_point)
     local started sent
     started=$EPOCHREALTIME
-    xdotool click --repeat 1001 --delay 2 3
+    xdotool click --repeat 1001 --delay 1 3
     sent=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { print to - from }')
     log "1001 clicks sent"
     # The menu click of the save waits in line behind the clicks, so the save dialog comes up
