@@ -1,9 +1,11 @@
 #include "app/ui/lap_sensors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTime>
 #include <QWidget>
 
@@ -26,10 +28,17 @@ std::optional<QKeyCombination> lapKeyOf(const LapSensorSettings& settings) {
     return keys[0];
 }
 
-QList<QKeySequence> shortcutsOf(const QWidget& window) {
-    QList<QKeySequence> shortcuts;
-    for (const QAction* action : window.findChildren<QAction*>()) {
-        shortcuts.append(action->shortcuts());
+// The keys the program already answers: the shortcuts of its menus and windows, and Escape, which
+// closes every dialog.
+QList<QKeySequence> programShortcuts() {
+    QList<QKeySequence> shortcuts{QKeySequence(Qt::Key_Escape)};
+    for (const QWidget* each : QApplication::topLevelWidgets()) {
+        for (const QAction* action : each->findChildren<QAction*>()) {
+            shortcuts.append(action->shortcuts());
+        }
+        for (const QShortcut* shortcut : each->findChildren<QShortcut*>()) {
+            shortcuts.append(shortcut->key());
+        }
     }
     return shortcuts;
 }
@@ -87,7 +96,7 @@ QString LapSensors::lastPassText() const {
 }
 
 void LapSensors::showDialog() {
-    LapSensorDialog dialog(settings_, shortcutsOf(*window_), window_);
+    LapSensorDialog dialog(settings_, programShortcuts(), window_);
     dialog_ = &dialog;
     dialog.showStatus(serial_->status());
     dialog.showLastPass(lastPassText());
