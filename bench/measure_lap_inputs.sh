@@ -80,7 +80,7 @@ if kind.startswith("serial"):
 elif kind == "press":
     xtst.XTestFakeMotionEvent(display, -1, int(sys.argv[6]), int(sys.argv[7]), 0)
     x11.XSync(display, 0)
-keycode = x11.XKeysymToKeycode(display, 0x62)  # "b"
+keycode = x11.XKeysymToKeycode(display, 0x20)  # space
 start = time.monotonic()
 
 def signal_pass():
@@ -126,7 +126,7 @@ screen_point() {
 start_display
 mkdir "$work/run"
 write_settings_file "$work/run/zentavo.conf" "$build_dir/voices/ja" no_count=False style=3
-printf 'sensor.key=B\nsensor.port=%s\n' "$work/board" >"$work/run/zentavo-extra.conf"
+printf 'sensor.key=Space\nsensor.port=%s\n' "$work/board" >"$work/run/zentavo-extra.conf"
 start_program "$work/run"
 splash=$(wait_window '.*')
 keys_to "$splash" z

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "app/ui/main_window.h"
+#include "app/ui/window_places_keeper.h"
 #include "common/day_clock.h"
 #include "common/ui/window_fitting.h"
+#include "common/window_places.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
 #include "splash/opening_screen.h"
@@ -69,7 +71,13 @@ int runWindow(int argc, char** argv) {
     const zentavo::SteadyDayClock clock;
     zentavo::MainWindow window(zentavo::programSettings(), clock, audio);
     window.startUp();
+    // Where the windows stood when the program last ended, whichever settings file is in use.
+    const zentavo::WindowPlacesKeeper places(
+        zentavo::windowPlacesFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+    places.restore(window);
     window.show();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&places, &window] { places.keep(window); });
     return QApplication::exec();
 }
 

@@ -55,6 +55,7 @@ class MainWindow : public QMainWindow,
     void showConfigurationDialog() override;
 
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // The handlers.
@@ -116,6 +117,7 @@ class MainWindow : public QMainWindow,
     void buildTick();
     void buildMenus();
     void buildViewMenu();
+    void applyThemeColours();
     void connectHandlers();
     void hideSortedList() override;
     void centreOnScreen() override;

@@ -85,6 +85,11 @@ case_build_tree_first_start() {
     [[ -f $work/run/zentavo.conf ]] || fail "no zentavo.conf in the working folder"
     [[ $(head -n1 "$work/run/zentavo.conf" | tr -d '\r') == "$voice" ]] ||
         fail "the settings name $(head -n1 "$work/run/zentavo.conf" | cat -A), not $voice"
-    [[ ! -e $work/home/.config/zentavo ]] || fail "a shell start made $work/home/.config/zentavo"
+    # The settings stay in the working folder; the user's folder holds only where the windows
+    # stood, as the desktop keeps it for every program.
+    local stray
+    stray=$(find "$work/home/.config" -mindepth 1 -not -path "$work/home/.config/zentavo" \
+        -not -path "$work/home/.config/zentavo/window-places.conf" 2>/dev/null || true)
+    [[ -z $stray ]] || fail "a shell start made $stray"
     check_greeting "$voice"
 }

@@ -506,35 +506,36 @@ case_every_window() {
     check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
 }
 
-# The lap key of the second settings file, on the main window and on a dialog; a held key's
-# repeats and every other key do nothing.
+# The lap key of the second settings file (Space, as many foot switches send), on the main
+# window and on a dialog; a held key's repeats and every other key do nothing. The lap key is
+# no longer typed, so it must not be in the paths the save types.
 case_lap_key() {
     make_voice
     mkdir "$work/run"
     write_settings "$work/run"
-    printf 'sensor.key=B\n' >"$work/run/zentavo-extra.conf"
+    printf 'sensor.key=Space\n' >"$work/run/zentavo-extra.conf"
     cp "$work/run/zentavo.conf" "$work/settings.before"
     start_program "$work/run"
     start_up
     sleep 0.3
     focus "$main_window"
-    press_key b
+    press_key space
     sleep 0.7
-    press_key b
+    press_key space
     sleep 0.7
-    xdotool keydown b
+    xdotool keydown space
     sleep 0.6
-    xdotool keyup b
+    xdotool keyup space
     # The keydown above was the press; its moment is close enough to the key's going down.
     sed -i '$d' "$work/presses" 2>/dev/null || true
     sleep 0.5
-    xdotool key c 3
+    xdotool key c 3 b
     focus "$main_window"
     xdotool key ctrl+u
     local config
     config=$(wait_window '^Zentavo Config\. Set\.$' "$main_window")
     sleep 0.6
-    press_key b
+    press_key space
     keys_to "$config" Escape
     wait_window_gone "$config"
     sleep 0.5

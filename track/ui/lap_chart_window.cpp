@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "common/ui/keyboard_manners.h"
+#include "common/ui/theme_colours.h"
 
 namespace zentavo {
 namespace {
@@ -63,23 +64,32 @@ LapChartWindow::LapChartWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Zentavo Lap Chart"));
     closeOnEscape(*this);
     view_->setObjectName(QStringLiteral("LapChartView"));
+    view_->setToolTip(QStringLiteral(
+        "Every listed lap in lap order, the best marked; the lines are the target "
+        "lap time and the average, and the laps the average leaves out stand apart"));
     view_->setRenderHint(QPainter::Antialiasing);
     chart_->setAnimationOptions(QChart::NoAnimation);
+    // The chart follows the desktop's theme; its theme goes before the series' colours.
+    if (darkThemeInUse()) chart_->setTheme(QChart::ChartThemeDark);
+    const QColor background = chart_->backgroundBrush().color();
+    const auto colour = [&background](int red, int green, int blue) {
+        return themedColour(QColor(red, green, blue), background);
+    };
 
     counted_->setName(QStringLiteral("Lap time"));
     counted_->setPointsVisible(true);
-    counted_->setPen(QPen(QColor(30, 90, 200), 2));
+    counted_->setPen(QPen(colour(30, 90, 200), 2));
     excluded_->setName(QStringLiteral("Not in the average"));
     excluded_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     excluded_->setMarkerSize(9);
-    excluded_->setColor(QColor(150, 150, 150));
+    excluded_->setColor(colour(150, 150, 150));
     best_->setName(QStringLiteral("Best lap"));
     best_->setMarkerSize(16);
-    best_->setColor(QColor(255, 0, 0));
+    best_->setColor(colour(255, 0, 0));
     target_->setName(QStringLiteral("Target"));
-    target_->setPen(QPen(QColor(0, 150, 60), 2, Qt::DashLine));
+    target_->setPen(QPen(colour(0, 150, 60), 2, Qt::DashLine));
     average_->setName(QStringLiteral("Average"));
-    average_->setPen(QPen(QColor(192, 64, 0), 2, Qt::DotLine));
+    average_->setPen(QPen(colour(192, 64, 0), 2, Qt::DotLine));
     const QList<QObject*> named = {counted_, excluded_, best_, target_, average_};
     const QStringList objectNames = {QStringLiteral("LapTimes"), QStringLiteral("ExcludedLaps"),
                                      QStringLiteral("BestLap"), QStringLiteral("TargetLine"),
