@@ -386,19 +386,19 @@ case_busy_window() {
     press_trigger
     local lap
     for lap in 1 2; do
-        sleep 2.9
+        sleep 3
         kill -STOP "$program_pid"
-        sleep 0.2
+        sleep 0.1
         press_trigger
-        sleep 0.2
+        sleep 0.3
         kill -CONT "$program_pid"
     done
     sleep 1
     save_report "$work/race.txt"
     quit_program
-    # Held still, a press handled when the window is free again would be 0.3 s off; the
-    # tolerance covers only how late xdotool itself gets going on a loaded machine.
-    check_report "$work/race.txt" --laps 2 --presses "$work/presses" --tolerance 0.1
+    # Timed when the window is free again, a lap would be at least 0.3 s off; the tolerance,
+    # the other cases', covers only how late xdotool itself gets going on a loaded machine.
+    check_report "$work/race.txt" --laps 2 --presses "$work/presses" --tolerance "$tolerance"
 }
 
 # Right presses on the track display, the lap chart, the main window beside the trigger, the
@@ -502,7 +502,7 @@ case_every_window() {
     raise "$main_window"
     save_report "$work/race.txt"
     quit_program
-    check_report "$work/race.txt" --laps 11 --presses "$work/presses" --tolerance 0.1
+    check_report "$work/race.txt" --laps 11 --presses "$work/presses" --tolerance "$tolerance"
     check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
 }
 
