@@ -384,8 +384,8 @@ case_busy_window() {
     start_up
     sleep 0.5
     press_trigger
-    local lap
-    for lap in 1 2; do
+    local laps
+    for ((laps = 0; laps < 2; laps++)); do
         sleep 3
         kill -STOP "$program_pid"
         sleep 0.1
