@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/window_places_keeper.h"
 #include "common/day_clock.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_places.h"
 #include "settings/settings.h"
@@ -62,6 +64,7 @@ int runWindow(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setWindowIcon(zentavo::programIcon());
     zentavo::fitWindowsIntoTheirScreens();
+    zentavo::installTranslations(QLocale::system(), zentavo::translationsFolder());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zentavo.Zentavo"));
     // Completion events of the clip slots come from the mixer's thread; they are handled on
     // the user-interface thread, between handlers.

@@ -22,6 +22,7 @@
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/theme_colours.h"
+#include "common/ui/translations.h"
 #include "common/ui/twips.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_fit.h"
@@ -137,6 +138,7 @@ void MainWindow::buildFigures(QWidget* client) {
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
         label->setFont(figureFont());
+        keepUntranslated(*label);
         figures_[i] = label;
     }
     applyThemeColours();

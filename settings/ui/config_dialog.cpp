@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -64,7 +65,8 @@ std::filesystem::path absoluteOrAsGiven(const std::filesystem::path& file) {
 // working folder otherwise.
 QString directoryListStart(const std::filesystem::path& settingsFile) {
     const auto voice =
-        firstStartVoiceFolder(settingsFile, QCoreApplication::applicationDirPath().toStdString());
+        firstStartVoiceFolder(settingsFile, QCoreApplication::applicationDirPath().toStdString(),
+                              QLocale::system().name().toStdString());
     return voice ? QString::fromStdString(voice->string()) : QDir::currentPath();
 }
 
