@@ -166,9 +166,9 @@ import -window root "$work/blocked.png"
 # The lists' corner of the main window, which the dialog leaves uncovered.
 # shellcheck disable=SC2046
 PASS_LABEL=blocked drive press $(screen_point "$main_window" 20 100)
-keys_to "$details" Escape
+keys_to "$details" Return
 wait_window_gone "$details"
-# The save's file dialog follows the details.
+# The save's file dialog follows the details' OK; Escape ends the save there.
 dialog=$(wait_window '.*' "$main_window" "$chart")
 keys_to "$dialog" Escape
 wait_window_gone "$dialog"

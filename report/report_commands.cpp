@@ -12,8 +12,8 @@ int latestViewerLoad = 0;  // the window's thread only
 }  // namespace
 
 void saveReport(ReportCommandsView& view, const Settings& settings) {
-    view.askReportDetails();
-    if (view.lapRowCount() == 0) {
+    // A details dialog closed without OK ends the command, as a cancelled file dialog does.
+    if (!view.askReportDetails() || view.lapRowCount() == 0) {
         return;
     }
     const std::optional<std::filesystem::path> file = view.askSaveFile();

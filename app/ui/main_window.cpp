@@ -107,6 +107,7 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     giveMnemonics(*menuBar());
     openMenuBarOnF10(*this, *menuBar());
     connectHandlers();
+    nameMenusForScreenReaders();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
@@ -118,6 +119,8 @@ void MainWindow::buildClocks(QWidget* client) {
     raceClock_ = named(new ClockDisplay(client), "Text2");
     lapClock_->setGeometry(twips(0, 0, 1815, 375));
     raceClock_->setGeometry(twips(1920, 0, 1815, 375));
+    lapClock_->setAccessibleName(tr("Lap time"));
+    raceClock_->setAccessibleName(tr("Race time"));
     for (ClockDisplay* clock : {lapClock_, raceClock_}) {
         clock->setFont(clockFont());
     }
@@ -130,6 +133,11 @@ void MainWindow::buildLists(QWidget* client) {
     lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
     lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
+    lapNumbers_->setAccessibleName(tr("Lap numbers"));
+    lapTimes_->setAccessibleName(tr("Lap times"));
+    sortedLapTimes_->setAccessibleName(tr("Lap times, fastest first"));
+    // Each lap's number stands beside its time (or, sorted, beside the time of that rank).
+    LapListBox::scrollTogether({lapNumbers_, lapTimes_, sortedLapTimes_});
 }
 
 void MainWindow::buildFigures(QWidget* client) {
@@ -162,9 +170,12 @@ void MainWindow::buildTrigger(QWidget* client) {
     trigger_->setCursor(Qt::SizeAllCursor);
 }
 
+// The clocks' texts follow the race clock, so the tick wakes only when a new text can be painted.
 void MainWindow::buildTick() {
     tick_ = named(new DisplayTick(this), "Timer1");
     tick_->setTimerType(Qt::PreciseTimer);
+    tick_->setWakeInterval(raceClock_->frameInterval());
+    race_.lapTimer().followRaceClock(true);
 }
 
 void MainWindow::buildMenus() {
@@ -200,6 +211,16 @@ void MainWindow::buildMenus() {
 void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
+}
+
+// A screen reader names a menu by its title, without the mnemonic's marker.
+void MainWindow::nameMenusForScreenReaders() {
+    menuBar()->setAccessibleName(tr("Menu bar"));
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu->accessibleName().isEmpty()) {
+            menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+        }
+    }
 }
 
 void MainWindow::connectHandlers() {
@@ -350,9 +371,9 @@ void MainWindow::applyTick() {
     }
 }
 
-void MainWindow::askReportDetails() {
+bool MainWindow::askReportDetails() {
     ReportDetailsDialog details(settings_, this);
-    details.exec();
+    return details.exec() == QDialog::Accepted;
 }
 
 std::optional<std::filesystem::path> MainWindow::askSaveFile() {

@@ -99,7 +99,7 @@ class MainWindow : public QMainWindow,
     void showSortedView(bool sorted) override;
 
     // What File > Save and File > Open ask of the window.
-    void askReportDetails() override;
+    bool askReportDetails() override;
     std::optional<std::filesystem::path> askSaveFile() override;
     std::optional<std::filesystem::path> askOpenFile() override;
     int lapRowCount() const override;
@@ -119,6 +119,7 @@ class MainWindow : public QMainWindow,
     void buildViewMenu();
     void applyThemeColours();
     void connectHandlers();
+    void nameMenusForScreenReaders();
     void hideSortedList() override;
     void centreOnScreen() override;
     void applyTick();

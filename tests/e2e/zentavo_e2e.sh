@@ -448,9 +448,9 @@ case_every_window() {
     press_on "$details" 30 30
     sleep 0.6
     press_on "$chart" 60 60
-    keys_to "$details" Escape
+    keys_to "$details" Return
     wait_window_gone "$details"
-    # The save's file dialog follows the details.
+    # The save's file dialog follows the details' OK; Escape ends the save there.
     dialog=$(wait_window '.*' "$main_window" "$track" "$chart")
     sleep 0.6
     press_on "$dialog" 30 30
