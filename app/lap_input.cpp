@@ -92,18 +92,34 @@ LapInputs::Path& LapInputs::path(PassSource source) {
     return mouse_;
 }
 
+namespace {
+
+// Stamps of the X server wrap at 2^32 milliseconds; others do not.
+bool stampBefore(std::uint64_t earlier, std::uint64_t later) {
+    if (earlier < kWrap32 && later < kWrap32) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(later - earlier)) > 0;
+    }
+    return earlier < later;
+}
+
+}  // namespace
+
 void LapInputs::Path::await(std::uint64_t stamp) {
-    awaitedStamps[nextAwaited] = stamp;
-    nextAwaited = (nextAwaited + 1) % awaitedStamps.size();
+    if (awaited.size() == kMostAwaited) {
+        awaited.pop_front();
+    }
+    awaited.push_back(stamp);
 }
 
 bool LapInputs::Path::arrive(std::uint64_t stamp) {
-    const auto found = std::find(awaitedStamps.begin(), awaitedStamps.end(), stamp);
-    if (found == awaitedStamps.end()) {
-        return false;
+    while (!awaited.empty() && stampBefore(awaited.front(), stamp)) {
+        awaited.pop_front();
     }
-    *found = 0;
-    return true;
+    if (!awaited.empty() && awaited.front() == stamp) {
+        awaited.pop_front();
+        return true;
+    }
+    return false;
 }
 
 bool LapInputs::windowSignal(PassSource source, std::uint64_t stampMillis, Route route) {

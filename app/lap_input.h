@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,19 +89,18 @@ class LapInputs {
     static std::string lastPassText(const PassRecord& pass, const std::string& timeText);
 
   private:
-    // The native route's stamps not yet seen again by Qt: after a busy spell the native route
-    // reads several presses before Qt delivers the first; a blocked window's never comes, and
-    // is in time written over.
-    static constexpr std::size_t kAwaitedStamps = 64;
+    // The native route's stamps not yet seen again by Qt, oldest first: after a busy spell the
+    // native route reads many presses before Qt delivers the first. Qt delivers them in the
+    // same order, so those before the one it brings were a blocked window's and never come.
+    static constexpr std::size_t kMostAwaited = 65536;
 
     struct Path {
         EventClock clock;
         BounceFilter bounce;
-        std::array<std::uint64_t, kAwaitedStamps> awaitedStamps{};
-        std::size_t nextAwaited = 0;
+        std::deque<std::uint64_t> awaited;
 
         void await(std::uint64_t stamp);
-        // Whether |stamp| was awaited; it is no longer.
+        // Whether |stamp| was awaited; it is no longer, nor any before it.
         bool arrive(std::uint64_t stamp);
     };
 

@@ -17,6 +17,7 @@
 
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
+#include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
@@ -330,6 +331,7 @@ BENCHMARK(BM_FirstLapPress)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const zentavo::bench::PrivateStateFolders stateFolders;
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "dummy");
     }

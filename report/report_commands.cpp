@@ -32,19 +32,22 @@ void saveReport(ReportCommandsView& view, const Settings& settings) {
 
 void openReport(ReportCommandsView& view) {
     const std::optional<std::filesystem::path> file = view.askOpenFile();
-    if (!file) {
-        return;
+    if (file) {
+        openReportFile(view, *file);
     }
+}
+
+void openReportFile(ReportCommandsView& view, const std::filesystem::path& file) {
     const int load = beginViewerLoad();
-    ViewerFile content = view.readForViewer(*file);
+    ViewerFile content = view.readForViewer(file);
     if (!isLatestViewerLoad(load)) {
         return;
     }
     if (!content.failure.empty()) {
-        view.warnFileFailure({FileAction::ReadReport, *file, std::move(content.failure)});
+        view.warnFileFailure({FileAction::ReadReport, file, std::move(content.failure)});
         return;
     }
-    view.showReportText(*file, content.text, load);
+    view.showReportText(file, content.text, load);
 }
 
 int beginViewerLoad() { return ++latestViewerLoad; }

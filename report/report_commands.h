@@ -49,6 +49,8 @@ void saveReport(ReportCommandsView& view, const Settings& settings);
 // is reported with one warning and shows no viewer; an Open that a later one overtook while its
 // file was read shows and warns nothing.
 void openReport(ReportCommandsView& view);
+// The same for a file chosen elsewhere (a kept race of the history).
+void openReportFile(ReportCommandsView& view, const std::filesystem::path& file);
 
 // Each File > Open takes a number; a load that a later one overtook (the user opened another
 // file while it was read) shows nothing more.

@@ -374,8 +374,32 @@
         <translation>開いている間に別のファイルに置き換えられました。</translation>
     </message>
     <message>
-        <source>Lap sensor…</source>
-        <translation>ラップセンサー…</translation>
+        <source>History…</source>
+        <translation>履歴…</translation>
+    </message>
+    <message>
+        <source>Zentavo History</source>
+        <translation>Zentavo 履歴</translation>
+    </message>
+    <message>
+        <source>Show on chart</source>
+        <translation>チャートに表示</translation>
+    </message>
+    <message>
+        <source>Delete…</source>
+        <translation>削除…</translation>
+    </message>
+    <message>
+        <source>The last race (%1 laps, %2) was not closed. Restore it?</source>
+        <translation>前回のレース（%1 周、%2）は終了していません。復元しますか？</translation>
+    </message>
+    <message>
+        <source>CSV (comma, decimal point) (*.csv)</source>
+        <translation>CSV（カンマ、小数点）(*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV for this language's spreadsheets (*.csv)</source>
+        <translation>この言語の表計算ソフト用 CSV (*.csv)</translation>
     </message>
     <message>
         <source>Zentavo Lap sensor</source>

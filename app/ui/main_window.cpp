@@ -9,15 +9,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <memory>
 
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/lap_sensors.h"
+#include "app/ui/race_keeping.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
@@ -102,6 +105,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildFigures(client);
     buildTrigger(client);
     buildTick();
+    raceKeeping_ = std::make_unique<RaceKeeping>(race_.lapTimer(), settings_, this);
+    connect(qApp, &QCoreApplication::aboutToQuit, raceKeeping_.get(), &RaceKeeping::quit);
     buildMenus();
     buildViewMenu();
     giveMnemonics(*menuBar());
@@ -211,6 +216,12 @@ void MainWindow::buildMenus() {
 void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
+    trackWindows_->setKeptRaces(raceKeeping_->keptRacesFolder(),
+                                [this] { return raceKeeping_->skippedJournals(); });
+    connect(raceKeeping_.get(), &RaceKeeping::raceKept, trackWindows_,
+            &TrackWindows::keptRacesChanged);
+    connect(trackWindows_, &TrackWindows::openReportRequested, this,
+            [this](const QString& file) { zentavo::openReportFile(*this, toPath(file)); });
 }
 
 // A screen reader names a menu by its title, without the mnemonic's marker.
@@ -231,11 +242,26 @@ void MainWindow::connectHandlers() {
             &MainWindow::onLapNumberDoubleClicked);
 }
 
-// From the end of the start-up on, a right-button press on any of the program's windows is a
-// pass.
 void MainWindow::startUp() {
     zentavo::startUp(*this, race_, slotFactory_, settings_);
+    // From here on a right-button press on any of the program's windows is a pass.
     lapSensors_->arm(settingsFileInUse());
+    // Asked once the window is up.
+    QTimer::singleShot(0, this, &MainWindow::offerRestore);
+}
+
+void MainWindow::offerRestore() {
+    raceKeeping_->recover([this](const QString& question) { return askToRestore(question); },
+                          [this](const std::vector<JournalEntry>& entries) {
+                              replayJournal(entries, race_.lapTimer(), race_.lapLists(), *this);
+                              applyTick();
+                          });
+}
+
+bool MainWindow::askToRestore(const QString& question) {
+    return QMessageBox::question(this, QStringLiteral("Zentavo"), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/lap_lists.h"
@@ -25,6 +26,7 @@ class ClockDisplay;
 class DisplayTick;
 class LapSensors;
 class LapListBox;
+class RaceKeeping;
 class ReportViewer;
 class TrackWindows;
 
@@ -53,6 +55,8 @@ class MainWindow : public QMainWindow,
     // The two modal windows of the start-up, also offered by the Set menu.
     void showOpeningScreen() override;
     void showConfigurationDialog() override;
+    // The question for a race that an earlier session left open; true to restore it.
+    virtual bool askToRestore(const QString& question);
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -71,6 +75,7 @@ class MainWindow : public QMainWindow,
     void clearRace();
     void toggleSortedView();
     void deleteSelectedLap();
+    void offerRestore();
 
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
@@ -128,6 +133,8 @@ class MainWindow : public QMainWindow,
     ClipSlotFactory& slotFactory_;
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
+    // The journal and the kept races; it goes before the race it records.
+    std::unique_ptr<RaceKeeping> raceKeeping_;
     // Every pass, from any window, the lap key or the serial sensor.
     LapSensors* lapSensors_ = nullptr;
     ClockDisplay* lapClock_ = nullptr;      // Text1

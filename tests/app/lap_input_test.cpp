@@ -143,6 +143,16 @@ TEST(LapInputs, countThePressSeenOnBothRoutesOnce) {
     EXPECT_FALSE(signal(start + 5'400 * kMilli, Route::Qt));
     // Without a native route (another platform, a test), Qt's presses all count.
     EXPECT_TRUE(signal(start + 5'500 * kMilli, Route::Qt));
+    // A burst of a thousand read natively before Qt brings any of them.
+    rig.clock.set(start + 7 * kSecond);
+    for (Micros press = 1; press <= 1000; ++press) {
+        EXPECT_TRUE(signal(start + 5'500 * kMilli + press * kMilli, Route::Native));
+    }
+    for (Micros press = 1; press <= 1000; ++press) {
+        EXPECT_FALSE(signal(start + 5'500 * kMilli + press * kMilli, Route::Qt));
+    }
+    EXPECT_EQ(rig.view.laps.size(), 1005U);
+    rig.view.laps.resize(5);
     EXPECT_THAT(rig.view.laps, ElementsAre("5.12", "0.18", "0.1", "0", "0.1"));
     EXPECT_THAT(rig.warnings, IsEmpty());
 }

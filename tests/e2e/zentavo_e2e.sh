@@ -356,9 +356,9 @@ press_key() {
         'BEGIN { printf "%.6f\n", (before + after) / 2 }' >>"$work/presses"
 }
 
-# Opens the View menu's item number ITEM (1 Track display, 2 Lap chart, 3 Export CSV) and
-# prints its window, none of the windows given after ITEM: from File, Left wraps round to View,
-# the last menu, which opens with its first item lit.
+# Opens the View menu's item number ITEM (1 Track display, 2 Lap chart; -1 the last, Export
+# CSV) and prints its window, none of the windows given after ITEM: from File, Left wraps round
+# to View, the last menu, which opens with its first item lit; Up wraps round to its last.
 open_view_item() {
     local item=$1
     shift
@@ -370,6 +370,7 @@ open_view_item() {
     sleep 0.2
     local keys=()
     for ((; item > 1; item--)); do keys+=(Down); done
+    for ((; item < 0; item++)); do keys+=(Up); done
     xdotool key "${keys[@]}" Return
     wait_window '.*' "$main_window" "$@"
 }
@@ -469,7 +470,7 @@ case_every_window() {
 
     # The file dialog of Export CSV.
     sleep 0.6
-    dialog=$(open_view_item 3 "$track" "$chart")
+    dialog=$(open_view_item -1 "$track" "$chart")
     log "export dialog: $dialog \"$(xdotool getwindowname "$dialog")\""
     sleep 0.3
     press_on "$dialog" 30 30
