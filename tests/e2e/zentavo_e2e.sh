@@ -108,15 +108,13 @@ start_up() {
 
 # --- the trigger --------------------------------------------------------------------------------
 
-# A right-button click on the trigger; appends the moment of the press to $work/presses.
+# A right-button click on the trigger; appends the moment of the press to $work/presses: the
+# moment xdotool is done, as the click is the last thing it does and the X server stamps the
+# press then, however long a loaded machine takes to get xdotool going.
 press_trigger() {
-    local before after
-    before=$EPOCHREALTIME
     # shellcheck disable=SC2046
     xdotool mousemove --window "$main_window" $(trigger_point) click 3
-    after=$EPOCHREALTIME
-    awk -v before="$before" -v after="$after" 'BEGIN { printf "%.6f\n", (before + after) / 2 }' \
-        >>"$work/presses"
+    echo "$EPOCHREALTIME" >>"$work/presses"
 }
 
 # The start press, then one lap press after each of the given intervals (seconds).
@@ -338,22 +336,18 @@ case_gone_folder() {
 raise() { xdotool windowraise "$1"; }
 
 # A right-button click at X Y of WINDOW, raised first; appends the moment of the press to
-# $work/presses.
+# $work/presses as press_trigger does.
 press_on() {
-    local window=$1 x=$2 y=$3 before
+    local window=$1 x=$2 y=$3
     raise "$window"
-    before=$EPOCHREALTIME
     xdotool mousemove --window "$window" "$x" "$y" click 3
-    awk -v before="$before" -v after="$EPOCHREALTIME" \
-        'BEGIN { printf "%.6f\n", (before + after) / 2 }' >>"$work/presses"
+    echo "$EPOCHREALTIME" >>"$work/presses"
 }
 
 # The lap key pressed on whichever window has the focus; appends the moment as press_on does.
 press_key() {
-    local before=$EPOCHREALTIME
     xdotool key "$1"
-    awk -v before="$before" -v after="$EPOCHREALTIME" \
-        'BEGIN { printf "%.6f\n", (before + after) / 2 }' >>"$work/presses"
+    echo "$EPOCHREALTIME" >>"$work/presses"
 }
 
 # Opens the View menu's item number ITEM (1 Track display, 2 Lap chart; -1 the last, Export
