@@ -67,7 +67,7 @@ bool BounceFilter::accept(Micros at) {
     return true;
 }
 
-LapInputs::LapInputs(LapTimer& timer, const DayClock& clock, Warning warning)
+LapInputs::LapInputs(LapTimer& timer, const MonotonicClock& clock, Warning warning)
     : timer_(timer), clock_(clock), warning_(std::move(warning)) {
     if (!warning_) {
         warning_ = [](const std::string& text) { std::fputs(text.c_str(), stderr); };

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 
 namespace zentavo {
 
@@ -65,7 +65,7 @@ class LapInputs {
   public:
     using Warning = std::function<void(const std::string&)>;
 
-    LapInputs(LapTimer& timer, const DayClock& clock, Warning warning = {});
+    LapInputs(LapTimer& timer, const MonotonicClock& clock, Warning warning = {});
 
     void setBounce(Micros bounce);
 
@@ -109,7 +109,7 @@ class LapInputs {
     void warnOnce(Micros at, std::uint64_t stampMillis);
 
     LapTimer& timer_;
-    const DayClock& clock_;
+    const MonotonicClock& clock_;
     Warning warning_;
     Path mouse_;
     Path key_;

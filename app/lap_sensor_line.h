@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/lap_input.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 
 namespace zentavo {
 

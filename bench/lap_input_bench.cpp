@@ -29,7 +29,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/serial_lap_sensor.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
 #include "support/control.h"
@@ -119,13 +119,13 @@ struct Window {
     }
 
     zentavo::Settings settings;
-    zentavo::SteadyDayClock clock;
+    zentavo::SteadyMonotonicClock clock;
     zentavo::bench::SilentSlots silentSlots;
     std::unique_ptr<zentavo::MainWindow> window;
     QPushButton* trigger = nullptr;
 };
 
-std::uint64_t stampNow(const zentavo::DayClock& clock) {
+std::uint64_t stampNow(const zentavo::MonotonicClock& clock) {
     return static_cast<std::uint64_t>(clock.nowMicros() / 1000);
 }
 

@@ -45,7 +45,7 @@ QList<QKeySequence> programShortcuts() {
 
 }  // namespace
 
-LapSensors::LapSensors(LapTimer& timer, const DayClock& clock, QWidget* window)
+LapSensors::LapSensors(LapTimer& timer, const MonotonicClock& clock, QWidget* window)
     : QObject(window),
       clock_(clock),
       window_(window),

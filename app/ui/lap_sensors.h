@@ -23,7 +23,7 @@ class LapSensors final : public QObject {
 
   public:
     // |clock| is read on the serial sensor's thread too.
-    LapSensors(LapTimer& timer, const DayClock& clock, QWidget* window);
+    LapSensors(LapTimer& timer, const MonotonicClock& clock, QWidget* window);
 
     // Once the main window is up: reads the settings beside |settingsFile| and starts catching.
     void arm(const std::filesystem::path& settingsFile);
@@ -42,7 +42,7 @@ class LapSensors final : public QObject {
     void onSerialPass(qint64 at, qint64 arrivedAt);
     QString lastPassText() const;
 
-    const DayClock& clock_;
+    const MonotonicClock& clock_;
     QWidget* window_;
     LapInputs inputs_;
     PassCatcher* catcher_;

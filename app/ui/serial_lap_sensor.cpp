@@ -18,7 +18,7 @@ constexpr Micros kMicrosPerMilli = 1000;
 
 }  // namespace
 
-SerialLineReader::SerialLineReader(const DayClock& clock)
+SerialLineReader::SerialLineReader(const MonotonicClock& clock)
     : clock_(clock), port_(new QSerialPort(this)), retry_(new QTimer(this)) {
     port_->setReadBufferSize(kReadBufferBytes);
     retry_->setInterval(kRetryMillis);
@@ -122,7 +122,7 @@ void SerialLineReader::tell(const QString& status, const QString& detail) {
     emit statusChanged(status);
 }
 
-SerialLapSensor::SerialLapSensor(const DayClock& clock, QObject* parent)
+SerialLapSensor::SerialLapSensor(const MonotonicClock& clock, QObject* parent)
     : QObject(parent), reader_(new SerialLineReader(clock)) {
     thread_.setObjectName(QStringLiteral("serial lap sensor"));
     reader_->moveToThread(&thread_);

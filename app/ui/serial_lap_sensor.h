@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "app/lap_sensor_line.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 
 class QTimer;
 
@@ -20,7 +20,7 @@ class SerialLineReader final : public QObject {
 
   public:
     // |clock| is read on the reader's thread.
-    explicit SerialLineReader(const DayClock& clock);
+    explicit SerialLineReader(const MonotonicClock& clock);
 
   public slots:
     // An empty |port| reads nothing.
@@ -37,7 +37,7 @@ class SerialLineReader final : public QObject {
     void lose(const QString& reason);
     void tell(const QString& status, const QString& detail);
 
-    const DayClock& clock_;
+    const MonotonicClock& clock_;
     SerialPassReader reader_;
     QSerialPort* port_;
     QTimer* retry_;
@@ -53,7 +53,7 @@ class SerialLapSensor final : public QObject {
     Q_OBJECT
 
   public:
-    SerialLapSensor(const DayClock& clock, QObject* parent = nullptr);
+    SerialLapSensor(const MonotonicClock& clock, QObject* parent = nullptr);
     ~SerialLapSensor() override;
     SerialLapSensor(const SerialLapSensor&) = delete;
     SerialLapSensor& operator=(const SerialLapSensor&) = delete;

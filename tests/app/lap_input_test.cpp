@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/lap_timer.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 
 namespace zentavo {
@@ -64,7 +64,7 @@ struct Inputs {
 
     static constexpr Micros kStart = (std::int64_t{3} << 32) * kMilli + 123'456'789;
     Settings settings;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     LapListView view;
     LapTimer timer{view, clock, settings};
     std::vector<std::string> warnings;

@@ -27,7 +27,7 @@
 #include "app/ui/lap_list_box.h"
 #include "app/ui/lap_sensor_dialog.h"
 #include "app/ui/serial_lap_sensor.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/ui/report_details_dialog.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
@@ -137,12 +137,12 @@ class TestLapSensors : public QObject {
     std::filesystem::path settingsFile_ = folder_.path() / "zentavo.conf";
     std::filesystem::path extraFile_ = folder_.path() / "zentavo-extra.conf";
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
-    zentavo::SteadyDayClock steadyClock_;
+    zentavo::ManualMonotonicClock clock_;
+    zentavo::SteadyMonotonicClock steadyClock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<zentavo::MainWindow> window_;
 
-    void startWindow(const zentavo::DayClock& clock) {
+    void startWindow(const zentavo::MonotonicClock& clock) {
         window_ =
             std::make_unique<zentavo::testing::QuietMainWindow>(settings_, clock, slotFactory_);
         window_->startUp();
