@@ -457,5 +457,37 @@
         <source>The calls could not be saved: %1</source>
         <translation>Die Ansagen konnten nicht gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>Zentavo Lap sensor</source>
+        <translation>Zentavo Rundensensor</translation>
+    </message>
+    <message>
+        <source>Lap key</source>
+        <translation>Rundentaste</translation>
+    </message>
+    <message>
+        <source>No key</source>
+        <translation>Keine Taste</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Baudrate</translation>
+    </message>
+    <message>
+        <source>Bounce time</source>
+        <translation>Prellzeit</translation>
+    </message>
+    <message>
+        <source>Serial sensor</source>
+        <translation>Serieller Sensor</translation>
+    </message>
+    <message>
+        <source>A present serial device, or the path of one; empty for none</source>
+        <translation>Ein vorhandenes serielles Gerät oder sein Pfad; leer für keines</translation>
+    </message>
 </context>
 </TS>

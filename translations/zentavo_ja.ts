@@ -457,5 +457,37 @@
         <source>The calls could not be saved: %1</source>
         <translation>コールを保存できませんでした: %1</translation>
     </message>
+    <message>
+        <source>Zentavo Lap sensor</source>
+        <translation>Zentavo ラップセンサー</translation>
+    </message>
+    <message>
+        <source>Lap key</source>
+        <translation>ラップキー</translation>
+    </message>
+    <message>
+        <source>No key</source>
+        <translation>キーなし</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>シリアルポート</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>通信速度</translation>
+    </message>
+    <message>
+        <source>Bounce time</source>
+        <translation>チャタリング除去時間</translation>
+    </message>
+    <message>
+        <source>Serial sensor</source>
+        <translation>シリアルセンサー</translation>
+    </message>
+    <message>
+        <source>A present serial device, or the path of one; empty for none</source>
+        <translation>接続中のシリアル機器、またはそのパス。空欄なら使用しない</translation>
+    </message>
 </context>
 </TS>
