@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/lap_sensor_settings.h"
+#include "common/thread_handover.h"
 
 namespace zentavo {
 namespace {
@@ -126,8 +127,17 @@ SerialLapSensor::SerialLapSensor(const MonotonicClock& clock, QObject* parent)
     : QObject(parent), reader_(new SerialLineReader(clock)) {
     thread_.setObjectName(QStringLiteral("serial lap sensor"));
     reader_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, reader_, &QObject::deleteLater);
+    // The reader and its connections go on its own thread as that ends, before wait() returns.
+    connect(
+        &thread_, &QThread::finished, reader_,
+        [this] {
+            takeOver(&thread_);
+            delete reader_;
+            handOver(&thread_);
+        },
+        Qt::DirectConnection);
     connect(reader_, &SerialLineReader::passed, this, &SerialLapSensor::passed);
+    connect(this, &SerialLapSensor::portChosen, reader_, &SerialLineReader::use);
     connect(reader_, &SerialLineReader::statusChanged, this, [this](const QString& text) {
         status_ = text;
         emit statusChanged(text);
@@ -136,14 +146,14 @@ SerialLapSensor::SerialLapSensor(const MonotonicClock& clock, QObject* parent)
 }
 
 SerialLapSensor::~SerialLapSensor() {
+    handOver(&thread_);
     thread_.quit();
     thread_.wait();
+    takeOver(&thread_);
 }
 
 void SerialLapSensor::use(const QString& port, int speed, int bounceMillis) {
-    QMetaObject::invokeMethod(reader_, [reader = reader_, port, speed, bounceMillis] {
-        reader->use(port, speed, bounceMillis);
-    });
+    emit portChosen(port, speed, bounceMillis);
 }
 
 }  // namespace zentavo

@@ -64,6 +64,8 @@ class SerialLapSensor final : public QObject {
   signals:
     void passed(qint64 at, qint64 arrivedAt);
     void statusChanged(const QString& text);
+    // Carries use() to the reader's thread.
+    void portChosen(const QString& port, int speed, int bounceMillis);
 
   private:
     QThread thread_;

@@ -15,10 +15,12 @@
 #include <QThreadPool>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "common/regular_file.h"
+#include "common/thread_handover.h"
 #include "common/ui/file_failure_warning.h"
 #include "report/kept_races.h"
 #include "settings/settings.h"
@@ -36,6 +38,9 @@ namespace {
 std::filesystem::path toPath(const QString& file) {
     return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
+
+// Marks the report's chart's way to the pool's thread and back; only its address counts.
+constexpr char kReportBuildHandover = 0;
 
 // Shows a window that may be hidden behind others or minimised.
 void bringUp(QWidget* window) {
@@ -146,14 +151,19 @@ void TrackWindows::showReportChart() {
     auto promise = std::make_shared<QPromise<std::optional<LapChartData>>>();
     reportBuild_->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, text = reportText_, settings = Settings(settings_)] {
-            promise->addResult(reportLapChart(*text, settings));
-            promise->finish();
-        });
+    std::function<void()> build = [promise, text = reportText_, settings = Settings(settings_)] {
+        takeOver(&kReportBuildHandover);
+        std::optional<LapChartData> chart = reportLapChart(*text, settings);
+        handOver(&kReportBuildHandover);
+        promise->addResult(std::move(chart));
+        promise->finish();
+    };
+    handOver(&kReportBuildHandover);
+    QThreadPool::globalInstance()->start(std::move(build));
 }
 
 void TrackWindows::reportChartBuilt() {
+    takeOver(&kReportBuildHandover);
     const QFuture<std::optional<LapChartData>> built = reportBuild_->future();
     if (built.resultCount() == 0) {
         return;

@@ -412,7 +412,8 @@ class TestTrackWindows : public QObject {
         const std::string report = zentavo::reportText({"Kestrow Park", "Marvask", ""}, rows);
         trackWindows->setOpenedFile(report, QStringLiteral("long.txt"));
         QVERIFY(chart->chart()->title() != QStringLiteral("long.txt"));
-        QTRY_COMPARE(chart->chart()->title(), QStringLiteral("long.txt"));
+        // Reading twenty thousand laps takes a while on a slowed (sanitized) build.
+        QTRY_COMPARE_WITH_TIMEOUT(chart->chart()->title(), QStringLiteral("long.txt"), 120'000);
         const QList<QPointF> counted = seriesPoints(chart, "LapTimes");
         QVERIFY(!counted.isEmpty());
         QVERIFY(counted.size() <= 2 * chart->chart()->plotArea().width());
