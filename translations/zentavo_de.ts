@@ -374,10 +374,6 @@
         <translation>Sie wurde beim Öffnen durch eine andere Datei ersetzt.</translation>
     </message>
     <message>
-        <source>History…</source>
-        <translation>Verlauf…</translation>
-    </message>
-    <message>
         <source>Zentavo History</source>
         <translation>Zentavo – Verlauf</translation>
     </message>

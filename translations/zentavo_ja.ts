@@ -374,10 +374,6 @@
         <translation>開いている間に別のファイルに置き換えられました。</translation>
     </message>
     <message>
-        <source>History…</source>
-        <translation>履歴…</translation>
-    </message>
-    <message>
         <source>Zentavo History</source>
         <translation>Zentavo 履歴</translation>
     </message>
