@@ -19,6 +19,10 @@
 #include "track/report_lap_chart.h"
 #include "track/track_display.h"
 #include "track/ui/track_display_window.h"
+#include "track/ui/web_display_dialog.h"
+#include "track/server/web_display_service.h"
+#include "common/install_paths.h"
+#include "settings/extra_settings.h"
 #include "settings/settings.h"
 
 namespace zentavo {
@@ -41,6 +45,10 @@ void bringUp(QWidget* window) {
 TrackWindows::TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow)
     : QObject(mainWindow), log_(log), settings_(settings), mainWindow_(mainWindow) {
     log_.setObserver(this);
+    webDisplay_ = new WebDisplayService(extraSettingsFileBeside(settingsFileInUse()), {}, this);
+    connect(webDisplay_, &WebDisplayService::changed, this, &TrackWindows::refreshWebDisplay);
+    webDisplay_->startAsSaved();
+    refreshWebDisplay();
     // A closing dialog may have changed the race time or the target: the windows show them
     // when the focus comes back.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
@@ -57,6 +65,9 @@ QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
     trackDisplay->setShortcut(QKeySequence(Qt::Key_F11));
     QAction* lapChart = view->addAction(QStringLiteral("Lap chart"));
     lapChart->setObjectName(QStringLiteral("M_view_chart"));
+    QAction* webDisplay = view->addAction(QStringLiteral("Web display\u2026"));
+    webDisplay->setObjectName(QStringLiteral("M_view_web"));
+    connect(webDisplay, &QAction::triggered, this, &TrackWindows::showWebDisplay);
     QAction* exportCsv = view->addAction(QStringLiteral("Export CSV\u2026"));
     exportCsv->setObjectName(QStringLiteral("M_view_csv"));
     connect(trackDisplay, &QAction::triggered, this, &TrackWindows::showTrackDisplay);
@@ -84,6 +95,14 @@ void TrackWindows::showLapChart() {
     }
     refreshLapChart();
     bringUp(lapChart_);
+}
+
+void TrackWindows::showWebDisplay() {
+    if (webDisplayDialog_.isNull()) {
+        webDisplayDialog_ = new WebDisplayDialog(*webDisplay_, mainWindow_);
+        webDisplayDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    bringUp(webDisplayDialog_);
 }
 
 void TrackWindows::setOpenedFile(const std::string& text, const QString& file) {
@@ -120,16 +139,16 @@ void TrackWindows::lapsChanged() {
     scheduleRefresh();
 }
 
-// Only the track display shows the clock.
+// Only the track display and the web display show the clock.
 void TrackWindows::raceClockChanged() {
-    if (!trackDisplay_.isNull()) {
+    if (!trackDisplay_.isNull() || webDisplay_->isOn()) {
         scheduleRefresh();
     }
 }
 
 // One refresh once the handler that changed the log has returned, however many changes it made.
 void TrackWindows::scheduleRefresh() {
-    if (refreshScheduled_ || (trackDisplay_.isNull() && lapChart_.isNull())) {
+    if (refreshScheduled_ || (trackDisplay_.isNull() && lapChart_.isNull() && !webDisplay_->isOn())) {
         return;
     }
     refreshScheduled_ = true;
@@ -139,6 +158,7 @@ void TrackWindows::scheduleRefresh() {
 void TrackWindows::refresh() {
     refreshScheduled_ = false;
     refreshTrackDisplay();
+    refreshWebDisplay();
     if (lapsDirty_) {
         refreshLapChart();
     }
@@ -147,6 +167,12 @@ void TrackWindows::refresh() {
 void TrackWindows::refreshTrackDisplay() {
     if (!trackDisplay_.isNull()) {
         trackDisplay_->showTexts(trackDisplayTexts(log_, settings_.raceTime));
+    }
+}
+
+void TrackWindows::refreshWebDisplay() {
+    if (webDisplay_->isOn()) {
+        webDisplay_->showTexts(trackDisplayTexts(log_, settings_.raceTime));
     }
 }
 

@@ -18,6 +18,8 @@ namespace zentavo {
 struct Settings;
 class LapChartWindow;
 class TrackDisplayWindow;
+class WebDisplayDialog;
+class WebDisplayService;
 
 // The windows that show the race again beside the main window (the track display and the lap
 // chart) and the CSV export, offered by the View menu. They follow the lap log, and show it
@@ -30,7 +32,7 @@ class TrackWindows : public QObject, public LapLogObserver {
     // The main window owns both the log and this object; the log outlives every call.
     TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow);
 
-    // The View menu: "Track display" (F11), "Lap chart", "Export CSV…".
+    // The View menu: "Track display" (F11), "Lap chart", "Web display…", "Export CSV…".
     QMenu* addViewMenu(QMenuBar* menuBar);
 
     // The text of the file last opened for reading: when it is a report, its laps are charted
@@ -41,6 +43,7 @@ class TrackWindows : public QObject, public LapLogObserver {
     void showTrackDisplay();
     void showLapChart();
     void exportCsv();
+    void showWebDisplay();
 
   signals:
     // A press on the track display, to be handled as a press of the trigger button.
@@ -53,12 +56,15 @@ class TrackWindows : public QObject, public LapLogObserver {
     void refresh();
     void refreshTrackDisplay();
     void refreshLapChart();
+    void refreshWebDisplay();
 
     LapLog& log_;
     const Settings& settings_;
     QWidget* mainWindow_;
     QPointer<TrackDisplayWindow> trackDisplay_;
     QPointer<LapChartWindow> lapChart_;
+    WebDisplayService* webDisplay_ = nullptr;
+    QPointer<WebDisplayDialog> webDisplayDialog_;
     std::optional<LapChartData> reportChart_;
     QString reportFile_;
     bool refreshScheduled_ = false;
