@@ -1,5 +1,6 @@
 #include "track/server/web_display_service.h"
 
+#include <QDebug>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <utility>
@@ -75,6 +76,11 @@ void WebDisplayService::start() {
     }
     problem_.clear();
     settings_.port = port;
+    // The address's secret part stays out of the log.
+    qInfo().noquote() << "Web display: listening on"
+                      << (settings_.address.empty() ? QStringLiteral("every address")
+                                                    : listenAddress())
+                      << "port" << port;
     if (shownTexts_) {
         server_.publish(web::figuresJson(*shownTexts_, sequence_));
     }
