@@ -11,6 +11,7 @@
 //
 // PORT is Chromium's remote debugging port; the first page target is used.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 #include <cstdio>
@@ -124,21 +126,41 @@ int main(int argc, char** argv) {
         print(devTools.evaluate(args[3]));
     } else if (command == QStringLiteral("watch") && args.size() == 4) {
         const QString id = args[3];
-        devTools.evaluate(QStringLiteral(
-                              "window.probeChanged = new Promise((resolve) => {"
-                              "  const element = document.getElementById('%1');"
-                              "  const before = element.textContent;"
-                              "  new MutationObserver(() => {"
-                              "    if (element.textContent !== before)"
-                              "      resolve([Date.now(), element.textContent]);"
-                              "  }).observe(element, {childList: true, characterData: true,"
-                              "                      subtree: true});"
-                              "}); true")
+        // The observer notes the moment of the change; the poll finds it, or the change itself
+        // should the observer have missed it.
+        devTools.evaluate(QStringLiteral("(() => {"
+                                         "  const element = document.getElementById('%1');"
+                                         "  window.probeBefore = element.textContent;"
+                                         "  window.probeChange = null;"
+                                         "  new MutationObserver(() => {"
+                                         "    if (!window.probeChange &&"
+                                         "        element.textContent !== window.probeBefore)"
+                                         "      window.probeChange = [Date.now(), element.textContent];"
+                                         "  }).observe(element, {childList: true, characterData: true,"
+                                         "                      subtree: true});"
+                                         "  return true;"
+                                         "})()")
                               .arg(id));
         std::printf("ready\n");
         std::fflush(stdout);
-        const QJsonArray change = devTools.evaluate(QStringLiteral("window.probeChanged")).toArray();
-        std::printf("%.0f %s\n", change[0].toDouble(), qPrintable(change[1].toString()));
+        const QString poll = QStringLiteral("(() => {"
+                                            "  const element = document.getElementById('%1');"
+                                            "  return window.probeChange ||"
+                                            "    (element.textContent !== window.probeBefore ?"
+                                            "     [Date.now(), element.textContent, 'polled'] : null);"
+                                            "})()")
+                                 .arg(id);
+        QElapsedTimer waited;
+        waited.start();
+        QJsonArray change;
+        while ((change = devTools.evaluate(poll).toArray()).isEmpty()) {
+            if (waited.elapsed() > kWaitMs) {
+                fail(QStringLiteral("the text of #%1 did not change").arg(id));
+            }
+            QThread::msleep(5);
+        }
+        std::printf("%.0f %s%s\n", change[0].toDouble(), qPrintable(change[1].toString()),
+                    change.size() > 2 ? " (polled)" : "");
     } else if (command == QStringLiteral("shot") && (args.size() == 6 || args.size() == 7)) {
         // The size holds only while this probe is attached, so it looks at the page itself.
         devTools.call(QStringLiteral("Emulation.setDeviceMetricsOverride"),

@@ -96,6 +96,8 @@ timed_lap_press() {
         "document.body.className + ' ' + document.getElementById('last').textContent + ' ' + document.getElementById('clock').textContent") and the feed gives $(feed_sample)"
     local changed text
     read -r changed text < <(tail -n 1 "$watch")
+    [[ $text != *"(polled)" ]] || log "the page's change was found by polling, not observed"
+    text=${text% (polled)}
     awk -v before="$before" -v changed="$changed" \
         'BEGIN { printf "%.0f\n", changed - before * 1000 }' >>"$work/latencies"
     last_lap_text=$text

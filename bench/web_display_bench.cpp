@@ -1,0 +1,160 @@
+// What the web display adds to a lap press: the same press and event-loop turn with the web
+// display off, and on with phones following its feed from a thread of their own (as phones are
+// other machines), and with a crowd of clients that never send a whole request beside them.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/main_window.h"
+#include "bench/silent_window_parts.h"
+#include "common/day_clock.h"
+#include "common/install_paths.h"
+#include "settings/settings.h"
+#include "support/control.h"
+#include "support/quiet_main_window.h"
+#include "track/server/web_display_service.h"
+
+namespace {
+
+using zentavo::Micros;
+using zentavo::bench::rightPress;
+using zentavo::bench::SilentSlots;
+using zentavo::testing::control;
+
+constexpr Micros kLap = 12'340'000;
+
+// Phones on the loopback address, in their own thread: each opens the feed and reads it.
+class Phones {
+  public:
+    Phones(quint16 port, const QString& feedPath, int phones, bool followFeed) {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, port, feedPath, phones, followFeed] {
+                for (int i = 0; i < phones; ++i) {
+                    auto* socket = new QTcpSocket(&context_);
+                    // The tail of the last read, shorter than the mark, so that a mark split
+                    // between two reads is counted once.
+                    auto tail = std::make_shared<QByteArray>();
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, tail] {
+                        const QByteArray bytes = *tail + socket->readAll();
+                        events_ += static_cast<int>(bytes.count("data: {"));
+                        *tail = bytes.right(6);
+                    });
+                    socket->connectToHost(QHostAddress::LocalHost, port);
+                    // The crowd sends half a request and then nothing.
+                    socket->write(followFeed ? "GET " + feedPath.toLatin1() +
+                                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                                             : QByteArray("GET / HTTP/1.1\r\nHost: 12"));
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~Phones() {
+        QMetaObject::invokeMethod(
+            &context_, [this] { qDeleteAll(context_.children()); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    int events() const { return events_; }
+
+  private:
+    QThread thread_;
+    QObject context_;
+    std::atomic<int> events_{0};
+};
+
+// Args: web 0 off, 1 on with 64 phones, 2 on with 32 phones and 32 silent clients beside them.
+void BM_LapPressWithWebDisplay(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "zentavo_web_bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    zentavo::useSettingsFile(folder / "zentavo.conf");
+    zentavo::Settings settings;
+    settings.averageLimit = "100";
+    settings.raceTime = 3600;
+    settings.voiceStyle = zentavo::kSimple;
+    settings.targetLapTime = 15;
+    zentavo::ManualDayClock clock;
+    SilentSlots slotFactory;
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
+    window.show();
+    auto* web = window.findChild<zentavo::WebDisplayService*>();
+    std::unique_ptr<Phones> phones;
+    std::unique_ptr<Phones> silent;
+    if (state.range(0) != 0) {
+        web->setListenAddress(QStringLiteral("127.0.0.1"));
+        web->setOn(true);
+        const QUrl page(web->pageAddress());
+        const int following = state.range(0) == 1 ? 64 : 32;
+        phones = std::make_unique<Phones>(page.port(), page.path() + "feed", following, true);
+        if (state.range(0) == 2) {
+            silent = std::make_unique<Phones>(page.port(), QString(), 32, false);
+        }
+        while (web->phones() < following) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+
+    rightPress(control<QPushButton>(window, "Command1"));
+    QCoreApplication::processEvents();
+    const int eventsBefore = phones ? phones->events() : 0;
+    int presses = 0;
+    for (auto _ : state) {
+        clock.advance(kLap);
+        rightPress(control<QPushButton>(window, "Command1"));
+        QCoreApplication::processEvents();
+        ++presses;
+
+        state.PauseTiming();
+        control<QAction>(window, "M_edit_del")->trigger();  // the same race at every press
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (phones) {
+        // Each press and each Del is one event to every phone: check the phones had them.
+        QThread::msleep(200);
+        const int expected = 2 * presses * static_cast<int>(web->phones());
+        const int received = phones->events() - eventsBefore;
+        state.counters["phone_events"] = received;
+        if (received < expected) {
+            state.SkipWithError("the phones did not receive every lap");
+        }
+    }
+    phones.reset();
+    silent.reset();
+    web->setOn(false);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LapPressWithWebDisplay)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("web")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
