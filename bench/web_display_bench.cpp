@@ -77,7 +77,8 @@ class Phones {
     std::atomic<int> events_{0};
 };
 
-// Args: web 0 off, 1 on with 64 phones, 2 on with 32 phones and 32 silent clients beside them.
+// Args: web 0 off, 1 on with 64 phones, 2 on with 32 phones and 32 silent clients beside them,
+// 3 on with no phone.
 void BM_LapPressWithWebDisplay(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "zentavo_web_bench";
@@ -101,7 +102,7 @@ void BM_LapPressWithWebDisplay(benchmark::State& state) {
         web->setListenAddress(QStringLiteral("127.0.0.1"));
         web->setOn(true);
         const QUrl page(web->pageAddress());
-        const int following = state.range(0) == 1 ? 64 : 32;
+        const int following = state.range(0) == 1 ? 64 : state.range(0) == 2 ? 32 : 0;
         phones = std::make_unique<Phones>(page.port(), page.path() + "feed", following, true);
         if (state.range(0) == 2) {
             silent = std::make_unique<Phones>(page.port(), QString(), 32, false);
@@ -145,8 +146,39 @@ BENCHMARK(BM_LapPressWithWebDisplay)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->ArgName("web")
     ->Unit(benchmark::kMicrosecond);
+
+// The web display's own work on the window's thread for one change of the figures: the texts
+// made into the feed's JSON and handed to the server's thread, with 64 phones following.
+void BM_WebDisplayShowTexts(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "zentavo_web_bench_texts";
+    std::filesystem::create_directories(folder);
+    zentavo::WebDisplayService web(folder / "zentavo-extra.conf");
+    web.setListenAddress(QStringLiteral("127.0.0.1"));
+    web.setOn(true);
+    const QUrl page(web.pageAddress());
+    const Phones phones(page.port(), page.path() + "feed", 64, true);
+    while (web.phones() < 64) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    zentavo::TrackDisplayTexts texts{"1", "12.34", "12.34", "0:15", "59:45"};
+    long long lap = 0;
+    for (auto _ : state) {
+        texts.lapNumber = std::to_string(++lap);
+        web.showTexts(texts);
+    }
+    QThread::msleep(200);
+    state.counters["phone_events"] = phones.events();
+    if (phones.events() < 64) {
+        state.SkipWithError("the phones received nothing");
+    }
+    web.setOn(false);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WebDisplayShowTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
