@@ -83,10 +83,9 @@ class DevTools {
     }
 
     QJsonValue evaluate(const QString& expression) {
-        const QJsonObject result = call(QStringLiteral("Runtime.evaluate"),
-                                        {{"expression", expression},
-                                         {"returnByValue", true},
-                                         {"awaitPromise", true}});
+        const QJsonObject result =
+            call(QStringLiteral("Runtime.evaluate"),
+                 {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
         if (result.contains(QStringLiteral("exceptionDetails"))) {
             fail(QJsonDocument(result[QStringLiteral("exceptionDetails")].toObject()).toJson());
         }
@@ -128,27 +127,29 @@ int main(int argc, char** argv) {
         const QString id = args[3];
         // The observer notes the moment of the change; the poll finds it, or the change itself
         // should the observer have missed it.
-        devTools.evaluate(QStringLiteral("(() => {"
-                                         "  const element = document.getElementById('%1');"
-                                         "  window.probeBefore = element.textContent;"
-                                         "  window.probeChange = null;"
-                                         "  new MutationObserver(() => {"
-                                         "    if (!window.probeChange &&"
-                                         "        element.textContent !== window.probeBefore)"
-                                         "      window.probeChange = [Date.now(), element.textContent];"
-                                         "  }).observe(element, {childList: true, characterData: true,"
-                                         "                      subtree: true});"
-                                         "  return true;"
-                                         "})()")
-                              .arg(id));
+        devTools.evaluate(
+            QStringLiteral("(() => {"
+                           "  const element = document.getElementById('%1');"
+                           "  window.probeBefore = element.textContent;"
+                           "  window.probeChange = null;"
+                           "  new MutationObserver(() => {"
+                           "    if (!window.probeChange &&"
+                           "        element.textContent !== window.probeBefore)"
+                           "      window.probeChange = [Date.now(), element.textContent];"
+                           "  }).observe(element, {childList: true, characterData: true,"
+                           "                      subtree: true});"
+                           "  return true;"
+                           "})()")
+                .arg(id));
         std::printf("ready\n");
         std::fflush(stdout);
-        const QString poll = QStringLiteral("(() => {"
-                                            "  const element = document.getElementById('%1');"
-                                            "  return window.probeChange ||"
-                                            "    (element.textContent !== window.probeBefore ?"
-                                            "     [Date.now(), element.textContent, 'polled'] : null);"
-                                            "})()")
+        const QString poll = QStringLiteral(
+                                 "(() => {"
+                                 "  const element = document.getElementById('%1');"
+                                 "  return window.probeChange ||"
+                                 "    (element.textContent !== window.probeBefore ?"
+                                 "     [Date.now(), element.textContent, 'polled'] : null);"
+                                 "})()")
                                  .arg(id);
         QElapsedTimer waited;
         waited.start();
@@ -175,8 +176,8 @@ int main(int argc, char** argv) {
             devTools.call(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}});
         QFile file(args[5]);
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(QByteArray::fromBase64(shot[QStringLiteral("data")].toString().toLatin1())) <=
-                0) {
+            file.write(
+                QByteArray::fromBase64(shot[QStringLiteral("data")].toString().toLatin1())) <= 0) {
             fail(QStringLiteral("cannot write %1").arg(args[5]));
         }
         if (args.size() == 7) {

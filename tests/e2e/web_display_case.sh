@@ -83,7 +83,9 @@ start_chromium() {
 # One press, timed from just before xdotool sends it to the page's change of its last lap.
 timed_lap_press() {
     local watch=$work/watch.out
-    page watch last >"$watch" &
+    # Emptied here, so that the wait below never reads the previous press's "ready".
+    : >"$watch"
+    page watch last >>"$watch" &
     local watcher=$!
     local waited=0
     until grep -qx ready "$watch"; do

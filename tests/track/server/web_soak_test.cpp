@@ -74,9 +74,9 @@ class TestWebSoak : public QObject {
             phone.socket->connectToHost(QHostAddress::LocalHost, port);
             phone.socket->write(request);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(phones.begin(), phones.end(),
-                                             [](const Phone& p) { return p.headRead; }),
-                                 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(phones.begin(), phones.end(), [](const Phone& p) { return p.headRead; }),
+            10'000);
 
         TrackDisplayTexts texts{kNoValueText, kNoValueText, kNoValueText, "0:00", ""};
         std::vector<qint64> slowest;
@@ -108,10 +108,11 @@ class TestWebSoak : public QObject {
             QVERIFY2(phones[i].laps == expected, qPrintable(QStringLiteral("phone %1").arg(i)));
         }
         std::sort(slowest.begin(), slowest.end());
-        std::printf("%d phones, %d laps: the last phone had a lap %lld ms after it was sent at "
-                    "the median, %lld ms at worst\n",
-                    kPhones, seconds, static_cast<long long>(slowest[slowest.size() / 2]),
-                    static_cast<long long>(slowest.back()));
+        std::printf(
+            "%d phones, %d laps: the last phone had a lap %lld ms after it was sent at "
+            "the median, %lld ms at worst\n",
+            kPhones, seconds, static_cast<long long>(slowest[slowest.size() / 2]),
+            static_cast<long long>(slowest.back()));
     }
 };
 
