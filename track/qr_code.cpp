@@ -23,8 +23,9 @@ QrCode qrCodeOf(std::string_view text) {
         for (int column = 0; column < inner; ++column) {
             // The lowest bit of each of libqrencode's bytes is the module's colour.
             const bool dark = (encoded->data[row * inner + column] & 1) != 0;
-            code.dark[static_cast<std::size_t>((row + QrCode::kQuietModules) * code.size + column +
-                                               QrCode::kQuietModules)] = dark;
+            const int at =
+                (row + QrCode::kQuietModules) * code.size + column + QrCode::kQuietModules;
+            code.dark[static_cast<std::size_t>(at)] = dark;
         }
     }
     return code;

@@ -16,12 +16,13 @@ namespace zentavo::web {
 
 // How much the server gives any one client, and for how long.
 struct Limits {
-    int maxClients = 64;                      // open connections of every kind together
-    std::size_t maxRequestBytes = 8 * 1024;   // request line and headers
-    int requestTimeoutMs = 10'000;            // to send a whole request, or to take an answer
-    std::size_t feedBufferBytes = 64 * 1024;  // unsent feed bytes a phone may fall behind by
-    int stallTimeoutMs = 15'000;              // a phone that takes no byte of the feed that long
-    int heartbeatMs = 2'000;                  // a quiet feed still says it is alive this often
+    int maxClients = 64;                                  // open connections of every kind together
+    std::size_t maxRequestBytes = std::size_t{8} * 1024;  // request line and headers
+    int requestTimeoutMs = 10'000;  // to send a whole request, or to take an answer
+    std::size_t feedBufferBytes =
+        std::size_t{64} * 1024;   // unsent feed bytes a phone may fall behind by
+    int stallTimeoutMs = 15'000;  // a phone that takes no byte of the feed that long
+    int heartbeatMs = 2'000;      // a quiet feed still says it is alive this often
 };
 
 // Why a connection was turned away or dropped: each kind is logged once, not each time.

@@ -44,7 +44,7 @@ class DevTools {
         const QJsonArray targets = QJsonDocument::fromJson(reply->readAll()).array();
         reply->deleteLater();
         QString address;
-        for (const QJsonValue& target : targets) {
+        for (const auto& target : targets) {
             if (target[QStringLiteral("type")].toString() == QStringLiteral("page")) {
                 address = target[QStringLiteral("webSocketDebuggerUrl")].toString();
                 break;
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     if (command == QStringLiteral("eval") && args.size() == 4) {
         print(devTools.evaluate(args[3]));
     } else if (command == QStringLiteral("watch") && args.size() == 4) {
-        const QString id = args[3];
+        const QString& id = args[3];
         // The observer notes the moment of the change; the poll finds it, or the change itself
         // should the observer have missed it.
         devTools.evaluate(

@@ -14,7 +14,7 @@ namespace {
 
 using State = RequestReader::State;
 
-constexpr std::size_t kLimit = 8 * 1024;
+constexpr std::size_t kLimit = std::size_t{8} * 1024;
 const std::string kToken = "0123456789abcdef0123456789abcdef";
 
 struct ReaderCase {

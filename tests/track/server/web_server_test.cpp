@@ -115,9 +115,9 @@ class TestWebServer : public QObject {
         const QMutexLocker lock(&logMutex);
         logged.clear();
         startServer(web::Limits{.maxClients = 8,
-                                .maxRequestBytes = 8 * 1024,
+                                .maxRequestBytes = std::size_t{8} * 1024,
                                 .requestTimeoutMs = 300,
-                                .feedBufferBytes = 256 * 1024,
+                                .feedBufferBytes = std::size_t{256} * 1024,
                                 .stallTimeoutMs = 60'000,
                                 .heartbeatMs = 100});
     }
@@ -251,7 +251,7 @@ class TestWebServer : public QObject {
         QByteArray received;
         const auto reader = openFeed(received);
         QVERIFY(reader);
-        const std::string padding(60 * 1024, 'x');
+        const std::string padding(std::size_t{60} * 1024, 'x');
         constexpr int kEvents = 400;  // far beyond what the system buffers for one connection
         for (int i = 1; i <= kEvents; ++i) {
             server_->publish("{\"seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}");
