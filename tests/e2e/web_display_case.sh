@@ -179,11 +179,16 @@ case_web() {
         !document.getElementById('state').hidden" "\"connection lost\""
     mv "$work/program.log" "$work/program-1.log"
     rm -rf "$work/home"
+    # A race of 3 s this time, so the page comes to "Finish".
+    write_settings "$work/run" race_time=3
     start_program "$work/run"
     start_up
     wait_web_port
     wait_page "document.body.classList.contains('live') &&
         document.getElementById('lap').textContent === '—'" "the new race after reconnecting"
+    press_trigger
+    wait_page "document.getElementById('remaining').textContent === 'Finish' &&
+        document.getElementById('remainingBox').classList.contains('finish')" "\"Finish\""
     stop_chromium
     quit_program
 }
