@@ -71,7 +71,12 @@ void WebDisplayService::start() {
     const quint16 port =
         server_.start(address, static_cast<quint16>(settings_.port), web::kPortsToTry, token_);
     if (port == 0) {
-        problem_ = QStringLiteral("No free port from %1 on.").arg(settings_.port);
+        // Taken ports, or an address this computer no longer has.
+        problem_ =
+            QStringLiteral("Cannot listen on %1 at port %2 or the %3 after it.")
+                .arg(settings_.address.empty() ? QStringLiteral("every address") : listenAddress())
+                .arg(settings_.port)
+                .arg(web::kPortsToTry - 1);
         return;
     }
     problem_.clear();

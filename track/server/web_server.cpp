@@ -1,5 +1,9 @@
 #include "track/server/web_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QDebug>
 #include <QMetaObject>
 #include <QTcpSocket>
@@ -180,6 +184,13 @@ void WebServer::answerRequest(Client& client) {
 
 void WebServer::startFeed(Client& client) {
     client.phase = Client::Phase::feed;
+    // A phone gone from the Wi-Fi acknowledges nothing: the system gives up on it after the
+    // stall limit instead of retrying for a quarter of an hour, and frees its place.
+    const auto descriptor = static_cast<int>(client.socket->socketDescriptor());
+    const unsigned int userTimeout = static_cast<unsigned int>(limits_.stallTimeoutMs);
+    if (descriptor >= 0) {
+        ::setsockopt(descriptor, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
+    }
     client.progressAt = now();
     client.sentAt = now();
     client.socket->write(bytesOf(web::feedResponseHead()));

@@ -78,13 +78,12 @@ WebDisplayDialog::WebDisplayDialog(WebDisplayService& service, QWidget* parent)
     layout->addWidget(qrCode_, 1);
     layout->addWidget(phones_, 0, Qt::AlignHCenter);
     layout->addWidget(problem_);
-    layout->addWidget(new QLabel(
+    auto* note = new QLabel(
         QStringLiteral("The page only shows the race: nothing on it can change the race or "
                        "a file. Only the address above, with its secret part, opens it."),
-        this));
-    for (QLabel* label : findChildren<QLabel*>()) {
-        label->setWordWrap(label != address_ && label != qrCode_);
-    }
+        this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
 
     connect(on_, &QCheckBox::toggled, &service_, &WebDisplayService::setOn);
     connect(keep_, &QCheckBox::toggled, &service_, &WebDisplayService::setAddressKept);
