@@ -11,9 +11,11 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,14 +48,13 @@ class Phones {
             [this, port, feedPath, phones, followFeed] {
                 for (int i = 0; i < phones; ++i) {
                     auto* socket = new QTcpSocket(&context_);
-                    // The tail of the last read, shorter than the mark, so that a mark split
-                    // between two reads is counted once.
-                    auto tail = std::make_shared<QByteArray>();
-                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, tail] {
-                        const QByteArray bytes = *tail + socket->readAll();
-                        events_ += static_cast<int>(bytes.count("data: {"));
-                        *tail = bytes.right(6);
-                    });
+                    // Each whole event counted, and the newest figures' number kept.
+                    auto pending = std::make_shared<QByteArray>();
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                     [this, socket, pending, i] {
+                                         *pending += socket->readAll();
+                                         readEvents(i, *pending);
+                                     });
                     socket->connectToHost(QHostAddress::LocalHost, port);
                     // The crowd sends half a request and then nothing.
                     socket->write(followFeed ? "GET " + feedPath.toLatin1() +
@@ -70,11 +71,35 @@ class Phones {
         thread_.wait();
     }
     int events() const { return events_; }
+    // The number of the newest figures each phone has.
+    std::vector<long long> newest() const {
+        const std::lock_guard lock(mutex_);
+        return newest_;
+    }
 
   private:
+    void readEvents(int phone, QByteArray& pending) {
+        static const QByteArray kMark = "data: {\"seq\":";
+        qsizetype end = 0;
+        while ((end = pending.indexOf("\n\n")) >= 0) {
+            const QByteArray event = pending.left(end);
+            pending.remove(0, end + 2);
+            if (event.startsWith(kMark)) {
+                ++events_;
+                const long long number =
+                    event.mid(kMark.size(), event.indexOf(',') - kMark.size()).toLongLong();
+                const std::lock_guard lock(mutex_);
+                newest_.resize(std::max<std::size_t>(newest_.size(), phone + 1));
+                newest_[static_cast<std::size_t>(phone)] = number;
+            }
+        }
+    }
+
     QThread thread_;
     QObject context_;
     std::atomic<int> events_{0};
+    mutable std::mutex mutex_;
+    std::vector<long long> newest_;
 };
 
 // Args: web 0 off, 1 on with 64 phones, 2 on with 32 phones and 32 silent clients beside them,
@@ -103,7 +128,9 @@ void BM_LapPressWithWebDisplay(benchmark::State& state) {
         web->setOn(true);
         const QUrl page(web->pageAddress());
         const int following = state.range(0) == 1 ? 64 : state.range(0) == 2 ? 32 : 0;
-        phones = std::make_unique<Phones>(page.port(), page.path() + "feed", following, true);
+        if (following > 0) {
+            phones = std::make_unique<Phones>(page.port(), page.path() + "feed", following, true);
+        }
         if (state.range(0) == 2) {
             silent = std::make_unique<Phones>(page.port(), QString(), 32, false);
         }
@@ -128,13 +155,17 @@ void BM_LapPressWithWebDisplay(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (phones) {
-        // Each press and each Del is one event to every phone: check the phones had them.
+        // Each press and each Del changes the figures; changes closer together than the
+        // server's collection are sent as the newest of them. Every phone must end on the
+        // newest figures, numbered at least once for each press.
         QThread::msleep(200);
-        const int expected = 2 * presses * static_cast<int>(web->phones());
-        const int received = phones->events() - eventsBefore;
-        state.counters["phone_events"] = received;
-        if (received < expected) {
-            state.SkipWithError("the phones did not receive every lap");
+        const std::vector<long long> newest = phones->newest();
+        const long long last = newest.empty() ? 0 : *std::max_element(newest.begin(), newest.end());
+        state.counters["phone_events"] = phones->events() - eventsBefore;
+        state.counters["figures_numbered"] = static_cast<double>(last);
+        if (static_cast<int>(newest.size()) < web->phones() || last < presses ||
+            std::any_of(newest.begin(), newest.end(), [last](long long n) { return n != last; })) {
+            state.SkipWithError("a phone did not end on the newest figures");
         }
     }
     phones.reset();
@@ -151,7 +182,7 @@ BENCHMARK(BM_LapPressWithWebDisplay)
     ->Unit(benchmark::kMicrosecond);
 
 // The web display's own work on the window's thread for one change of the figures: the texts
-// made into the feed's JSON and handed to the server's thread, with 64 phones following.
+// made into the feed's JSON and left for the server's thread, with 64 phones following.
 void BM_WebDisplayShowTexts(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "zentavo_web_bench_texts";

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zentavo {
@@ -26,6 +27,8 @@ int sweepInterval(const web::Limits& limits) {
 }
 
 constexpr int kListenBacklog = 256;
+// How often the server collects new figures: well within what a phone's reader notices.
+constexpr int kCollectIntervalMs = 10;
 
 }  // namespace
 
@@ -43,7 +46,18 @@ struct WebServer::Client {
     qint64 sentAt = 0;      // feed: when it was last sent anything
 };
 
-WebServer::WebServer(web::Limits limits) : limits_(limits), listener_(this), sweeper_(this) {
+void FiguresMailbox::put(std::string json) {
+    const std::lock_guard lock(mutex_);
+    newest_ = std::move(json);
+}
+
+std::optional<std::string> FiguresMailbox::take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(newest_, std::nullopt);
+}
+
+WebServer::WebServer(web::Limits limits, FiguresMailbox& mailbox)
+    : limits_(limits), mailbox_(mailbox), listener_(this), sweeper_(this), collector_(this) {
     clock_.start();
     listener_.setListenBacklogSize(kListenBacklog);
     // Taken at once, so that the system's queue of new connections never fills.
@@ -51,6 +65,12 @@ WebServer::WebServer(web::Limits limits) : limits_(limits), listener_(this), swe
     connect(&listener_, &QTcpServer::newConnection, this, &WebServer::acceptConnections);
     sweeper_.setInterval(sweepInterval(limits_));
     connect(&sweeper_, &QTimer::timeout, this, &WebServer::sweep);
+    collector_.setInterval(kCollectIntervalMs);
+    connect(&collector_, &QTimer::timeout, this, [this] {
+        if (auto json = mailbox_.take()) {
+            publish(*json);
+        }
+    });
 }
 
 WebServer::~WebServer() { close(); }
@@ -64,6 +84,7 @@ quint16 WebServer::listen(const QHostAddress& address, quint16 firstPort, int po
     for (int i = 0; i < tries && firstPort + i <= 65535; ++i) {
         if (listener_.listen(address, static_cast<quint16>(firstPort + i))) {
             sweeper_.start();
+            collector_.start();
             return listener_.serverPort();
         }
     }
@@ -72,6 +93,7 @@ quint16 WebServer::listen(const QHostAddress& address, quint16 firstPort, int po
 
 void WebServer::close() {
     sweeper_.stop();
+    collector_.stop();
     listener_.close();
     for (auto& [socket, client] : clients_) {
         socket->disconnect(this);
@@ -301,7 +323,7 @@ void WebServer::countPhones() {
 }
 
 WebServerThread::WebServerThread(web::Limits limits, QObject* parent)
-    : QObject(parent), server_(new WebServer(limits)) {
+    : QObject(parent), server_(new WebServer(limits, mailbox_)) {
     thread_.setObjectName(QStringLiteral("web display"));
     server_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
@@ -334,9 +356,6 @@ void WebServerThread::stop() {
     port_ = 0;
 }
 
-void WebServerThread::publish(const std::string& json) {
-    QMetaObject::invokeMethod(
-        server_, [server = server_, json] { server->publish(json); }, Qt::QueuedConnection);
-}
+void WebServerThread::publish(const std::string& json) { mailbox_.put(json); }
 
 }  // namespace zentavo

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +19,18 @@ class QTcpSocket;
 
 namespace zentavo {
 
+// The newest figures, left by the window's thread for the server's thread to collect: leaving
+// them takes a lock held only for a swap, and wakes no thread.
+class FiguresMailbox {
+  public:
+    void put(std::string json);
+    std::optional<std::string> take();
+
+  private:
+    std::mutex mutex_;
+    std::optional<std::string> newest_;
+};
+
 // The web display's server: it answers the page and keeps each phone's live feed, under the
 // limits, and refuses everything else. It lives in a thread of its own (WebServerThread), so
 // no phone, however slow or hostile, ever holds up a press.
@@ -24,7 +38,8 @@ class WebServer : public QObject {
     Q_OBJECT
 
   public:
-    explicit WebServer(web::Limits limits);
+    // Figures left in |mailbox| are sent within a collection interval (10 ms).
+    WebServer(web::Limits limits, FiguresMailbox& mailbox);
     ~WebServer() override;
 
     // Listens on |address| at |firstPort| or, when that is taken, the next of |portsToTry|;
@@ -56,8 +71,10 @@ class WebServer : public QObject {
     qint64 now() const { return clock_.elapsed(); }
 
     web::Limits limits_;
+    FiguresMailbox& mailbox_;
     QTcpServer listener_;
     QTimer sweeper_;
+    QTimer collector_;
     QElapsedTimer clock_;
     std::string token_;
     QByteArray figuresEvent_;
@@ -67,7 +84,8 @@ class WebServer : public QObject {
 };
 
 // Runs a WebServer in its own thread for the window: starting and stopping wait for the
-// server, publishing never does.
+// server; publishing only leaves the figures in the mailbox, so a press never waits for the
+// server nor pays for waking its thread.
 class WebServerThread : public QObject {
     Q_OBJECT
 
@@ -81,13 +99,14 @@ class WebServerThread : public QObject {
     void stop();
     bool running() const { return port_ != 0; }
     quint16 port() const { return port_; }
-    // Hands the figures to the server's thread and returns at once.
+    // Leaves the figures for the server's thread and returns at once.
     void publish(const std::string& json);
 
   signals:
     void phonesChanged(int phones);
 
   private:
+    FiguresMailbox mailbox_;  // outlives the server, which ends with thread_
     QThread thread_;
     WebServer* server_ = nullptr;  // lives in thread_, deleted there when it ends
     quint16 port_ = 0;
