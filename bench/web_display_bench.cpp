@@ -10,9 +10,12 @@
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -102,8 +105,60 @@ class Phones {
     std::vector<long long> newest_;
 };
 
+// Bad input without end, from a thread of its own: every millisecond a burst of new connections
+// that send garbage, malformed requests, huge heads or nothing, and are dropped a little later.
+class Flood {
+  public:
+    explicit Flood(quint16 port) {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, port] {
+                auto* timer = new QTimer(&context_);
+                timer->setInterval(1);
+                QObject::connect(timer, &QTimer::timeout, &context_, [this, port] { burst(port); });
+                timer->start();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~Flood() {
+        QMetaObject::invokeMethod(
+            &context_, [this] { qDeleteAll(context_.children()); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    int attempts() const { return attempts_; }
+
+  private:
+    void burst(quint16 port) {
+        static const std::array<QByteArray, 4> kSent = {
+            QByteArray("\x81\xfe\xff\xff\x12\x34garbage", 14), QByteArray("HELLO\r\n\r\n"),
+            "GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a'), QByteArray()};
+        constexpr int kBurst = 10;
+        constexpr std::size_t kKept = 300;
+        for (int i = 0; i < kBurst; ++i) {
+            auto* socket = new QTcpSocket(&context_);
+            socket->connectToHost(QHostAddress::LocalHost, port);
+            socket->write(kSent.at(static_cast<std::size_t>(attempts_ % 4)));
+            sockets_.push_back(socket);
+            ++attempts_;
+        }
+        while (sockets_.size() > kKept) {
+            sockets_.front()->abort();
+            sockets_.front()->deleteLater();
+            sockets_.pop_front();
+        }
+    }
+
+    QThread thread_;
+    QObject context_;
+    std::deque<QTcpSocket*> sockets_;
+    std::atomic<int> attempts_{0};
+};
+
 // Args: web 0 off, 1 on with 64 phones, 2 on with 32 phones and 32 silent clients beside them,
-// 3 on with no phone.
+// 3 on with no phone, 4 on with 32 phones and a flood of bad input.
 void BM_LapPressWithWebDisplay(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "zentavo_web_bench";
@@ -123,11 +178,12 @@ void BM_LapPressWithWebDisplay(benchmark::State& state) {
     auto* web = window.findChild<zentavo::WebDisplayService*>();
     std::unique_ptr<Phones> phones;
     std::unique_ptr<Phones> silent;
+    std::unique_ptr<Flood> flood;
     if (state.range(0) != 0) {
         web->setListenAddress(QStringLiteral("127.0.0.1"));
         web->setOn(true);
         const QUrl page(web->pageAddress());
-        const int following = state.range(0) == 1 ? 64 : state.range(0) == 2 ? 32 : 0;
+        const int following = state.range(0) == 1 ? 64 : state.range(0) == 3 ? 0 : 32;
         if (following > 0) {
             phones = std::make_unique<Phones>(page.port(), page.path() + "feed", following, true);
         }
@@ -136,6 +192,9 @@ void BM_LapPressWithWebDisplay(benchmark::State& state) {
         }
         while (web->phones() < following) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        if (state.range(0) == 4) {
+            flood = std::make_unique<Flood>(page.port());
         }
     }
 
@@ -168,6 +227,10 @@ void BM_LapPressWithWebDisplay(benchmark::State& state) {
             state.SkipWithError("a phone did not end on the newest figures");
         }
     }
+    if (flood) {
+        state.counters["bad_connections"] = flood->attempts();
+    }
+    flood.reset();
     phones.reset();
     silent.reset();
     web->setOn(false);
@@ -178,6 +241,7 @@ BENCHMARK(BM_LapPressWithWebDisplay)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Arg(4)
     ->ArgName("web")
     ->Unit(benchmark::kMicrosecond);
 
