@@ -20,6 +20,10 @@ std::optional<float> figureValue(const std::string& caption) {
 
 }  // namespace
 
+bool startsNewRace(std::string_view number, std::string_view numberBefore) {
+    return numericPrefixValue(number) <= numericPrefixValue(numberBefore);
+}
+
 void LapLog::lapTimeListed(const std::string& text) {
     LoggedLap lap;
     lap.time = text;
@@ -40,8 +44,7 @@ void LapLog::lapNumberListed(const std::string& text) {
     lap.number = text;
     if (laps_.size() > 1) {
         const LoggedLap& before = laps_[laps_.size() - 2];
-        const bool newRace = numericPrefixValue(text) <= numericPrefixValue(before.number);
-        lap.race = before.race + (newRace ? 1 : 0);
+        lap.race = before.race + (startsNewRace(text, before.number) ? 1 : 0);
     }
     notifyLapsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/settings.h"
@@ -17,10 +18,13 @@ struct LoggedLap {
     // The Best figure once the lap was in, as if no deleted lap had been pressed; empty while
     // no lap of its race is under the no-best value.
     std::optional<float> bestSoFar;
-    // Which race the lap belongs to: each race numbers its laps from 1, so a lap numbered no
-    // higher than the one listed before it starts a new race.
+    // Which race the lap belongs to (see startsNewRace).
     int race = 0;
 };
+
+// Each race numbers its laps from 1: a lap numbered no higher than the one listed before it
+// starts a new race.
+bool startsNewRace(std::string_view number, std::string_view numberBefore);
 
 // Told whenever the laps or the shown clock change; it should not read the log back from
 // inside these calls, which arrive in the middle of a press.
@@ -32,9 +36,9 @@ class LapLogObserver {
 };
 
 // What the main window lists and shows of the race, kept for the windows that show it again
-// elsewhere. The main window tells it every lap text it lists, every figure caption and race
-// clock text it shows and every row it removes, so the log holds the laps of List1 and List2
-// and the figures of the Best and Average labels whatever rules made them.
+// elsewhere. The race tells it every lap text its rules list, every figure caption and race
+// clock text they show and every row they remove (see LoggedViews), so the log holds the laps
+// of List1 and List2 and the figures of the Best and Average labels.
 class LapLog {
   public:
     explicit LapLog(const Settings& settings) : settings_(settings) {}

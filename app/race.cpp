@@ -32,8 +32,10 @@ SequencePlayer::Slots slotPointers(
 Race::Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
            Settings& settings, ClipSlotFactory& slotFactory, std::unique_ptr<RemarkSource> remarks)
     : settings_(settings),
-      lapTimer_(timerView, clock, settings),
-      lapLists_(listsView, lapTimer_),
+      lapLog_(settings),
+      views_(timerView, listsView, lapLog_),
+      lapTimer_(views_, clock, settings),
+      lapLists_(views_, lapTimer_),
       sequenceSlots_(createSequenceSlots(slotFactory)),
       singleSlot_(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(sequenceSlots_), settings),

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/lap_lists.h"
+#include "app/lap_log.h"
 #include "app/lap_timer.h"
+#include "app/logged_views.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
 #include "voice/announcer.h"
@@ -15,9 +17,9 @@
 namespace zentavo {
 
 // The parts of a race, assembled: the lap timer and the lap-list rules over the window's views,
-// the 26 sequence slots and the single-clip slot from the slot factory, the sequence player,
-// the remark source and the announcer. The race is the lap timer's listener and hands each
-// voice moment to the announcer.
+// the lap log they feed for the windows that show the race again elsewhere, the 26 sequence slots
+// and the single-clip slot from the slot factory, the sequence player, the remark source and the
+// announcer. The race is the lap timer's listener and hands each voice moment to the announcer.
 class Race final : private LapTimerListener, private AnnouncedRace {
   public:
     Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
@@ -30,6 +32,8 @@ class Race final : private LapTimerListener, private AnnouncedRace {
     LapTimer& lapTimer() { return lapTimer_; }
     const LapTimer& lapTimer() const { return lapTimer_; }
     LapLists& lapLists() { return lapLists_; }
+    LapLog& lapLog() { return lapLog_; }
+    const LapLog& lapLog() const { return lapLog_; }
 
     // The greeting of the start-up, by the voice style in the settings.
     void greet();
@@ -42,6 +46,8 @@ class Race final : private LapTimerListener, private AnnouncedRace {
     void setTickSwitch(bool on) override;
 
     const Settings& settings_;
+    LapLog lapLog_;
+    LoggedViews views_;
     LapTimer lapTimer_;
     LapLists lapLists_;
     std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots_;

@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "settings/settings.h"
 #include "support/audio_fixture.h"
 #include "support/counting_slot.h"
-#include "settings/settings.h"
-#include "voice/clip_names.h"
 #include "voice/audio/sdl_audio.h"
+#include "voice/clip_names.h"
 #include "voice/sequence_player.h"
 
 namespace zentavo {
@@ -69,7 +69,7 @@ class AnnouncementRig {
     SdlAudio audio_;
 };
 
-// Close-all, twelve opens with their rewinds, and "Play" on slot 0; a cold cache decodes every
+// Close-all, twelve opens with their rewinds, and the play of slot 0; a cold cache decodes every
 // clip (half a second of stereo each) from the file again.
 void BM_PrepareAnnouncement(benchmark::State& state) {
     const bool cold = state.range(0) != 0;

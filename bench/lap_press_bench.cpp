@@ -16,10 +16,10 @@
 
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
-#include "support/audio_fixture.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
+#include "support/audio_fixture.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
 #include "voice/audio/sdl_audio.h"
@@ -222,7 +222,7 @@ BENCHMARK(BM_LapPressBesideHugeClip)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
 
-// The first lap press of a run, up to its first clip's "Play", on a fresh engine and window
+// The first lap press of a run, up to its first clip's play, on a fresh engine and window
 // for every press. Arg 0: the voice folder was prepared when the configuration dialog closed,
 // as the program does; arg 1: it was not, and the press meets clips that nobody decoded yet.
 void BM_FirstLapPress(benchmark::State& state) {

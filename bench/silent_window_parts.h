@@ -3,25 +3,21 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "voice/clip_slot.h"
 
 namespace zentavo::bench {
 
-// Slots that take every command and play nothing, so that only the window and the rules count.
+// Slots that take every call and play nothing, so that only the window and the rules count.
 class SilentSlot final : public ClipSlot {
   public:
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const std::string&) override {}
-    void setFileName(const std::string&) override {}
-    void command(std::string_view) override {}
-    std::int16_t status() const override { return 0; }
+    void open(const std::string&) override {}
+    void rewind() override {}
+    void play() override {}
+    void close() override {}
+    ClipStatus status() const override { return ClipStatus::Open; }
     void setDoneHandler(DoneHandler) override {}
 };
 

@@ -25,7 +25,7 @@
 #include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
-#include "common/install_paths.h"
+#include "settings/settings_location.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"

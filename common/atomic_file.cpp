@@ -253,7 +253,8 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& targ
         // Only root may give the file to another owner; a group the user belongs to may be
         // kept by anyone. Either failing leaves the save's own owner, as any new file has.
         if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
-            static_cast<void>(::fchown(fd.get(), static_cast<uid_t>(-1), existing.st_gid));
+            [[maybe_unused]] const int groupKept =
+                ::fchown(fd.get(), static_cast<uid_t>(-1), existing.st_gid);
         }
         if (::fchmod(fd.get(), existing.st_mode & 07777) != 0) {
             return fail(errorText(errno));

@@ -14,6 +14,9 @@ FileFailureWarning fileFailureWarning(const FileFailure& failure) {
         case FileAction::ReadReport:
             return {"Zentavo Data Read",
                     "The file " + file + " could not be read.\n\n" + failure.reason};
+        case FileAction::ExportCsv:
+            return {"Zentavo File Save",
+                    "The laps could not be saved to " + file + ".\n\n" + failure.reason};
     }
     return {"Zentavo", file + ": " + failure.reason};
 }

@@ -6,9 +6,9 @@
 namespace zentavo {
 
 // What the program was doing with a file when it failed.
-enum class FileAction { SaveSettings, SaveReport, ReadReport };
+enum class FileAction { SaveSettings, SaveReport, ReadReport, ExportCsv };
 
-// A settings file or report that could not be written or read, and the reason.
+// A settings file, report or CSV file that could not be written or read, and the reason.
 struct FileFailure {
     FileAction action;
     std::filesystem::path file;

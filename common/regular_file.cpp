@@ -27,48 +27,58 @@ std::string notRegularReason(mode_t mode) {
 
 RegularFileRead failed(std::string reason) { return {{}, std::move(reason), false}; }
 
-class ReadDescriptor {
-  public:
-    explicit ReadDescriptor(const std::filesystem::path& file)
-        // O_NONBLOCK: should the file be swapped for a FIFO after the check, the open still
-        // returns at once and the second check below refuses it.
-        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    ~ReadDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
+
+bool isMissingFileError(int error) { return error == ENOENT || error == ENOTDIR; }
+
+RegularFile::RegularFile(const std::filesystem::path& file) {
+    struct stat before {};
+    if (::stat(file.c_str(), &before) != 0) {
+        missing_ = isMissingFileError(errno);
+        failure_ = std::strerror(errno);
+        return;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        failure_ = notRegularReason(before.st_mode);
+        return;
+    }
+    // O_NONBLOCK: should the file be swapped for a FIFO after the look, the open still returns
+    // at once and the second look below refuses it.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        failure_ = std::strerror(errno);
+        return;
+    }
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0) {
+        failure_ = std::strerror(errno);
+    } else if (!S_ISREG(opened.st_mode)) {
+        failure_ = notRegularReason(opened.st_mode);
+    } else if (opened.st_ino != before.st_ino || opened.st_dev != before.st_dev) {
+        failure_ = "It was replaced by another file while it was opened.";
+    }
+    if (!failure_.empty()) {
+        ::close(descriptor);
+        return;
+    }
+    descriptor_ = descriptor;
+    size_ = static_cast<std::uint64_t>(opened.st_size);
+}
+
+RegularFile::~RegularFile() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
 
 RegularFileRead readRegularFile(const std::filesystem::path& file, std::size_t limit,
                                 BeyondLimit beyondLimit) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-        return failed(std::strerror(errno));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return failed(notRegularReason(status.st_mode));
-    }
-    const ReadDescriptor fd(file);
-    if (fd.get() < 0) {
-        return failed(std::strerror(errno));
-    }
-    if (::fstat(fd.get(), &status) != 0) {
-        return failed(std::strerror(errno));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return failed(notRegularReason(status.st_mode));
+    const RegularFile opened(file);
+    if (!opened.isOpen()) {
+        return failed(opened.failure());
     }
     if (beyondLimit == BeyondLimit::readNothing &&
-        static_cast<std::uintmax_t>(status.st_size) > static_cast<std::uintmax_t>(limit)) {
+        static_cast<std::uintmax_t>(opened.size()) > static_cast<std::uintmax_t>(limit)) {
         return {};
     }
     RegularFileRead read;
@@ -76,7 +86,7 @@ RegularFileRead readRegularFile(const std::filesystem::path& file, std::size_t l
     // One byte more than the limit tells a file that ends there from a longer one.
     while (read.bytes.size() <= limit) {
         const std::size_t wanted = std::min(chunk.size(), limit + 1 - read.bytes.size());
-        const ssize_t got = ::read(fd.get(), chunk.data(), wanted);
+        const ssize_t got = ::read(opened.descriptor(), chunk.data(), wanted);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

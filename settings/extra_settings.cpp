@@ -19,7 +19,8 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 ExtraSettings ExtraSettings::load(const std::filesystem::path& file) {
-    const RegularFileRead read = readRegularFile(file, kExtraSettingsFileCap, BeyondLimit::readNothing);
+    const RegularFileRead read =
+        readRegularFile(file, kExtraSettingsFileCap, BeyondLimit::readNothing);
     if (!read.failure.empty() || !read.whole) return {};
     return fromText(read.bytes);
 }
@@ -42,7 +43,9 @@ ExtraSettings ExtraSettings::fromText(std::string_view text) {
 
 std::string ExtraSettings::text() const {
     std::string text;
-    for (const auto& [key, value] : values_) text += key + "=" + value + "\n";
+    for (const auto& [key, value] : values_) {
+        text.append(key).append("=").append(value).append("\n");
+    }
     return text;
 }
 
@@ -63,7 +66,8 @@ long long ExtraSettings::numberOr(std::string_view key, long long fallback, long
     long long number = 0;
     const char* const end = text->data() + text->size();
     const auto [stop, error] = std::from_chars(text->data(), end, number);
-    if (error != std::errc{} || stop != end || number < minimum || number > maximum) return fallback;
+    if (error != std::errc{} || stop != end || number < minimum || number > maximum)
+        return fallback;
     return number;
 }
 

@@ -19,7 +19,7 @@ inline constexpr std::string_view kExtraSettingsFileName = "zentavo-extra.conf";
 inline constexpr std::size_t kExtraSettingsFileCap = std::size_t{1024} * 1024;
 
 class ExtraSettings {
-public:
+  public:
     // Reads |file|. A missing, unreadable, over-long or non-regular file gives no keys (every
     // feature then takes its defaults); a line that is no "key=value" is passed over.
     static ExtraSettings load(const std::filesystem::path& file);
@@ -46,7 +46,7 @@ public:
     // Returns the reason on failure.
     std::optional<std::string> save(const std::filesystem::path& file) const;
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 
 namespace zentavo {
 
@@ -25,13 +26,13 @@ inline constexpr std::size_t kSettingsLineCap = std::size_t{128} * 1024;
 // ends before its ninth line, leaves the fall-back values (and line 1 in waveDir when it was
 // read; otherwise waveDir keeps its value).
 void loadSettings(Settings& settings = programSettings(),
-                  const std::filesystem::path& file = "zentavo.conf");
+                  const std::filesystem::path& file = kSettingsFileName);
 
 // Writes the nine stored fields to |file|, replacing it atomically. A field that would not read
 // back (a line over the cap, or one holding a line break) is refused before anything is written.
 // Returns the reason on failure; |settings| and any earlier file are left as they were.
 std::optional<std::string> saveSettings(const Settings& settings = programSettings(),
-                                        const std::filesystem::path& file = "zentavo.conf");
+                                        const std::filesystem::path& file = kSettingsFileName);
 
 // The reader over the bytes of a file, for callers and tests without a file. Bytes after the
 // ninth line are ignored.

@@ -22,4 +22,11 @@ void playOpeningClip(ClipSlot& slot, std::string_view waveDir, std::string_view 
     }
 }
 
+bool closesOpeningScreen(const OpeningScreenKey& key) {
+    if (!key.typesText || (key.alt && !key.control)) {
+        return false;
+    }
+    return key.firstCharacter < 0x20 || key.firstIsPrintable;
+}
+
 }  // namespace zentavo

@@ -27,6 +27,21 @@ inline constexpr std::string_view kApplicationTitle = "Zentavo";
 inline constexpr std::string_view kLogoClip = "\\114";
 inline constexpr std::string_view kTitleClip = "\\091";
 
+// A key pressed on the opening screen, as the window system gives it.
+struct OpeningScreenKey {
+    bool typesText = false;         // the key gives a text
+    char32_t firstCharacter = 0;    // the first character of that text
+    bool firstIsPrintable = false;  // whether that character is a printable one
+    bool alt = false;               // Alt held
+    bool control = false;           // Ctrl held
+};
+
+// Whether the key closes the opening screen: one that types a character does, printable text
+// or a control character such as those of Return, Escape and Backspace. Shift alone, arrows,
+// function keys, Delete and Alt with a key (a menu key; Ctrl+Alt is AltGr on some keyboards and
+// does type) type none.
+bool closesOpeningScreen(const OpeningScreenKey& key);
+
 // Plays one clip of the opening screen on its slot with the single-clip procedure. A failure
 // anywhere in the procedure abandons the steps left: a clip that cannot be played is silence.
 void playOpeningClip(ClipSlot& slot, std::string_view waveDir, std::string_view clip) noexcept;

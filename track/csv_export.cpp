@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "common/atomic_file.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -66,6 +67,17 @@ std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitNam
 std::optional<std::string> writeLapsCsvFile(const std::filesystem::path& file,
                                             std::string_view csv) {
     return writeFileAtomically(file, csv);
+}
+
+void exportLapsCsv(CsvExportView& view, const LapLog& log, const Settings& settings) {
+    const std::optional<std::filesystem::path> file = view.askCsvFile();
+    if (!file) {
+        return;
+    }
+    const std::string csv = lapsCsv(log.laps(), settings.circuitName, settings.driverName);
+    if (auto failure = writeLapsCsvFile(*file, csv)) {
+        view.warnFileFailure({FileAction::ExportCsv, *file, std::move(*failure)});
+    }
 }
 
 }  // namespace zentavo

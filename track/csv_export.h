@@ -7,8 +7,20 @@
 #include <string_view>
 
 #include "app/lap_log.h"
+#include "common/file_failure.h"
 
 namespace zentavo {
+
+struct Settings;
+
+// What View > Export CSV… needs of the main window.
+class CsvExportView {
+  public:
+    virtual ~CsvExportView() = default;
+    // The save dialog: the chosen file, or nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> askCsvFile() = 0;
+    virtual void warnFileFailure(const FileFailure& failure) = 0;
+};
 
 // A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
 // comma, a quote or a line break; as it is otherwise.
@@ -27,5 +39,10 @@ std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitNam
 // when the write fails. Returns the reason on failure.
 std::optional<std::string> writeLapsCsvFile(const std::filesystem::path& file,
                                             std::string_view csv);
+
+// View > Export CSV…: the save dialog, then the laps of the log written as CSV with the circuit
+// and driver names of the settings. A file that cannot be written is reported with one warning
+// naming the file and the reason; an earlier file of that name stays.
+void exportLapsCsv(CsvExportView& view, const LapLog& log, const Settings& settings);
 
 }  // namespace zentavo

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/lap_figures.h"
+#include "app/lap_log.h"
 #include "common/number_text.h"
 #include "report/report_writer.h"
 
@@ -67,11 +68,8 @@ std::optional<LapChartData> reportLapChart(std::string_view reportText, const Se
         if (!lap) {
             continue;
         }
-        // Each race numbers its laps from 1: a number no higher than the one before starts one.
         if (!laps.empty()) {
-            const bool newRace =
-                numericPrefixValue(lap->number) <= numericPrefixValue(laps.back().number);
-            lap->race = laps.back().race + (newRace ? 1 : 0);
+            lap->race = laps.back().race + (startsNewRace(lap->number, laps.back().number) ? 1 : 0);
         }
         lap->countsInAverage = countsInAverage(lap->seconds, limit);
         record.add(lap->seconds, limit, lap->race);

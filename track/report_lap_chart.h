@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "track/lap_chart_data.h"
 #include "settings/settings.h"
+#include "track/lap_chart_data.h"
 
 namespace zentavo {
 

@@ -18,11 +18,13 @@ std::string pathStem(std::string_view waveDir, std::string_view clip) {
 
 }  // namespace
 
-ClipName clipName(int number) {
+std::string clipNumberText(int number) {
     char text[8];
-    std::snprintf(text, sizeof text, "\\%03d", number % 1000);
+    std::snprintf(text, sizeof text, "%03d", number % 1000);
     return text;
 }
+
+ClipName clipName(int number) { return "\\" + clipNumberText(number); }
 
 std::string clipPath(std::string_view waveDir, std::string_view clip) {
     return pathStem(waveDir, clip) + ".wav";

@@ -8,7 +8,7 @@ SequencePlayer::SequencePlayer(const Slots& slots, const Settings& settings)
     : slots_(slots), settings_(settings) {
     for (int index = 0; index < kSequenceSlots; ++index) {
         slots_[static_cast<std::size_t>(index)]->setDoneHandler(
-            [this, index](int notifyCode) { onSlotDone(index, notifyCode); });
+            [this, index](int /*notifyCode*/) { chainOnCompletion(index); });
     }
 }
 
@@ -20,7 +20,7 @@ SequencePlayer::~SequencePlayer() {
 
 void SequencePlayer::closeAll() {
     for (ClipSlot* slot : slots_) {
-        slot->command("Close");
+        slot->close();
     }
     startsItself_.fill(false);
 }
@@ -36,12 +36,12 @@ void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
         const auto index = static_cast<std::size_t>(i);
         prepare(*slots_[index], sequence[index]);
     }
-    chainAhead(finalEntry);
-    slots_[0]->command("Play");
+    arrangeBackToBack(finalEntry);
+    slots_[0]->play();
 }
 
 // A slot whose clip did not open is not arranged, so the chain still ends there.
-void SequencePlayer::chainAhead(int finalEntry) {
+void SequencePlayer::arrangeBackToBack(int finalEntry) {
     startsItself_.fill(false);
     for (int i = 1; i <= finalEntry; ++i) {
         const auto index = static_cast<std::size_t>(i);
@@ -50,31 +50,25 @@ void SequencePlayer::chainAhead(int finalEntry) {
 }
 
 void SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
-    slot.command("Close");
-    slot.setNotify(false);
-    slot.setWait(false);
-    slot.setShareable(false);
-    slot.setDeviceType("WaveAudio");
-    slot.setFileName(clipPath(settings_.waveDir, clip));
-    slot.command("Open");
-    if (slot.status() > 0) {
+    slot.close();
+    slot.open(clipPath(settings_.waveDir, clip));
+    if (slot.status() != ClipStatus::Open) {
         openAlternate(slot, clip);
     }
-    slot.command("Prev");
+    slot.rewind();
 }
 
 // A clip that does not open is looked for under its alternate names, one by one.
 void SequencePlayer::openAlternate(ClipSlot& slot, const ClipName& clip) {
-    for (int number = 1; number <= kAlternateNames; ++number) {
-        slot.setFileName(alternateClipPath(settings_.waveDir, clip, number));
-        slot.command("Open");
-        if (slot.status() <= 0) {
+    for (int number = 1; number <= kAlternateClips; ++number) {
+        slot.open(alternateClipPath(settings_.waveDir, clip, number));
+        if (slot.status() == ClipStatus::Open) {
             return;
         }
     }
 }
 
-void SequencePlayer::onSlotDone(int index, int /*notifyCode*/) {
+void SequencePlayer::chainOnCompletion(int index) {
     if (index < 0 || index >= kSequenceSlots - 1) {
         return;
     }
@@ -83,8 +77,8 @@ void SequencePlayer::onSlotDone(int index, int /*notifyCode*/) {
         return;  // it has been playing since the last sample of this one
     }
     ClipSlot& next = *slots_[nextIndex];
-    next.command("Prev");
-    next.command("Play");
+    next.rewind();
+    next.play();
 }
 
 }  // namespace zentavo

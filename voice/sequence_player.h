@@ -9,13 +9,13 @@
 namespace zentavo {
 
 // Plays a lap announcement on the 26 sequence slots, one clip per slot: every clip is opened
-// and rewound first, slot 0 is started, and each slot's completion starts the next one. Where
-// the back end can, each slot is instead arranged to start at the last sample of the one
-// before, so that the clips join without a gap; their completions then start nothing.
+// and rewound first, then slot 0 is started. Where the back end can, each slot is arranged to
+// start at the last sample of the one before, so that the clips join without a gap. For a slot
+// the back end cannot arrange so, the fallback chain starts it instead: the completion of the
+// slot before rewinds and plays it.
 class SequencePlayer {
   public:
     using Slots = std::array<ClipSlot*, kSequenceSlots>;
-    static constexpr int kAlternateNames = 7;
 
     // The slots belong to the window; the player installs their completion handlers and
     // removes them again when it goes. The wave directory is read at each open.
@@ -30,13 +30,14 @@ class SequencePlayer {
     // Prepares slots 0 to |last| with entries 0 to |last| and starts slot 0.
     void playSequence(const ClipSequence& sequence, int last);
 
-    // The completion of slot |index| rewinds and plays the next slot; the code is not examined.
-    void onSlotDone(int index, int notifyCode);
+    // The fallback chain: the completion of slot |index| rewinds and plays the next slot,
+    // unless the back end has started that one itself.
+    void chainOnCompletion(int index);
 
   private:
     void prepare(ClipSlot& slot, const ClipName& clip);
     void openAlternate(ClipSlot& slot, const ClipName& clip);
-    void chainAhead(int finalEntry);
+    void arrangeBackToBack(int finalEntry);
 
     Slots slots_;
     // Which slots the back end starts itself, at the end of the slot before.

@@ -6,16 +6,10 @@ void playSingleClip(ClipSlot& slot, std::string_view waveDir, const ClipName& cl
                     CloseFirst closeFirst) {
     // Closing first cuts off whatever the slot still plays.
     if (closeFirst == CloseFirst::Yes) {
-        slot.command("close");
+        slot.close();
     }
-    slot.setNotify(false);
-    slot.setWait(true);
-    slot.setShareable(false);
-    slot.setDeviceType("WaveAudio");
-    slot.setFileName(clipPath(waveDir, clip));
-    slot.command("Open");
-    slot.command("Prep");
-    slot.command("Play");
+    slot.open(clipPath(waveDir, clip));
+    slot.play();
 }
 
 }  // namespace zentavo

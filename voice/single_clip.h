@@ -9,8 +9,8 @@ namespace zentavo {
 
 enum class CloseFirst { Yes, No };
 
-// The single-clip procedure: "close" (unless told not to), the settings for one open, "Open",
-// "Prep" and "Play". Returns as soon as the playback has started; reads no result.
+// The single-clip procedure: close (unless told not to), open and play. Returns as soon as the
+// playback has started; reads no result.
 void playSingleClip(ClipSlot& slot, std::string_view waveDir, const ClipName& clip,
                     CloseFirst closeFirst = CloseFirst::Yes);
 

@@ -2,13 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "voice/clip_catalogue.h"
 #include "voice/clip_names.h"
-#include "voice/sequence_player.h"
 
 namespace zentavo {
 namespace {
@@ -30,18 +28,12 @@ bool holdsClip(std::string_view waveDir, int number) {
     if (isReadableClipFile(clipPath(waveDir, clip))) {
         return true;
     }
-    for (int alternate = 1; alternate <= SequencePlayer::kAlternateNames; ++alternate) {
+    for (int alternate = 1; alternate <= kAlternateClips; ++alternate) {
         if (isReadableClipFile(alternateClipPath(waveDir, clip, alternate))) {
             return true;
         }
     }
     return false;
-}
-
-std::string threeDigits(int number) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", number % 1000);
-    return text;
 }
 
 std::string missingText(const std::vector<int>& missing) {
@@ -52,7 +44,7 @@ std::string missingText(const std::vector<int>& missing) {
         if (i > 0) {
             text += i + 1 == named && named == missing.size() ? " and " : ", ";
         }
-        text += threeDigits(missing[i]);
+        text += clipNumberText(missing[i]);
     }
     if (named < missing.size()) {
         text += " and " + std::to_string(missing.size() - named) + " more";

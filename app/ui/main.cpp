@@ -10,8 +10,9 @@
 
 #include "app/ui/main_window.h"
 #include "common/day_clock.h"
-#include "common/install_paths.h"
+#include "common/ui/window_fitting.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 #include "splash/opening_screen.h"
 #include "splash/ui/program_icon.h"
 #include "voice/audio/sdl_audio.h"
@@ -58,6 +59,7 @@ void useTheUserSettingsFile() {
 int runWindow(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setWindowIcon(zentavo::programIcon());
+    zentavo::fitWindowsIntoTheirScreens();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zentavo.Zentavo"));
     // Completion events of the clip slots come from the mixer's thread; they are handled on
     // the user-interface thread, between handlers.

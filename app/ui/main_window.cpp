@@ -18,16 +18,19 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
-#include "track/ui/track_windows.h"
 #include "common/ui/file_failure_warning.h"
+#include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
+#include "common/ui/window_fitting.h"
+#include "common/window_fit.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/ui/viewer_loading.h"
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
+#include "track/ui/track_windows.h"
 
 namespace zentavo {
 namespace {
@@ -116,6 +119,8 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildTick();
     buildMenus();
     buildViewMenu();
+    giveMnemonics(*menuBar());
+    openMenuBarOnF10(*this, *menuBar());
     connectHandlers();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
@@ -167,8 +172,10 @@ void MainWindow::buildTick() {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = addMenu(bar, "M_file", QStringLiteral("File"));
-    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport);
-    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport);
+    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, "M_quit", QStringLiteral("Quit"), qApp, &QCoreApplication::quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -178,7 +185,8 @@ void MainWindow::buildMenus() {
 
     QMenu* edit = addMenu(bar, "M_edit", QStringLiteral("Edit"));
     addCommand(edit, "M_edit_sort", QStringLiteral("Sort"), this, &MainWindow::toggleSortedView);
-    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap);
+    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap)
+        ->setShortcut(QKeySequence(Qt::Key_Delete));
 
     QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
@@ -190,7 +198,7 @@ void MainWindow::buildMenus() {
 
 // The View menu after Set; a press on the track display is a press of the trigger.
 void MainWindow::buildViewMenu() {
-    trackWindows_ = new TrackWindows(lapLog_, settings_, this);
+    trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
 }
@@ -202,18 +210,7 @@ void MainWindow::connectHandlers() {
             &MainWindow::onLapNumberDoubleClicked);
 }
 
-void MainWindow::startUp() {
-    hideSortedList();
-    // The settings are not read yet: the opening screen sees an empty wave directory.
-    showOpeningScreen();
-    // Its load reads the settings file; OK or Cancel, the settings are in force afterwards.
-    showConfigurationDialog();
-    slotFactory_.prepareFolder(settings_.waveDir);
-    centreOnScreen();
-    // lapCount 0, waiting, the tick at 10 ms, best 100, worst and average 0.
-    race_.lapTimer().reset();
-    race_.greet();
-}
+void MainWindow::startUp() { zentavo::startUp(*this, race_, slotFactory_, settings_); }
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
 
@@ -225,8 +222,10 @@ void MainWindow::showConfigurationDialog() {
 void MainWindow::hideSortedList() { sortedLapTimes_->hide(); }
 
 void MainWindow::centreOnScreen() {
-    const QRect area = screen()->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    const QRect free = availableAreaFor(*this);
+    const WindowPlace area{free.x(), free.y(), free.width(), free.height()};
+    const WindowPlace place = centredOver(width(), height(), area, area);
+    move(place.x, place.y);
 }
 
 // A press of any button on the trigger; the second press of a quick pair arrives as a
@@ -279,7 +278,6 @@ void MainWindow::deleteSelectedLap() { race_.lapLists().deleteSelectedLap(); }
 
 void MainWindow::appendLapTime(const std::string& text) {
     lapTimes_->addItem(QString::fromStdString(text));
-    lapLog_.lapTimeListed(text);
 }
 
 void MainWindow::insertSortedLapTime(int row, const std::string& text) {
@@ -290,7 +288,6 @@ void MainWindow::removeSortedLapTime(int row) { sortedLapTimes_->removeRow(row);
 
 void MainWindow::appendLapNumber(const std::string& text) {
     lapNumbers_->addItem(QString::fromStdString(text));
-    lapLog_.lapNumberListed(text);
 }
 
 int MainWindow::lapTimeCount() const { return lapTimes_->count(); }
@@ -303,10 +300,7 @@ void MainWindow::selectLapTimeRow(int row) { lapTimes_->setCurrentRow(row); }
 
 void MainWindow::selectLapNumberRow(int row) { lapNumbers_->setCurrentRow(row); }
 
-void MainWindow::removeLapTimeRow(int row) {
-    lapTimes_->removeRow(row);
-    lapLog_.lapRemoved(row);
-}
+void MainWindow::removeLapTimeRow(int row) { lapTimes_->removeRow(row); }
 
 void MainWindow::removeLapNumberRow(int row) { lapNumbers_->removeRow(row); }
 
@@ -325,14 +319,12 @@ void MainWindow::clearLists() {
     lapTimes_->clear();
     lapNumbers_->clear();
     sortedLapTimes_->clear();
-    lapLog_.listsCleared();
 }
 
 void MainWindow::setFigureCaption(int index, const std::string& caption) {
     if (index >= 0 && index < static_cast<int>(figures_.size())) {
         figures_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(caption));
     }
-    lapLog_.figureShown(index, caption);
 }
 
 void MainWindow::setLapClockText(const std::string& text) {
@@ -341,31 +333,28 @@ void MainWindow::setLapClockText(const std::string& text) {
 
 void MainWindow::setRaceClockText(const std::string& text) {
     raceClock_->setText(QString::fromStdString(text));
-    lapLog_.raceClockShown(text);
 }
 
 std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }
 
 void MainWindow::setTickInterval(int milliseconds) {
-    tickInterval_ = milliseconds;
+    tickRule_.setInterval(milliseconds);
     applyTick();
 }
 
 void MainWindow::setTickSwitch(bool on) {
-    tickSwitch_ = on;
+    tickRule_.setSwitch(on);
     applyTick();
 }
 
-// The tick runs only while it has an interval and its switch is on. While the race waits a
-// tick changes nothing, so it stays set but idle and the program sleeps.
+// A running tick is started again only when its interval changed, so it keeps its beat.
 void MainWindow::applyTick() {
-    tick_->setIdle(race_.lapTimer().waiting());
-    if (tickInterval_ > 0 && tickSwitch_) {
-        if (!tick_->isActive() || tick_->interval() != tickInterval_) {
-            tick_->start(tickInterval_);
-        }
-    } else {
+    const TickPlan plan = tickRule_.plan(race_.lapTimer().waiting());
+    tick_->setIdle(plan.idle);
+    if (!plan.runs) {
         tick_->stop();
+    } else if (!tick_->isActive() || tick_->interval() != plan.interval) {
+        tick_->start(plan.interval);
     }
 }
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "app/lap_lists.h"
-#include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "app/race.h"
+#include "app/start_up.h"
+#include "app/tick_rule.h"
 #include "common/day_clock.h"
 #include "report/report_commands.h"
 #include "report/ui/report_file_dialog.h"
@@ -32,7 +33,8 @@ class TrackWindows;
 class MainWindow : public QMainWindow,
                    private LapTimerView,
                    private LapListsView,
-                   private ReportCommandsView {
+                   private ReportCommandsView,
+                   private StartUpView {
     Q_OBJECT
 
   public:
@@ -47,8 +49,8 @@ class MainWindow : public QMainWindow,
 
   protected:
     // The two modal windows of the start-up, also offered by the Set menu.
-    virtual void showOpeningScreen();
-    virtual void showConfigurationDialog();
+    void showOpeningScreen() override;
+    void showConfigurationDialog() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -114,14 +116,12 @@ class MainWindow : public QMainWindow,
     void buildMenus();
     void buildViewMenu();
     void connectHandlers();
-    void hideSortedList();
-    void centreOnScreen();
+    void hideSortedList() override;
+    void centreOnScreen() override;
     void applyTick();
 
     Settings& settings_;
     ClipSlotFactory& slotFactory_;
-    // What the lists and figures show, for the track display, the lap chart and the CSV.
-    LapLog lapLog_{settings_};
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
     ClockDisplay* lapClock_ = nullptr;      // Text1
@@ -134,8 +134,7 @@ class MainWindow : public QMainWindow,
     DisplayTick* tick_ = nullptr;           // Timer1, the display tick
     ReportFileDialog reportFileDialog_;     // CommonDialog1
     QPointer<ReportViewer> viewer_;         // while one is open
-    int tickInterval_ = 0;
-    bool tickSwitch_ = true;
+    TickRule tickRule_;
 };
 
 }  // namespace zentavo

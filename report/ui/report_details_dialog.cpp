@@ -7,10 +7,8 @@
 #include <ctime>
 
 #include "common/ui/object_name.h"
-#include "common/single_line_text.h"
 #include "common/ui/twips.h"
-#include "report/report_writer.h"
-#include "settings/settings.h"
+#include "report/report_details_fields.h"
 
 namespace zentavo {
 namespace {
@@ -68,16 +66,16 @@ ReportDetailsDialog::ReportDetailsDialog(Settings& settings, QWidget* parent, Cl
 }
 
 void ReportDetailsDialog::fillFields() {
-    date_->setText(toQString(reportDateText(localTimeOf(now_()))));
-    circuitName_->setText(toQString(settings_.circuitName));
-    driverName_->setText(toQString(settings_.driverName));
+    const ReportDetailsFields fields = reportDetailsFieldsFrom(settings_, localTimeOf(now_()));
+    date_->setText(toQString(fields.date));
+    circuitName_->setText(toQString(fields.circuitName));
+    driverName_->setText(toQString(fields.driverName));
 }
 
 void ReportDetailsDialog::storeDetails() {
-    // One line each in the report, whatever was pasted.
-    settings_.circuitName = singleLineText(circuitName_->text().toStdString());
-    settings_.driverName = singleLineText(driverName_->text().toStdString());
-    settings_.reportDate = singleLineText(date_->text().toStdString());
+    storeReportDetailsFields({circuitName_->text().toStdString(), driverName_->text().toStdString(),
+                              date_->text().toStdString()},
+                             settings_);
     accept();
 }
 

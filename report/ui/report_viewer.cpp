@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/twips.h"
 
@@ -31,6 +32,7 @@ ReportViewer::ReportViewer(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Zentavo Data Read"));
+    closeOnEscape(*this);
     text_->setReadOnly(true);
     // A report's columns line up only in a fixed-pitch font and unwrapped lines.
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

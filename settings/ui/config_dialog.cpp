@@ -24,10 +24,11 @@
 #include <system_error>
 #include <utility>
 
+#include "common/install_paths.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/object_name.h"
-#include "settings/ui/folder_icon_provider.h"
 #include "settings/settings_file.h"
+#include "settings/ui/folder_icon_provider.h"
 #include "voice/voice_folder_check.h"
 
 namespace zentavo {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <filesystem>
 
-#include "common/install_paths.h"
 #include "settings/config_fields.h"
+#include "settings/settings_location.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -77,8 +77,8 @@ class ConfigDialog : public QDialog {
     QPushButton* ok_ = nullptr;             // Command2
     QPushButton* cancel_ = nullptr;         // Command3
     QPushButton* apply_ = nullptr;          // Command4
-    QFileSystemModel* directories_;
-    QButtonGroup* styles_;
+    QFileSystemModel* directories_ = nullptr;
+    QButtonGroup* styles_ = nullptr;
     bool followOpenDirectory_ = false;
 };
 

@@ -86,17 +86,18 @@ void placeSizedToText(QLabel& label, const QRect& place) {
     label.setGeometry(left, place.top(), size.width(), size.height());
 }
 
-// A key that types a character: printable text, or a control character such as those of
-// Return, Escape and Backspace. Shift alone, arrows, function keys, Delete and Alt with a key
-// (a menu key; Ctrl+Alt is AltGr on some keyboards and does type) type none.
-bool typesCharacter(const QKeyEvent& event) {
+OpeningScreenKey openingScreenKey(const QKeyEvent& event) {
     const QString text = event.text();
     const Qt::KeyboardModifiers held = event.modifiers();
-    if (text.isEmpty() || (held.testFlag(Qt::AltModifier) && !held.testFlag(Qt::ControlModifier))) {
-        return false;
+    OpeningScreenKey key;
+    key.typesText = !text.isEmpty();
+    if (key.typesText) {
+        key.firstCharacter = text.front().unicode();
+        key.firstIsPrintable = text.front().isPrint();
     }
-    const QChar first = text.front();
-    return first.unicode() < 0x20 || first.isPrint();
+    key.alt = held.testFlag(Qt::AltModifier);
+    key.control = held.testFlag(Qt::ControlModifier);
+    return key;
 }
 
 bool isMouseButtonEvent(QEvent::Type type) {
@@ -170,7 +171,7 @@ void OpeningScreenDialog::showTexts() {
 }
 
 void OpeningScreenDialog::keyPressEvent(QKeyEvent* event) {
-    if (typesCharacter(*event)) {
+    if (closesOpeningScreen(openingScreenKey(*event))) {
         accept();
         return;
     }

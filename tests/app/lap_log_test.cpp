@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "track/lap_chart_data.h"
 #include "common/number_text.h"
 #include "support/race_rig.h"
+#include "track/lap_chart_data.h"
 
 namespace zentavo {
 namespace {

@@ -10,6 +10,7 @@
 #include "common/day_clock.h"
 #include "common/number_text.h"
 #include "settings/settings.h"
+#include "support/fake_race_view.h"
 
 namespace zentavo {
 namespace {
@@ -24,76 +25,7 @@ using ::testing::StartsWith;
 constexpr Micros kSecond = 1'000'000;
 constexpr Micros kHundredth = 10'000;
 
-// A window that keeps what the lap rules write and logs every operation in order, so that a
-// test can check both the end state and the order of the steps.
-class FakeView final : public LapTimerView {
-  public:
-    explicit FakeView(std::vector<std::string>& log) : log_(log) {}
-
-    void appendLapTime(const std::string& text) override {
-        list1.push_back(text);
-        log_.push_back("List1 " + text);
-    }
-    void insertSortedLapTime(int row, const std::string& text) override {
-        list3.insert(list3.begin() + row, text);
-        log_.push_back("List3 " + text);
-    }
-    void removeSortedLapTime(int row) override {
-        list3.erase(list3.begin() + row);
-        log_.push_back("remove List3 " + std::to_string(row));
-    }
-    void appendLapNumber(const std::string& text) override {
-        list2.push_back(text);
-        log_.push_back("List2 " + text);
-    }
-    void selectNewestLapTime() override {
-        selected1 = static_cast<int>(list1.size()) - 1;
-        log_.push_back("select List1");
-    }
-    void selectNewestLapNumber() override {
-        selected2 = static_cast<int>(list2.size()) - 1;
-        log_.push_back("select List2");
-    }
-    void clearLists() override {
-        list1.clear();
-        list2.clear();
-        list3.clear();
-        selected1 = selected2 = -1;
-        log_.push_back("clear lists");
-    }
-    void setFigureCaption(int index, const std::string& caption) override {
-        captions.at(static_cast<std::size_t>(index)) = caption;
-        log_.push_back("Label1(" + std::to_string(index) + ") " + caption);
-    }
-    void setLapClockText(const std::string& text) override {
-        text1 = text;
-        log_.push_back("Text1 " + text);
-    }
-    void setRaceClockText(const std::string& text) override {
-        text2 = text;
-        log_.push_back("Text2 " + text);
-    }
-    std::string raceClockText() const override { return text2; }
-    void setTickInterval(int milliseconds) override {
-        tickIntervals.push_back(milliseconds);
-        log_.push_back("interval " + std::to_string(milliseconds));
-    }
-    void setTickSwitch(bool on) override {
-        tickSwitch = on;
-        log_.push_back(on ? "switch on" : "switch off");
-    }
-
-    std::vector<std::string> list1, list2, list3;
-    int selected1 = -1;
-    int selected2 = -1;
-    std::array<std::string, 5> captions{"Best", "Best2", "Best3", "Worst", "Average"};
-    std::string text1, text2;
-    std::vector<int> tickIntervals;
-    bool tickSwitch = true;
-
-  private:
-    std::vector<std::string>& log_;
-};
+using testing::FakeRaceView;
 
 // Logs the voice moments into the same log as the view, with lapCount as the listener sees it.
 class RecordingListener final : public LapTimerListener {
@@ -138,7 +70,7 @@ struct Rig {
     std::vector<std::string> log;
     Settings settings;
     ManualDayClock clock;
-    FakeView view{log};
+    FakeRaceView view{&log};
     LapTimer timer{view, clock, settings};
     RecordingListener listener{log, timer};
 };

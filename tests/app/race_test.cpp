@@ -13,40 +13,19 @@
 #include "app/lap_lists.h"
 #include "app/lap_timer.h"
 #include "common/day_clock.h"
+#include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
 
 namespace zentavo {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::FakeRaceView;
 using ::testing::IsEmpty;
 using testing::RecordingClipSlot;
 
 constexpr Micros kSecond = 1'000'000;
 constexpr Micros kHundredth = 10'000;
-
-// The window as the lap timer sees it; the tick switch goes into the slots' log.
-class FakeLapTimerView final : public LapTimerView {
-  public:
-    explicit FakeLapTimerView(std::vector<std::string>& log) : log_(log) {}
-    void appendLapTime(const std::string&) override {}
-    void insertSortedLapTime(int, const std::string&) override {}
-    void removeSortedLapTime(int) override {}
-    void appendLapNumber(const std::string&) override {}
-    void selectNewestLapTime() override {}
-    void selectNewestLapNumber() override {}
-    void clearLists() override {}
-    void setFigureCaption(int, const std::string&) override {}
-    void setLapClockText(const std::string&) override {}
-    void setRaceClockText(const std::string& text) override { raceClock_ = text; }
-    std::string raceClockText() const override { return raceClock_; }
-    void setTickInterval(int) override {}
-    void setTickSwitch(bool on) override { log_.push_back(on ? "tick=on" : "tick=off"); }
-
-  private:
-    std::vector<std::string>& log_;
-    std::string raceClock_;
-};
 
 // Hands out the given draws, then 0.
 class ScriptedRemarks final : public RemarkSource {
@@ -62,20 +41,6 @@ class ScriptedRemarks final : public RemarkSource {
     }
     std::deque<double> draws;
     int drawn = 0;
-};
-
-// Lists that hold nothing: the voice does not look at them.
-class EmptyLapListsView final : public LapListsView {
-  public:
-    int lapTimeCount() const override { return 0; }
-    int selectedLapTimeRow() const override { return -1; }
-    int selectedLapNumberRow() const override { return -1; }
-    void selectLapTimeRow(int) override {}
-    void selectLapNumberRow(int) override {}
-    void removeLapTimeRow(int) override {}
-    void removeLapNumberRow(int) override {}
-    bool sortedViewShown() const override { return false; }
-    void showSortedView(bool) override {}
 };
 
 // Recording slots that find every clip of the voice folder "/w", named in the order the race
@@ -109,6 +74,8 @@ struct Rig {
         settings.callLapCount = true;
         settings.targetLapTime = 15.0F;
         settings.raceTime = 600.0F;
+        // The tick switch goes into the slots' log.
+        view.tickSwitched = [this](bool on) { log.push_back(on ? "tick=on" : "tick=off"); };
         race.lapTimer().reset();
     }
 
@@ -139,26 +106,28 @@ struct Rig {
     std::vector<std::string> singleFiles() const {
         std::vector<std::string> files;
         for (const std::string& entry : single.log) {
-            if (entry.rfind("FileName=", 0) == 0) {
-                files.push_back(entry.substr(9));
+            if (entry.rfind("open ", 0) == 0) {
+                files.push_back(entry.substr(5));
             }
         }
         return files;
     }
 
-    std::ptrdiff_t logPosition(const std::string& entry) const {
-        return std::find(log.begin(), log.end(), entry) - log.begin();
+    // Where the first entry that begins with |start| stands in the log.
+    std::ptrdiff_t logPosition(const std::string& start) const {
+        return std::find_if(log.begin(), log.end(),
+                            [&](const std::string& entry) { return entry.rfind(start, 0) == 0; }) -
+               log.begin();
     }
 
     Settings settings;
     std::vector<std::string> log;
     ManualDayClock clock;
-    FakeLapTimerView view{log};
-    EmptyLapListsView lists;
+    FakeRaceView view;
     VoiceFolderSlots factory{log};
     std::unique_ptr<ScriptedRemarks> scriptedRemarks = std::make_unique<ScriptedRemarks>();
     ScriptedRemarks& remarks = *scriptedRemarks;
-    Race race{view, lists, clock, settings, factory, std::move(scriptedRemarks)};
+    Race race{view, view, clock, settings, factory, std::move(scriptedRemarks)};
     std::vector<RecordingClipSlot*> slots{factory.made.begin(),
                                           factory.made.begin() + kSequenceSlots};
     RecordingClipSlot& single = *factory.made.back();
@@ -230,12 +199,12 @@ TEST(Race, PausesTheTickWhileTheAnnouncementIsPrepared) {
     rig.log.clear();
     rig.lap(13 * kSecond);
     std::vector<std::string> closing(rig.log.begin(), rig.log.begin() + kSequenceSlots + 1);
-    EXPECT_EQ(closing.front(), "slot0:Close");
-    EXPECT_EQ(closing[kSequenceSlots - 1], "slot25:Close");
+    EXPECT_EQ(closing.front(), "slot0:close");
+    EXPECT_EQ(closing[kSequenceSlots - 1], "slot25:close");
     EXPECT_EQ(closing.back(), "tick=off");
-    EXPECT_LT(rig.logPosition("tick=off"), rig.logPosition("slot0:Open"));
+    EXPECT_LT(rig.logPosition("tick=off"), rig.logPosition("slot0:open "));
     EXPECT_EQ(rig.log.back(), "tick=on");
-    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:Play");
+    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:play");
 }
 
 TEST(Race, ASlowLapInStyleZeroGetsARemarkInstead) {
@@ -253,14 +222,14 @@ TEST(Race, ASlowLapInStyleZeroGetsARemarkInstead) {
     EXPECT_EQ(rig.singleFiles(), std::vector<std::string>{"/w/110.wav"});
     EXPECT_EQ(rig.log[kSequenceSlots], "tick=off");
     EXPECT_EQ(rig.log.back(), "tick=on");
-    EXPECT_EQ(rig.log[rig.log.size() - 2], "single:Play");
+    EXPECT_EQ(rig.log[rig.log.size() - 2], "single:play");
 
     // Index 8: silence, after the slots have been closed all the same.
     rig.single.log.clear();
     rig.log.clear();
     rig.lap(20 * kSecond);
     EXPECT_THAT(rig.single.log, IsEmpty());
-    EXPECT_EQ(rig.log.front(), "slot0:Close");
+    EXPECT_EQ(rig.log.front(), "slot0:close");
     EXPECT_EQ(rig.log.back(), "tick=on");
     EXPECT_EQ(rig.remarks.drawn, 2);
 }
@@ -273,10 +242,7 @@ TEST(Race, SilentStylesSayOnlyTheFinishCall) {
         rig.settings.raceTime = 0.0F;
         rig.start();
         rig.lap(12 * kSecond);
-        EXPECT_THAT(rig.log, ElementsAre("single:close", "single:Notify=0", "single:Wait=1",
-                                         "single:Shareable=0", "single:DeviceType=WaveAudio",
-                                         "single:FileName=/w/078.wav", "single:Open", "single:Prep",
-                                         "single:Play"));
+        EXPECT_THAT(rig.log, ElementsAre("single:close", "single:open /w/078.wav", "single:play"));
     }
 }
 
@@ -322,7 +288,7 @@ TEST(Race, ANewLapCutsOffTheAnnouncementStillPlaying) {
     rig.lap(20 * kSecond);
     EXPECT_EQ(rig.sequenceClips(), "012 075 031 072");
     EXPECT_EQ(rig.log.back(), "tick=on");
-    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:Play");
+    EXPECT_EQ(rig.log[rig.log.size() - 2], "slot0:play");
 }
 
 }  // namespace

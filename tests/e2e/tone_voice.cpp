@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
 
 #include "voice/clip_catalogue.h"
+#include "voice/clip_names.h"
 
 namespace zentavo::e2e {
 namespace {
@@ -73,17 +73,11 @@ const std::vector<int>& catalogueClips() {
     return clips;
 }
 
-std::string clipStem(int clip) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", clip);
-    return text;
-}
-
 std::vector<VoiceFile> planVoice(const std::map<std::string, ClipKind>& kinds,
                                  const std::vector<std::string>& extraStems) {
     std::vector<std::string> stems;
     for (const int clip : catalogueClips()) {
-        stems.push_back(clipStem(clip));
+        stems.push_back(clipNumberText(clip));
     }
     stems.insert(stems.end(), extraStems.begin(), extraStems.end());
     std::vector<VoiceFile> plan;

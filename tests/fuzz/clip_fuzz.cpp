@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to clip loading as the contents of a voice clip: the header checks, the
-// clip cache with its decoder, the mixer, and a slot's "Open" and "Play" on SDL's dummy driver.
+// clip cache with its decoder, the mixer, and a slot's open and play on SDL's dummy driver.
 
 #include <unistd.h>
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-using zentavo::clip_status::kOpen;
+using zentavo::ClipStatus;
 
 void require(bool holds, const char* what) {
     if (!holds) {
@@ -83,15 +83,15 @@ void checkMixing(const zentavo::CachedClip& opened, const zentavo::OutputFormat&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Rig& theRig = rig();
     const std::span<const std::uint8_t> bytes(data, size);
-    const std::int16_t checked = zentavo::checkWaveBytes(bytes, theRig.output);
-    require(checked >= kOpen && checked <= zentavo::clip_status::kRefused, "unknown status");
-    if (checked == kOpen) {
+    const ClipStatus checked = zentavo::checkWaveBytes(bytes, theRig.output);
+    require(checked <= ClipStatus::Refused, "unknown status");
+    if (checked == ClipStatus::Open) {
         const zentavo::WaveLayout layout = zentavo::inspectWave(bytes);
         require(layout.dataOffset + layout.dataBytes <= size, "data beyond the file");
         const auto canonical = zentavo::canonicalWave(
             layout, bytes.subspan(static_cast<std::size_t>(layout.dataOffset),
                                   static_cast<std::size_t>(layout.dataBytes)));
-        require(zentavo::checkWaveBytes(canonical, theRig.output) == kOpen,
+        require(zentavo::checkWaveBytes(canonical, theRig.output) == ClipStatus::Open,
                 "the decoder's copy of an open clip does not open");
     }
 
@@ -103,17 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zentavo::CachedClip opened = theRig.cache.open(theRig.clip);
     require(opened.status == checked, "the cache's status differs from the header check");
     theRig.cache.waitUntilIdle();
-    if (opened.status == kOpen && opened.samples->state() == zentavo::ClipSamples::State::Ready) {
+    if (opened.status == ClipStatus::Open &&
+        opened.samples->state() == zentavo::ClipSamples::State::Ready) {
         checkMixing(opened, theRig.output);
     }
 
     theRig.audio.dropCachedClips();
-    theRig.slot->setFileName(theRig.clip);
-    theRig.slot->command("Open");
+    theRig.slot->open(theRig.clip);
     require(theRig.slot->status() == checked, "the slot's status differs from the header check");
-    theRig.slot->command("Prev");
-    theRig.slot->command("Play");
+    theRig.slot->rewind();
+    theRig.slot->play();
     theRig.audio.waitUntilDecoded();
-    theRig.slot->command("close");
+    theRig.slot->close();
     return 0;
 }

@@ -96,12 +96,21 @@ case_package() {
     # loaded at run time, named by us.
     local needed
     for needed in 'libc6 (>= ' 'libstdc++6 (>= ' 'libqt6core6 (>= ' 'libqt6gui6 (>= ' \
-        'libqt6widgets6 (>= ' 'libsdl2-2.0-0 (>= ' 'qt6-qpa-plugins'; do
+        'libqt6widgets6 (>= ' 'libsdl2-2.0-0 (>= ' 'qt6-qpa-plugins' \
+        'fonts-noto-cjk | fonts-japanese-gothic' 'fonts-dejavu-extra'; do
         [[ ", $depends" == *", $needed"* ]] || fail "Depends lacks ${needed%% (*}: $depends"
     done
     [[ $depends != *"-dev"* ]] || fail "Depends names build packages: $depends"
-    [[ $(dpkg-deb --field "$package" Recommends) == fonts-noto-cjk ]] ||
-        fail "the package does not recommend the opening screen's font"
+    # The faces the opening screen asks for are the faces the installed fonts give it, not a
+    # stand-in that the renderer has to widen or slant.
+    local asked pattern file resolved
+    for asked in 'Noto Sans CJK JP|NotoSansCJK-Regular.ttc' 'Noto Sans CJK JP:bold|NotoSansCJK-Bold.ttc' \
+        'DejaVu Sans Condensed:bold:italic|DejaVuSansCondensed-BoldOblique.ttf'; do
+        IFS='|' read -r pattern file <<<"$asked"
+        resolved=$(fc-match -f '%{file}' "$pattern")
+        [[ $(basename "$resolved") == "$file" ]] ||
+            fail "fc-match gives $resolved for the opening screen's $pattern, not $file"
+    done
 
     expected_files | sed 's|^|usr/|' >"$work/expected"
     dpkg-deb --fsys-tarfile "$package" | tar -t | sed 's|^\./||' | grep -v '/$' | sort \

@@ -10,8 +10,8 @@
 
 #include "common/atomic_file.h"
 #include "common/file_failure.h"
-#include "support/temporary_folder.h"
 #include "settings/settings.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {
@@ -144,6 +144,8 @@ TEST(FileFailureWarning, NamesTheWindowTheFileAndTheReason) {
          "The report could not be saved to /r/zentavo.conf.\n\nPermission denied"},
         {FileAction::ReadReport, "Zentavo Data Read",
          "The file /r/zentavo.conf could not be read.\n\nPermission denied"},
+        {FileAction::ExportCsv, "Zentavo File Save",
+         "The laps could not be saved to /r/zentavo.conf.\n\nPermission denied"},
     };
     for (const auto& c : cases) {
         const FileFailureWarning warning =

@@ -58,7 +58,10 @@ TEST(ExtraSettings, AnythingUnreadableGivesTheDefaults) {
 TEST(ExtraSettings, ReadsOnlyWellFormedValues) {
     const ExtraSettings read = ExtraSettings::fromText(
         "a=12\r\nb= 7 \nc=12.5\nd=99999\ne=yes\nno line\n#f=1\n=3\ng=x=y\n");
-    struct Case { const char* key; long long expected; };
+    struct Case {
+        const char* key;
+        long long expected;
+    };
     for (const Case& c : {Case{"a", 12}, Case{"b", 7}, Case{"c", -1}, Case{"d", -1}, Case{"e", -1},
                           Case{"#f", -1}, Case{"missing", -1}}) {
         SCOPED_TRACE(c.key);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/atomic_file.h"
-#include "support/temporary_folder.h"
 #include "settings/config_fields.h"
 #include "settings/settings_file.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {

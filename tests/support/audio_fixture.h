@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/temporary_folder.h"
 #include "voice/audio/sdl_audio.h"
 
 namespace zentavo::testing {
@@ -91,29 +92,6 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     file << bytes;
 }
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("zentavo-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 // Stands in for the user-interface thread's event queue: the engine posts from the mixer's
 // thread, and the test runs what was posted on its own thread, one function at a time.
 class PostedQueue {
@@ -183,7 +161,7 @@ class DiskAudioOutput {
         const std::string bytes{std::istreambuf_iterator<char>(file),
                                 std::istreambuf_iterator<char>()};
         std::vector<std::int16_t> left;
-        const std::size_t frameBytes = kFixtureChannels * 2;
+        const std::size_t frameBytes = std::size_t{kFixtureChannels} * 2;
         for (std::size_t offset = 0; offset + frameBytes <= bytes.size(); offset += frameBytes) {
             left.push_back(
                 static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[offset]) |
@@ -224,6 +202,7 @@ inline std::vector<Segment> segmentsOf(const std::vector<std::int16_t>& samples)
 
 inline std::vector<std::int16_t> levelsOf(const std::vector<Segment>& segments) {
     std::vector<std::int16_t> levels;
+    levels.reserve(segments.size());
     for (const auto& segment : segments) {
         levels.push_back(segment.level);
     }

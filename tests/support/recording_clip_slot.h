@@ -10,43 +10,36 @@
 
 namespace zentavo::testing {
 
-// A clip slot that plays nothing and writes down every setting and command it is given, as
-// "Notify=0", "FileName=/w/075.wav", "Open" and so on. Files named in |existingFiles| open
-// with status 0; any other open reports status 1.
+// A clip slot that plays nothing and writes down every call it is given, as "close",
+// "open /w/075.wav", "rewind", "play" and "playAfter slot0". Files named in |existingFiles|
+// open; any other open reports a missing file.
 class RecordingClipSlot final : public ClipSlot {
   public:
     explicit RecordingClipSlot(std::vector<std::string>* sharedLog = nullptr, std::string name = {})
         : sharedLog_(sharedLog), name_(std::move(name)) {}
 
-    void setNotify(bool notify) override { record("Notify=" + std::to_string(notify)); }
-    void setWait(bool wait) override { record("Wait=" + std::to_string(wait)); }
-    void setShareable(bool shareable) override { record("Shareable=" + std::to_string(shareable)); }
-    void setDeviceType(const std::string& deviceType) override {
-        record("DeviceType=" + deviceType);
+    void open(const std::string& path) override {
+        record("open " + path);
+        status_ = existingFiles.count(path) != 0 ? ClipStatus::Open : ClipStatus::Missing;
+        openFile_ = status_ == ClipStatus::Open ? path : std::string();
     }
-    void setFileName(const std::string& fileName) override {
-        fileName_ = fileName;
-        record("FileName=" + fileName);
+    void rewind() override { record("rewind"); }
+    void play() override { record("play"); }
+    void close() override {
+        record("close");
+        openFile_.clear();
+        status_ = ClipStatus::Open;
     }
-    void command(std::string_view word) override {
-        record(std::string(word));
-        if (word == "Open" || word == "open") {
-            status_ = existingFiles.count(fileName_) != 0 ? 0 : 1;
-            openFile_ = status_ == 0 ? fileName_ : std::string();
-        } else if (word == "close" || word == "Close") {
-            openFile_.clear();
-        }
-    }
-    // Recorded as "PlayAfter=<name of |previous|>" when |chains| is set; otherwise refused.
+    // Recorded when |chains| is set; otherwise refused.
     bool playAfter(ClipSlot& previous) override {
         if (!chains) {
             return false;
         }
         const auto* const recording = dynamic_cast<const RecordingClipSlot*>(&previous);
-        record("PlayAfter=" + (recording != nullptr ? recording->name_ : std::string("?")));
+        record("playAfter " + (recording != nullptr ? recording->name_ : std::string("?")));
         return !openFile_.empty();
     }
-    std::int16_t status() const override { return status_; }
+    ClipStatus status() const override { return status_; }
     void setDoneHandler(DoneHandler handler) override { done_ = std::move(handler); }
 
     // Reports the end of a playback, as the back end would between handlers.
@@ -71,9 +64,8 @@ class RecordingClipSlot final : public ClipSlot {
 
     std::vector<std::string>* sharedLog_;
     std::string name_;
-    std::string fileName_;
     std::string openFile_;
-    std::int16_t status_ = 0;
+    ClipStatus status_ = ClipStatus::Open;
     DoneHandler done_;
 };
 

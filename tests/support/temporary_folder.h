@@ -21,6 +21,8 @@ class TemporaryFolder {
             ("zentavo_test_folder_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
+        // The real path, so that paths the code under test resolves compare equal.
+        path_ = std::filesystem::canonical(path_);
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -31,6 +33,7 @@ class TemporaryFolder {
     }
 
     const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
 
     // False when the folder could not be made unwritable for this process.
     bool makeUnwritable() {

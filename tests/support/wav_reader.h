@@ -130,7 +130,7 @@ inline WavReadResult parseWav(std::string_view bytes) {
                 return failure("data chunk before the fmt chunk");
             }
             const int bytesPerSample = format->bitsPerSample / 8;
-            if (size % (bytesPerSample * format->channels) != 0) {
+            if (size % static_cast<std::size_t>(bytesPerSample * format->channels) != 0) {
                 return failure("data chunk holds a partial frame");
             }
             PcmWave wave{format->channels, format->sampleRate, format->bitsPerSample, {}};

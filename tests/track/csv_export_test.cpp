@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/race_rig.h"
 #include "common/atomic_file.h"
-#include "support/temporary_folder.h"
 #include "support/comma_decimal_locale.h"
+#include "support/race_rig.h"
+#include "support/temporary_folder.h"
 
 namespace zentavo {
 namespace {
@@ -104,6 +104,51 @@ TEST(CsvExportTest, WritesTheFileWholeAndReportsAFailedWrite) {
     std::filesystem::create_directory(blocked / "inside");
     EXPECT_NE(writeLapsCsvFile(blocked, csv), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+}
+
+// The main window as Export CSV sees it: a scripted answer to the save dialog.
+class ScriptedCsvView final : public CsvExportView {
+  public:
+    std::optional<std::filesystem::path> askCsvFile() override {
+        ++dialogs;
+        return chosenFile;
+    }
+    void warnFileFailure(const FileFailure& failure) override { failures.push_back(failure); }
+
+    std::optional<std::filesystem::path> chosenFile;
+    int dialogs = 0;
+    std::vector<FileFailure> failures;
+};
+
+TEST(ExportCsvCommand, WritesTheLoggedLapsToTheChosenFileOrWarnsOnce) {
+    const testing::TemporaryFolder folder;
+    testing::RaceRig rig;
+    rig.settings.circuitName = "Kestrow Park";
+    rig.settings.driverName = "Marvask";
+    rig.race({12 * testing::RaceRig::kSecond});
+
+    ScriptedCsvView cancelled;
+    exportLapsCsv(cancelled, rig.log, rig.settings);
+    EXPECT_EQ(cancelled.dialogs, 1);
+    EXPECT_TRUE(cancelled.failures.empty());
+
+    ScriptedCsvView chosen;
+    chosen.chosenFile = folder.path() / "race.csv";
+    exportLapsCsv(chosen, rig.log, rig.settings);
+    EXPECT_EQ(readWholeFile(*chosen.chosenFile),
+              "Lap,Lap time (s),Best so far (s),Counts in average,Circuit,Driver\r\n"
+              "1,12.00,12.00,yes,Kestrow Park,Marvask\r\n");
+    EXPECT_TRUE(chosen.failures.empty());
+
+    ScriptedCsvView blocked;
+    blocked.chosenFile = folder.path() / "blocked.csv";
+    std::filesystem::create_directories(*blocked.chosenFile / "inside");
+    exportLapsCsv(blocked, rig.log, rig.settings);
+    ASSERT_EQ(blocked.failures.size(), 1U);
+    EXPECT_EQ(blocked.failures[0].action, FileAction::ExportCsv);
+    EXPECT_EQ(blocked.failures[0].file, *blocked.chosenFile);
+    EXPECT_FALSE(blocked.failures[0].reason.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(*blocked.chosenFile / "inside"));
 }
 
 }  // namespace

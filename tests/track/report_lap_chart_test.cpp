@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/number_text.h"
-#include "support/race_rig.h"
 #include "report/report_writer.h"
+#include "support/race_rig.h"
 
 namespace zentavo {
 namespace {

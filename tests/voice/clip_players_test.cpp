@@ -20,19 +20,16 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using testing::RecordingClipSlot;
 
-TEST(SingleClip, ClosesSetsUpOpensAndPlays) {
+TEST(SingleClip, ClosesOpensAndPlays) {
     RecordingClipSlot slot;
     playSingleClip(slot, "/w", "\\105");
-    EXPECT_THAT(slot.log,
-                ElementsAre("close", "Notify=0", "Wait=1", "Shareable=0", "DeviceType=WaveAudio",
-                            "FileName=/w/105.wav", "Open", "Prep", "Play"));
+    EXPECT_THAT(slot.log, ElementsAre("close", "open /w/105.wav", "play"));
 }
 
 TEST(SingleClip, GreetingLeavesOutTheClose) {
     RecordingClipSlot slot;
     playSingleClip(slot, "/w", "\\090", CloseFirst::No);
-    EXPECT_THAT(slot.log, ElementsAre("Notify=0", "Wait=1", "Shareable=0", "DeviceType=WaveAudio",
-                                      "FileName=/w/090.wav", "Open", "Prep", "Play"));
+    EXPECT_THAT(slot.log, ElementsAre("open /w/090.wav", "play"));
 }
 
 TEST(SingleClip, CutsOffThePreviousClip) {
@@ -82,6 +79,13 @@ class SequencePlayerTest : public ::testing::Test {
 
     RecordingClipSlot& slot(int index) { return *slots[static_cast<std::size_t>(index)]; }
 
+    // How many opens slot |index| was given.
+    std::ptrdiff_t opensOn(int index) const {
+        const std::string start = "slot" + std::to_string(index) + ":open ";
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::string& entry) { return entry.rfind(start, 0) == 0; });
+    }
+
     Settings settings;
     std::vector<std::string> log;
     std::vector<std::unique_ptr<RecordingClipSlot>> slots;
@@ -93,18 +97,15 @@ TEST_F(SequencePlayerTest, OpensAndRewindsEveryClipThenStartsSlotZero) {
     addFiles(clipFiles("/w", sequence));
     player->playSequence(sequence, 1);
     EXPECT_THAT(log,
-                ElementsAre("slot0:Close", "slot0:Notify=0", "slot0:Wait=0", "slot0:Shareable=0",
-                            "slot0:DeviceType=WaveAudio", "slot0:FileName=/w/011.wav", "slot0:Open",
-                            "slot0:Prev", "slot1:Close", "slot1:Notify=0", "slot1:Wait=0",
-                            "slot1:Shareable=0", "slot1:DeviceType=WaveAudio",
-                            "slot1:FileName=/w/072.wav", "slot1:Open", "slot1:Prev", "slot0:Play"));
+                ElementsAre("slot0:close", "slot0:open /w/011.wav", "slot0:rewind", "slot1:close",
+                            "slot1:open /w/072.wav", "slot1:rewind", "slot0:play"));
 }
 
 TEST_F(SequencePlayerTest, ReadsTheWaveDirectoryAtEachOpen) {
     player->playSequence({"\\011"}, 0);
     settings.waveDir = "/other";
     player->playSequence({"\\011"}, 0);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "slot0:FileName=/other/011.wav"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot0:open /other/011.wav"), 1);
 }
 
 // Twelve clips: each completion plays the next slot; the completion of slot 11 reaches the
@@ -117,8 +118,8 @@ TEST_F(SequencePlayerTest, ChainsThroughTheCompletionsUntilAClosedSlot) {
     for (int i = 0; i < 12; ++i) {
         log.clear();
         slot(i).finish(i % 2 == 0 ? 1 : 4);  // the code is not examined
-        EXPECT_THAT(log, ElementsAre("slot" + std::to_string(i + 1) + ":Prev",
-                                     "slot" + std::to_string(i + 1) + ":Play"));
+        EXPECT_THAT(log, ElementsAre("slot" + std::to_string(i + 1) + ":rewind",
+                                     "slot" + std::to_string(i + 1) + ":play"));
     }
     EXPECT_EQ(slot(11).openFile(), "/w/021.wav");
     EXPECT_THAT(slot(12).openFile(), IsEmpty());
@@ -141,11 +142,11 @@ TEST_F(SequencePlayerTest, IgnoresEntriesPastTheListOrTheSlots) {
     EXPECT_EQ(slot(25).openFile(), "/w/035.wav");
     log.clear();
     player->playSequence({"\\011"}, 5);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:Close"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:close"), 0);
     log.clear();
     player->playSequence({}, 0);
-    player->onSlotDone(-1, 0);
-    player->onSlotDone(26, 0);
+    player->chainOnCompletion(-1);
+    player->chainOnCompletion(26);
     EXPECT_THAT(log, IsEmpty());
 }
 
@@ -158,7 +159,7 @@ TEST_F(SequencePlayerTest, CloseAllCutsOffTheAnnouncement) {
     player->closeAll();
     std::vector<std::string> closes;
     for (int i = 0; i < kSequenceSlots; ++i) {
-        closes.push_back("slot" + std::to_string(i) + ":Close");
+        closes.push_back("slot" + std::to_string(i) + ":close");
         EXPECT_THAT(slot(i).openFile(), IsEmpty()) << "slot " << i;
     }
     EXPECT_THAT(log, ElementsAreArray(closes));
@@ -167,26 +168,23 @@ TEST_F(SequencePlayerTest, CloseAllCutsOffTheAnnouncement) {
 TEST_F(SequencePlayerTest, TriesTheAlternateNamesOneByOneUntilOneOpens) {
     addFiles({"/w/075-3.wav", "/w/072.wav"});
     player->playSequence({"\\075", "\\072"}, 1);
-    const std::vector<std::string> slot0(log.begin(), log.begin() + 13);
-    EXPECT_THAT(
-        slot0,
-        ElementsAre("slot0:Close", "slot0:Notify=0", "slot0:Wait=0", "slot0:Shareable=0",
-                    "slot0:DeviceType=WaveAudio", "slot0:FileName=/w/075.wav", "slot0:Open",
-                    "slot0:FileName=/w/075-1.wav", "slot0:Open", "slot0:FileName=/w/075-2.wav",
-                    "slot0:Open", "slot0:FileName=/w/075-3.wav", "slot0:Open"));
-    EXPECT_EQ(log[13], "slot0:Prev");
+    const std::vector<std::string> slot0(log.begin(), log.begin() + 5);
+    EXPECT_THAT(slot0,
+                ElementsAre("slot0:close", "slot0:open /w/075.wav", "slot0:open /w/075-1.wav",
+                            "slot0:open /w/075-2.wav", "slot0:open /w/075-3.wav"));
+    EXPECT_EQ(log[5], "slot0:rewind");
     EXPECT_EQ(slot(0).openFile(), "/w/075-3.wav");
     EXPECT_EQ(slot(1).openFile(), "/w/072.wav");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:Open"), 1);
+    EXPECT_EQ(opensOn(1), 1);
 }
 
 // A clip found under no name leaves its slot closed: the chain stops there.
 TEST_F(SequencePlayerTest, AClipFoundUnderNoNameEndsTheChainAtItsSlot) {
     addFiles({"/w/011.wav", "/w/072.wav"});
     player->playSequence({"\\011", "\\075", "\\072"}, 2);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:Open"), 8);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:FileName=/w/075-7.wav"), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:FileName=/w/075-8.wav"), 0);
+    EXPECT_EQ(opensOn(1), 8);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:open /w/075-7.wav"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:open /w/075-8.wav"), 0);
     EXPECT_THAT(slot(1).openFile(), IsEmpty());
     EXPECT_EQ(slot(2).openFile(), "/w/072.wav");
 }
@@ -202,24 +200,24 @@ TEST_F(SequencePlayerTest, ArrangesEachSlotAfterThePreviousOneWhereTheBackEndCan
     player->closeAll();
     log.clear();
     player->playSequence({"\\011", "\\012", "\\075", "\\072"}, 3);
-    const auto firstPlay = std::find(log.begin(), log.end(), "slot0:Play");
+    const auto firstPlay = std::find(log.begin(), log.end(), "slot0:play");
     ASSERT_NE(firstPlay, log.end());
     EXPECT_THAT(std::vector(firstPlay - 3, firstPlay + 1),
-                ElementsAre("slot1:PlayAfter=slot0", "slot2:PlayAfter=slot1",
-                            "slot3:PlayAfter=slot2", "slot0:Play"));
+                ElementsAre("slot1:playAfter slot0", "slot2:playAfter slot1",
+                            "slot3:playAfter slot2", "slot0:play"));
 
     log.clear();
     slot(0).finish();
     EXPECT_THAT(log, IsEmpty());
     slot(1).finish();
-    EXPECT_THAT(log, ElementsAre("slot2:Prev", "slot2:Play"));
+    EXPECT_THAT(log, ElementsAre("slot2:rewind", "slot2:play"));
 
     // Close-all calls off what a new announcement does not arrange again.
     player->closeAll();
     player->playSequence({"\\011"}, 0);
     log.clear();
     slot(0).finish();
-    EXPECT_THAT(log, ElementsAre("slot1:Prev", "slot1:Play"));
+    EXPECT_THAT(log, ElementsAre("slot1:rewind", "slot1:play"));
 }
 
 TEST_F(SequencePlayerTest, LeavesNoHandlerBehindWhenItGoes) {

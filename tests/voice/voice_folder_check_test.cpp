@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_folder.h"
 #include "voice/clip_catalogue.h"
 
 namespace zentavo {
@@ -20,27 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using State = VoiceFolderCheck::State;
 
-class Folder {
-  public:
-    Folder() {
-        path_ = fs::temp_directory_path() / ("zentavo_voice_check_" + std::to_string(::getpid()) +
-                                             "_" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    ~Folder() {
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-    void touch(const std::string& name) const { std::ofstream(path_ / name) << "RIFF"; }
-
-  private:
-    static inline int counter_ = 0;
-    fs::path path_;
+// A temporary folder where a test lays out clip files.
+struct Folder : testing::TemporaryFolder {
+    void touch(const std::string& name) const { std::ofstream(path() / name) << "RIFF"; }
 };
 
 std::string clipFile(int number, const char* suffix = "") {

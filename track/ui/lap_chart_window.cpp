@@ -11,6 +11,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "common/ui/keyboard_manners.h"
+
 namespace zentavo {
 namespace {
 
@@ -59,6 +61,7 @@ LapChartWindow::LapChartWindow(QWidget* parent)
       timeAxis_(new QValueAxis) {
     setObjectName(QStringLiteral("LapChart"));
     setWindowTitle(QStringLiteral("Zentavo Lap Chart"));
+    closeOnEscape(*this);
     view_->setObjectName(QStringLiteral("LapChartView"));
     view_->setRenderHint(QPainter::Antialiasing);
     chart_->setAnimationOptions(QChart::NoAnimation);

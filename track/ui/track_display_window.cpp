@@ -10,6 +10,8 @@
 #include <QSizePolicy>
 #include <algorithm>
 
+#include "common/ui/window_fitting.h"
+
 namespace zentavo {
 namespace {
 
@@ -103,6 +105,8 @@ TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Wi
         grid->setRowStretch(row, rowStretch[row]);
     }
     resize(960, 540);
+    // Full screen first; what Escape gives back must fit the screen as well.
+    fitIntoItsScreen(*this);
 }
 
 void TrackDisplayWindow::showTexts(const TrackDisplayTexts& texts) {

@@ -8,22 +8,22 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QWindow>
 #include <filesystem>
 #include <string>
 
+#include "common/ui/file_failure_warning.h"
+#include "settings/settings.h"
 #include "track/csv_export.h"
-#include "track/ui/lap_chart_window.h"
 #include "track/report_lap_chart.h"
 #include "track/track_display.h"
+#include "track/ui/lap_chart_window.h"
 #include "track/ui/track_display_window.h"
 #include "track/ui/web_display_dialog.h"
 #include "track/server/web_display_service.h"
-#include "common/install_paths.h"
+#include "settings/settings_location.h"
 #include "settings/extra_settings.h"
-#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -113,7 +113,9 @@ void TrackWindows::setOpenedFile(const std::string& text, const QString& file) {
     }
 }
 
-void TrackWindows::exportCsv() {
+void TrackWindows::exportCsv() { exportLapsCsv(*this, log_, settings_); }
+
+std::optional<std::filesystem::path> TrackWindows::askCsvFile() {
     QFileDialog dialog(mainWindow_);
     // Qt's own dialog, like the report's, the same on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -122,16 +124,13 @@ void TrackWindows::exportCsv() {
     dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("すべてのファイル (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
+        return std::nullopt;
     }
-    const QString file = dialog.selectedFiles().constFirst();
-    const std::string csv = lapsCsv(log_.laps(), settings_.circuitName, settings_.driverName);
-    if (const auto failure = writeLapsCsvFile(toPath(file), csv)) {
-        QMessageBox::warning(
-            mainWindow_, QStringLiteral("Zentavo File Save"),
-            QStringLiteral("The laps could not be saved to %1.\n\n%2")
-                .arg(QDir::toNativeSeparators(file), QString::fromStdString(*failure)));
-    }
+    return toPath(dialog.selectedFiles().constFirst());
+}
+
+void TrackWindows::warnFileFailure(const FileFailure& failure) {
+    showFileFailureWarning(mainWindow_, failure);
 }
 
 void TrackWindows::lapsChanged() {

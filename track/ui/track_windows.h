@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "track/lap_chart_data.h"
 #include "app/lap_log.h"
+#include "track/csv_export.h"
+#include "track/lap_chart_data.h"
 
 class QMenu;
 class QMenuBar;
@@ -25,7 +26,7 @@ class WebDisplayService;
 // chart) and the CSV export, offered by the View menu. They follow the lap log, and show it
 // once the handler that changed it has returned, so each press, tick and command is shown
 // whole and the windows cost nothing while they are closed.
-class TrackWindows : public QObject, public LapLogObserver {
+class TrackWindows : public QObject, public LapLogObserver, private CsvExportView {
     Q_OBJECT
 
   public:
@@ -52,6 +53,8 @@ class TrackWindows : public QObject, public LapLogObserver {
   private:
     void lapsChanged() override;
     void raceClockChanged() override;
+    std::optional<std::filesystem::path> askCsvFile() override;
+    void warnFileFailure(const FileFailure& failure) override;
     void scheduleRefresh();
     void refresh();
     void refreshTrackDisplay();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "voice/clip_slot.h"
-#include "voice/audio/clip_status.h"
 
 namespace zentavo {
 
@@ -17,7 +16,7 @@ class AudioDevice;
 
 // The audio engine: opens the audio device once and makes the clip slots, one voice of its
 // mixer each; a thread of its own decodes the clips. Without an audio device it runs on silently:
-// slots still answer every command and report a status after "Open", but play nothing and report no
+// slots still answer every call and report a status after an open, but play nothing and report no
 // completion.
 //
 // The engine and its slots are used from one thread, the user-interface thread. Completion

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "voice/audio/clip_mixer.h"
-#include "voice/clip_slot.h"
 #include "voice/audio/sdl_audio.h"
 #include "voice/audio/sdl_clip_cache.h"
+#include "voice/clip_slot.h"
 
 namespace zentavo {
 

@@ -1,7 +1,6 @@
 #include "voice/audio/sdl_clip_cache.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/regular_file.h"
 #include "voice/clip_catalogue.h"
+#include "voice/clip_names.h"
 
 namespace zentavo {
 namespace {
@@ -20,57 +21,29 @@ namespace {
 constexpr std::uint64_t kPreparedBytesBudget = 128ULL << 20;
 // Samples handed to the format converter at a time, so that its buffers stay small.
 constexpr int kConversionChunkBytes = 64 << 10;
-constexpr int kMostAlternates = 7;
 
 std::int64_t modifiedNanos(const struct stat& info) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-std::int16_t statusOfStatError(int error) {
-    return error == ENOENT || error == ENOTDIR ? clip_status::kMissing : clip_status::kUnreadable;
-}
-
-// A clip file opened for reading; only ever a regular file, so that no read can block on a
-// pipe or a device, and without waiting for a writer while it opens.
+// A clip file opened for reading, only ever a regular one.
 class ClipFile {
   public:
-    explicit ClipFile(const std::string& path) {
-        struct stat before {};
-        if (::stat(path.c_str(), &before) != 0) {
-            status_ = statusOfStatError(errno);
-            return;
-        }
-        if (!S_ISREG(before.st_mode)) {
-            status_ = clip_status::kUnreadable;
-            return;
-        }
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat opened {};
-        // The name may have been given to another file since it was looked at.
-        if (descriptor_ < 0 || ::fstat(descriptor_, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            opened.st_ino != before.st_ino || opened.st_dev != before.st_dev) {
-            status_ = clip_status::kUnreadable;
-            return;
-        }
-        size_ = static_cast<std::uint64_t>(opened.st_size);
-        status_ = clip_status::kOpen;
-    }
-    ~ClipFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    ClipFile(const ClipFile&) = delete;
-    ClipFile& operator=(const ClipFile&) = delete;
+    explicit ClipFile(const std::string& path) : file_(path) {}
 
-    std::int16_t status() const { return status_; }
-    std::uint64_t size() const { return size_; }
+    ClipStatus status() const {
+        if (file_.isOpen()) {
+            return ClipStatus::Open;
+        }
+        return file_.isMissing() ? ClipStatus::Missing : ClipStatus::Unreadable;
+    }
+    std::uint64_t size() const { return file_.size(); }
 
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
         std::size_t done = 0;
         while (done < into.size()) {
-            const ssize_t count = ::pread(descriptor_, into.data() + done, into.size() - done,
-                                          static_cast<off_t>(offset + done));
+            const ssize_t count = ::pread(file_.descriptor(), into.data() + done,
+                                          into.size() - done, static_cast<off_t>(offset + done));
             if (count < 0 && errno == EINTR) {
                 continue;
             }
@@ -85,13 +58,11 @@ class ClipFile {
     WaveLayout layout() const {
         return inspectWave([this](std::uint64_t offset,
                                   std::span<std::uint8_t> into) { return readAt(offset, into); },
-                           size_);
+                           file_.size());
     }
 
   private:
-    int descriptor_ = -1;
-    std::int16_t status_ = clip_status::kUnreadable;
-    std::uint64_t size_ = 0;
+    const RegularFile file_;
 };
 
 struct SdlWave {
@@ -153,23 +124,23 @@ bool isVoiceClipName(const std::string& name) {
     if (rest.empty()) {
         return true;
     }
-    return rest.size() == 2 && rest[0] == '-' && rest[1] >= '1' && rest[1] <= '0' + kMostAlternates;
+    return rest.size() == 2 && rest[0] == '-' && rest[1] >= '1' && rest[1] <= '0' + kAlternateClips;
 }
 
 }  // namespace
 
-std::int16_t checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output) {
+ClipStatus checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output) {
     return checkDecodable(inspectWave(bytes), output);
 }
 
 DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFormat>& output) {
     const ClipFile file(path);
-    if (file.status() != clip_status::kOpen) {
+    if (file.status() != ClipStatus::Open) {
         return {file.status(), {}};
     }
     const WaveLayout layout = file.layout();
-    if (const std::int16_t status = checkDecodable(layout, output.value_or(OutputFormat{}));
-        status != clip_status::kOpen) {
+    if (const ClipStatus status = checkDecodable(layout, output.value_or(OutputFormat{}));
+        status != ClipStatus::Open) {
         return {status, {}};
     }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(layout.dataBytes));
@@ -178,22 +149,22 @@ DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFo
     data = {};
     SDL_RWops* const source = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
     if (source == nullptr) {
-        return {clip_status::kUnreadable, {}};
+        return {ClipStatus::Unreadable, {}};
     }
     SdlWave decoded;
     if (SDL_LoadWAV_RW(source, 1, &decoded.spec, &decoded.samples, &decoded.bytes) == nullptr) {
-        return {clip_status::kDamaged, {}};
+        return {ClipStatus::Damaged, {}};
     }
     if (!output) {
-        return {clip_status::kOpen, {}};
+        return {ClipStatus::Open, {}};
     }
     // A mono clip stays mono: the mixer sounds it on every channel.
     const int channels = decoded.spec.channels == 1 ? 1 : output->channels;
     auto samples = convert(decoded, channels, output->sampleRate);
     if (!samples) {
-        return {clip_status::kDamaged, {}};
+        return {ClipStatus::Damaged, {}};
     }
-    return {clip_status::kOpen, std::move(*samples), channels};
+    return {ClipStatus::Open, std::move(*samples), channels};
 }
 
 ClipCache::ClipCache(std::optional<OutputFormat> output)
@@ -214,13 +185,13 @@ CachedClip ClipCache::open(const std::string& path) {
         const int error = errno;
         const std::lock_guard lock(mutex_);
         entries_.erase(path);
-        return {statusOfStatError(error), nullptr};
+        return {isMissingFileError(error) ? ClipStatus::Missing : ClipStatus::Unreadable, nullptr};
     }
     // Reading a pipe or a device could block for ever.
     if (!S_ISREG(info.st_mode)) {
         const std::lock_guard lock(mutex_);
         entries_.erase(path);
-        return {clip_status::kUnreadable, nullptr};
+        return {ClipStatus::Unreadable, nullptr};
     }
     const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, modifiedNanos(info)};
     {
@@ -235,15 +206,15 @@ CachedClip ClipCache::open(const std::string& path) {
 
 CachedClip ClipCache::openCold(const std::string& path, const FileStamp& stamp) {
     const ClipFile file(path);
-    if (file.status() != clip_status::kOpen) {
+    if (file.status() != ClipStatus::Open) {
         // Permissions can change without touching the stamp; look again next time.
         const std::lock_guard lock(mutex_);
         entries_.erase(path);
         return {file.status(), nullptr};
     }
-    const std::int16_t status = checkDecodable(file.layout(), output_.value_or(OutputFormat{}));
+    const ClipStatus status = checkDecodable(file.layout(), output_.value_or(OutputFormat{}));
     const std::lock_guard lock(mutex_);
-    if (status != clip_status::kOpen) {
+    if (status != ClipStatus::Open) {
         entries_.insert_or_assign(path, Entry{stamp, status, nullptr});
         return {status, nullptr};
     }
@@ -310,7 +281,7 @@ void ClipCache::decodeLoop(const std::stop_token& stop) {
 
 void ClipCache::decode(const Job& job) {
     DecodedClip decoded = decodeClipFile(job.path, output_);
-    if (decoded.status == clip_status::kOpen) {
+    if (decoded.status == ClipStatus::Open) {
         job.samples->publish(std::move(decoded.samples), decoded.channels);
         return;
     }
@@ -320,7 +291,7 @@ void ClipCache::decode(const Job& job) {
     if (found == entries_.end() || found->second.samples != job.samples) {
         return;  // opened afresh since
     }
-    if (decoded.status == clip_status::kUnreadable || decoded.status == clip_status::kMissing) {
+    if (decoded.status == ClipStatus::Unreadable || decoded.status == ClipStatus::Missing) {
         entries_.erase(found);
     } else {
         found->second.status = decoded.status;

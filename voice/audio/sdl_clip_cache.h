@@ -19,31 +19,31 @@
 namespace zentavo {
 
 // The status a file's bytes earn as a WAV clip before decoding, for |output| (the default
-// device format when there is none): clip_status::kOpen when a decoder may be given them.
-std::int16_t checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output = {});
+// device format when there is none): ClipStatus::Open when a decoder may be given them.
+ClipStatus checkWaveBytes(std::span<const std::uint8_t> bytes, const OutputFormat& output = {});
 
 // What decoding a clip file gives: its status, and its samples at the output's rate in 16 bits
 // (mono for a mono clip, else in the output's channels) when it opened and there was an output
 // to decode for.
 struct DecodedClip {
-    std::int16_t status = clip_status::kOpen;
+    ClipStatus status = ClipStatus::Open;
     std::vector<std::int16_t> samples;
     int channels = 0;
 };
 DecodedClip decodeClipFile(const std::string& path, const std::optional<OutputFormat>& output);
 
-// A clip as "Open" finds it: its status, and its samples (perhaps still being decoded) when it
+// A clip as an open finds it: its status, and its samples (perhaps still being decoded) when it
 // opened and there is an audio device to decode for.
 struct CachedClip {
-    std::int16_t status = clip_status::kOpen;
+    ClipStatus status = ClipStatus::Open;
     std::shared_ptr<const ClipSamples> samples;
 };
 
-// The decoded clips by path. "Open" on the user-interface thread never decodes: it costs one
+// The decoded clips by path. An open on the user-interface thread never decodes: it costs one
 // stat call for a clip known already, and reads no more than the header of a new or changed
 // one, which a thread of the cache's own then decodes. A clip that the header shows to be fit
 // opens at once; one that turns out undecodable plays as a clip of no samples and reports
-// clip_status::kDamaged from its next "Open" on.
+// ClipStatus::Damaged from its next open on.
 class ClipCache {
   public:
     // Without an output there is no device: files are checked, and nothing is kept.
@@ -76,7 +76,7 @@ class ClipCache {
     };
     struct Entry {
         FileStamp stamp;
-        std::int16_t status = clip_status::kOpen;
+        ClipStatus status = ClipStatus::Open;
         std::shared_ptr<ClipSamples> samples;
     };
     struct Job {

@@ -1,21 +1,8 @@
 #include "voice/audio/sdl_clip_slot.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace zentavo {
-namespace {
-
-char lowerAscii(char letter) {
-    return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
-bool isWord(std::string_view given, std::string_view word) {
-    return std::ranges::equal(given, word,
-                              [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
-}
-
-}  // namespace
 
 SdlClipSlot::SdlClipSlot(std::shared_ptr<AudioDevice> device)
     : device_(std::move(device)), voice_(device_->acquireVoice()) {}
@@ -24,19 +11,6 @@ SdlClipSlot::~SdlClipSlot() {
     stopPlayback();
     clip_.reset();
     device_->releaseVoice(voice_);
-}
-
-void SdlClipSlot::command(std::string_view word) {
-    if (isWord(word, "close")) {
-        close();
-    } else if (isWord(word, "open")) {
-        open();
-    } else if (isWord(word, "prev")) {
-        rewind();
-    } else if (isWord(word, "play")) {
-        play();
-    }
-    // "Prep" and any other word leave the slot as it is.
 }
 
 void SdlClipSlot::setDoneHandler(DoneHandler handler) {
@@ -48,14 +22,14 @@ void SdlClipSlot::close() {
     clip_.reset();
     isOpen_ = false;
     atStart_ = false;
-    status_ = clip_status::kOpen;  // a close always succeeds
+    status_ = ClipStatus::Open;  // a close always succeeds
 }
 
-void SdlClipSlot::open() {
+void SdlClipSlot::open(const std::string& path) {
     close();
-    CachedClip opened = device_->clips().open(fileName_);
+    CachedClip opened = device_->clips().open(path);
     status_ = opened.status;
-    if (status_ != clip_status::kOpen) {
+    if (status_ != ClipStatus::Open) {
         return;
     }
     isOpen_ = true;

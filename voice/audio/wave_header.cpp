@@ -100,7 +100,7 @@ WaveLayout inspectWave(const ReadAt& read, std::uint64_t fileSize) {
     WaveLayout layout;
     std::array<std::uint8_t, kRiffHeaderBytes> riff{};
     if (read(0, riff) < riff.size() || !isTag(riff, 0, "RIFF") || !isTag(riff, 8, "WAVE")) {
-        layout.status = clip_status::kNotWave;
+        layout.status = ClipStatus::NotWave;
         return layout;
     }
     std::uint64_t offset = kRiffHeaderBytes;
@@ -127,7 +127,7 @@ WaveLayout inspectWave(const ReadAt& read, std::uint64_t fileSize) {
             }
             layout.dataOffset = body;
             layout.dataBytes = held;
-            layout.status = clip_status::kOpen;
+            layout.status = ClipStatus::Open;
             return layout;
         }
         offset = body + size + (size & 1);  // chunks are padded to even
@@ -160,27 +160,27 @@ DecodedSize decodedSize(const WaveLayout& layout, const OutputFormat& output) {
             outputFrames * static_cast<std::uint64_t>(output.channels * output.bytesPerSample)};
 }
 
-std::int16_t checkDecodable(const WaveLayout& layout, const OutputFormat& output) {
-    if (layout.status != clip_status::kOpen) {
+ClipStatus checkDecodable(const WaveLayout& layout, const OutputFormat& output) {
+    if (layout.status != ClipStatus::Open) {
         return layout.status;
     }
     if (!hasKnownSampleSize(layout) || layout.channels == 0 || layout.blockAlign == 0) {
-        return clip_status::kDamaged;
+        return ClipStatus::Damaged;
     }
     // SDL decodes the plain encodings by whole frames of the stated size only.
     if (isPlainEncoding(layout.encoding) &&
         layout.blockAlign * 8U != layout.channels * static_cast<unsigned>(layout.bitsPerSample)) {
-        return clip_status::kDamaged;
+        return ClipStatus::Damaged;
     }
     if (layout.sampleRate < kLowestSampleRate || layout.sampleRate > kHighestSampleRate ||
         layout.channels > kMostChannels) {
-        return clip_status::kRefused;
+        return ClipStatus::Refused;
     }
     const DecodedSize size = decodedSize(layout, output);
     if (size.sourceBytes > kLargestDecodedBytes || size.outputBytes > kLargestDecodedBytes) {
-        return clip_status::kRefused;
+        return ClipStatus::Refused;
     }
-    return clip_status::kOpen;
+    return ClipStatus::Open;
 }
 
 std::vector<std::uint8_t> canonicalWave(const WaveLayout& layout,

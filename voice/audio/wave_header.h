@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "voice/audio/clip_status.h"
+#include "voice/clip_slot.h"
 
 namespace zentavo {
 
@@ -24,7 +24,7 @@ inline constexpr std::uint16_t kExtensible = 0xfffe;
 // What a WAV file's header says, and where its samples lie. The data size is what the file
 // holds: streaming writers leave 0xFFFFFFFF in the header, some editors a few bytes too many.
 struct WaveLayout {
-    std::int16_t status = clip_status::kDamaged;
+    ClipStatus status = ClipStatus::Damaged;
     std::uint16_t encoding = 0;  // the extensible format's sub-format, when it has one
     std::uint16_t channels = 0;
     std::uint32_t sampleRate = 0;
@@ -63,10 +63,10 @@ struct DecodedSize {
 };
 DecodedSize decodedSize(const WaveLayout& layout, const OutputFormat& output);
 
-// clip_status::kOpen for a layout that may be decoded for |output|: a known encoding with a
+// ClipStatus::Open for a layout that may be decoded for |output|: a known encoding with a
 // consistent block size, 4 to 192 kHz, 1 to 8 channels and at most kLargestDecodedBytes either
 // way; otherwise why not. Nothing that this refuses is ever handed to the decoder.
-std::int16_t checkDecodable(const WaveLayout& layout, const OutputFormat& output);
+ClipStatus checkDecodable(const WaveLayout& layout, const OutputFormat& output);
 
 // A file of the header, the format chunk and |samples| alone, with sizes that match them: what
 // the decoder is given, so that it reads exactly what was checked.

@@ -18,9 +18,9 @@
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "common/day_clock.h"
-#include "settings/ui/config_dialog.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "support/control.h"
 #include "support/recording_clip_slot.h"
@@ -106,14 +106,7 @@ class TestStartUp : public QObject {
 
         QCOMPARE(seen_, QStringList({"opening screen", "configuration"}));
         QCOMPARE(settings_.waveDir, voiceFolder);
-        const std::vector<std::string> greeting = {"Notify=0",
-                                                   "Wait=1",
-                                                   "Shareable=0",
-                                                   "DeviceType=WaveAudio",
-                                                   "FileName=" + voiceFolder + "/090.wav",
-                                                   "Open",
-                                                   "Prep",
-                                                   "Play"};
+        const std::vector<std::string> greeting = {"open " + voiceFolder + "/090.wav", "play"};
         QCOMPARE(greetingSlotLog(), greeting);
         // The opening screen had a slot of its own, gone with it.
         QCOMPARE(slotFactory_.createdSlots.size(), std::size_t{28});
@@ -167,7 +160,7 @@ class TestStartUp : public QObject {
 
         QCOMPARE(settings_.voiceStyle, zentavo::kSimple);
         const auto& log = greetingSlotLog();
-        QVERIFY(std::find(log.begin(), log.end(), "FileName=/090.wav") != log.end());
+        QVERIFY(std::find(log.begin(), log.end(), "open /090.wav") != log.end());
     }
 
     // The display tick runs on while the configuration dialog is open from the menu.

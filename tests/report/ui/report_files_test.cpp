@@ -24,13 +24,13 @@
 #include "common/day_clock.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
-#include "support/temporary_folder.h"
 #include "report/viewer_file.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/modal_answer.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
+#include "support/temporary_folder.h"
 
 using namespace zentavo;
 using zentavo::testing::answerModal;

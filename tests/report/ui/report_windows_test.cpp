@@ -23,12 +23,12 @@
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_file_dialog.h"
 #include "report/ui/report_viewer.h"
-#include "support/temporary_folder.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/modal_answer.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
+#include "support/temporary_folder.h"
 
 using namespace zentavo;
 using zentavo::testing::answerModal;

@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "common/atomic_file.h"
-#include "settings/ui/config_dialog.h"
 #include "settings/settings_file.h"
+#include "settings/ui/config_dialog.h"
 #include "support/comma_decimal_locale.h"
 #include "support/control.h"
 #include "support/file_bytes.h"
@@ -198,8 +198,9 @@ void SettingsFilesTest::aLongJapaneseNameComesBackAtTheNextOpening() {
 void SettingsFilesTest::theStoredVoiceFolderIsInViewWhenTheDialogOpens() {
     const QString deep = dir_->filePath(QStringLiteral("club/season/practice/voices/ja"));
     QVERIFY(QDir().mkpath(deep));
-    for (const QString& sibling : {"en", "a folder with a much longer name than the others"}) {
-        QVERIFY(QDir().mkpath(dir_->filePath("club/season/practice/voices/" + sibling)));
+    for (const char* const sibling : {"en", "a folder with a much longer name than the others"}) {
+        QVERIFY(QDir().mkpath(
+            dir_->filePath(QStringLiteral("club/season/practice/voices/") + sibling)));
     }
     writeSettingsFile(settingsPath(), crLfLines({deep, "False", "True", " 12.5 ", " 1 ", " 450 ",
                                                  "4.5", "Kestrow Park", "Ann Driver"}));

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "settings/ui/config_dialog.h"
 #include "settings/settings.h"
+#include "settings/ui/config_dialog.h"
 #include "support/control.h"
 #include "support/directory_tree.h"
 #include "voice/clip_catalogue.h"

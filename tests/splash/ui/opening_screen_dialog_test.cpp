@@ -24,6 +24,7 @@
 
 using zentavo::ClipSlot;
 using zentavo::ClipSlotFactory;
+using zentavo::ClipStatus;
 using zentavo::OpeningScreenDialog;
 using zentavo::Settings;
 using zentavo::testing::control;
@@ -34,17 +35,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 // The single-clip procedure as the slot should see it.
-Log singleClip(const std::string& fileName) {
-    return {"close",
-            "Notify=0",
-            "Wait=1",
-            "Shareable=0",
-            "DeviceType=WaveAudio",
-            "FileName=" + fileName,
-            "Open",
-            "Prep",
-            "Play"};
-}
+Log singleClip(const std::string& fileName) { return {"close", "open " + fileName, "play"}; }
 
 QString joined(const Log& log) {
     QStringList entries;
@@ -58,22 +49,18 @@ QString exactly(const QString& text) {
     return QRegularExpression::anchoredPattern(QRegularExpression::escape(text));
 }
 
-// A slot whose back end fails on "Open".
+// A slot whose back end fails on an open.
 class FailingClipSlot final : public ClipSlot {
   public:
     explicit FailingClipSlot(Log& log) : log_(log) {}
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const std::string&) override {}
-    void setFileName(const std::string&) override {}
-    void command(std::string_view word) override {
-        log_.emplace_back(word);
-        if (word == "Open") {
-            throw std::runtime_error("no audio device");
-        }
+    void open(const std::string&) override {
+        log_.emplace_back("open");
+        throw std::runtime_error("no audio device");
     }
-    std::int16_t status() const override { return 1; }
+    void rewind() override { log_.emplace_back("rewind"); }
+    void play() override { log_.emplace_back("play"); }
+    void close() override { log_.emplace_back("close"); }
+    ClipStatus status() const override { return ClipStatus::Missing; }
     void setDoneHandler(DoneHandler) override {}
 
   private:
@@ -287,8 +274,8 @@ void SplashTest::aFailingBackEndIsSilence() {
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     QTest::mouseClick(control<QLabel>(splash, "imgLogo"), Qt::LeftButton);
     QTest::mouseClick(control<QLabel>(splash, "lblProductName"), Qt::LeftButton);
-    // Each click gives up after the failing "Open"; the screen stays.
-    QCOMPARE(joined(failing.log), QStringLiteral("close | Open | close | Open"));
+    // Each click gives up after the failing open; the screen stays.
+    QCOMPARE(joined(failing.log), QStringLiteral("close | open | close | open"));
     QVERIFY(splash.isVisible());
 }
 

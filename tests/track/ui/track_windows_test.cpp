@@ -25,12 +25,12 @@
 #include "app/ui/main_window.h"
 #include "common/day_clock.h"
 #include "report/report_writer.h"
-#include "support/temporary_folder.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/modal_answer.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
+#include "support/temporary_folder.h"
 
 using zentavo::Micros;
 using zentavo::testing::answerModal;
@@ -164,16 +164,17 @@ class TestTrackWindows : public QObject {
         for (const QAction* action : window_->menuBar()->actions()) {
             bar << action->text();
         }
-        QCOMPARE(bar, QStringList({"File", "Restart", "Stop", "Clear", "Edit", "Set", "View"}));
+        QCOMPARE(bar,
+                 QStringList({"&File", "&Restart", "&Stop", "&Clear", "&Edit", "Se&t", "&View"}));
         const QMenu* view = window_->menuBar()->actions().last()->menu();
         QVERIFY(view != nullptr);
         QStringList items;
         for (const QAction* action : view->actions()) {
             items << action->text();
         }
-        QCOMPARE(items, QStringList({"Track display", "Lap chart",
-                                     QString::fromUtf8("Web display\u2026"),
-                                     QString::fromUtf8("Export CSV\u2026")}));
+        QCOMPARE(items, QStringList({"&Track display", "&Lap chart",
+                                     QString::fromUtf8("&Web display\u2026"),
+                                     QString::fromUtf8("&Export CSV\u2026")}));
         QCOMPARE(view->actions().first()->shortcut(), QKeySequence(Qt::Key_F11));
     }
 

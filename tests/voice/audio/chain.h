@@ -8,6 +8,26 @@
 
 namespace zentavo::testing {
 
+// One call to a clip slot, for tables of what is done to a slot.
+enum class SlotCall { Close, Open, Rewind, Play };
+
+inline void apply(ClipSlot& slot, SlotCall call, const std::string& path) {
+    switch (call) {
+        case SlotCall::Close:
+            slot.close();
+            break;
+        case SlotCall::Open:
+            slot.open(path);
+            break;
+        case SlotCall::Rewind:
+            slot.rewind();
+            break;
+        case SlotCall::Play:
+            slot.play();
+            break;
+    }
+}
+
 // Plays clips on a row of slots the way a lap announcement does: every clip is opened and
 // rewound first, slot 0 is started, and each completion rewinds and plays the next slot.
 class ClipChain {
@@ -21,26 +41,21 @@ class ClipChain {
 
     void closeAll() {
         for (const auto& slot : slots) {
-            slot->command("Close");
+            slot->close();
         }
     }
 
-    // Returns the status of each slot after its "Open".
-    std::vector<std::int16_t> play(const std::vector<std::string>& files) {
-        std::vector<std::int16_t> statuses;
+    // Returns the status of each slot after its open.
+    std::vector<ClipStatus> play(const std::vector<std::string>& files) {
+        std::vector<ClipStatus> statuses;
         for (std::size_t index = 0; index < files.size(); ++index) {
             ClipSlot& slot = *slots.at(index);
-            slot.command("Close");
-            slot.setNotify(false);
-            slot.setWait(false);
-            slot.setShareable(false);
-            slot.setDeviceType("WaveAudio");
-            slot.setFileName(files[index]);
-            slot.command("Open");
+            slot.close();
+            slot.open(files[index]);
             statuses.push_back(slot.status());
-            slot.command("Prev");
+            slot.rewind();
         }
-        slots.front()->command("Play");
+        slots.front()->play();
         return statuses;
     }
 
@@ -51,8 +66,8 @@ class ClipChain {
     void onDone(int index) {
         completed.push_back(index);
         if (index + 1 < static_cast<int>(slots.size())) {
-            slots[index + 1]->command("Prev");
-            slots[index + 1]->command("Play");
+            slots[index + 1]->rewind();
+            slots[index + 1]->play();
         }
     }
 };

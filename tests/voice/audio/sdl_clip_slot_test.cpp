@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/audio_fixture.h"
 #include "chain.h"
+#include "support/audio_fixture.h"
 #include "voice/audio/sdl_audio.h"
 
 namespace zentavo {
@@ -65,7 +65,7 @@ TEST_F(DiskAudioTest, ChainedClipsPlayInOrderEachInFull) {
     ASSERT_TRUE(audio->hasDevice());
     const auto files = writeClips(12);
 
-    EXPECT_THAT(chain->play(files), ::testing::Each(clip_status::kOpen));
+    EXPECT_THAT(chain->play(files), ::testing::Each(ClipStatus::Open));
     ASSERT_TRUE(queue.runUntil([&] { return chain->completed.size() == files.size(); }));
     queue.runFor(100ms);
 
@@ -87,7 +87,7 @@ TEST_F(DiskAudioTest, MissingClipEndsTheAnnouncementInSilence) {
     files[1] = clips.file("absent.wav");
 
     EXPECT_THAT(chain->play(files),
-                ElementsAre(clip_status::kOpen, clip_status::kMissing, clip_status::kOpen));
+                ElementsAre(ClipStatus::Open, ClipStatus::Missing, ClipStatus::Open));
     ASSERT_TRUE(queue.runUntil([&] { return !chain->completed.empty(); }));
     queue.runFor(300ms);
 
@@ -121,14 +121,12 @@ TEST_F(DiskAudioTest, AlternateFileOpensOnTheSameSlotAndPlays) {
     const auto alternate = writeClip("075-1.wav", levelOf(3));
     ClipSlot& slot = *chain->slots[0];
 
-    slot.setFileName(clips.file("075.wav"));
-    slot.command("Open");
-    EXPECT_GT(slot.status(), 0);
-    slot.setFileName(alternate);
-    slot.command("Open");
-    EXPECT_EQ(slot.status(), clip_status::kOpen);
-    slot.command("Prev");
-    slot.command("Play");
+    slot.open(clips.file("075.wav"));
+    EXPECT_NE(slot.status(), ClipStatus::Open);
+    slot.open(alternate);
+    EXPECT_EQ(slot.status(), ClipStatus::Open);
+    slot.rewind();
+    slot.play();
     ASSERT_TRUE(queue.runUntil([&] { return !chain->completed.empty(); }));
 
     EXPECT_THAT(testing::levelsOf(render()), ElementsAre(levelOf(3)));
@@ -159,12 +157,11 @@ TEST_F(DiskAudioTest, OverstatedDataSizePlaysWhatTheFileHolds) {
         const auto path = clips.file(std::string(overstated.name) + ".wav");
         testing::writeFile(path, bytes);
         ClipSlot& slot = *chain->slots[index];
-        slot.setFileName(path);
-        slot.command("Open");
-        EXPECT_EQ(slot.status(), clip_status::kOpen);
+        slot.open(path);
+        EXPECT_EQ(slot.status(), ClipStatus::Open);
         expected.push_back(level);
     }
-    chain->slots[0]->command("Play");
+    chain->slots[0]->play();
     ASSERT_TRUE(queue.runUntil([&] { return chain->completed.size() == std::size(cases); }));
 
     const auto segments = render();
@@ -177,31 +174,29 @@ TEST_F(DiskAudioTest, OverstatedDataSizePlaysWhatTheFileHolds) {
 // What happens to a playback that has reached its end while its completion is still queued.
 struct EndingCase {
     const char* name;
-    std::vector<const char*> wordsAfterTheEnd;
+    std::vector<testing::SlotCall> callsAfterTheEnd;
     std::size_t completions;
 };
 
 TEST_F(DiskAudioTest, CompletionOnlyForAPlaybackThatWasNeitherClosedNorReplaced) {
+    using testing::SlotCall;
     const EndingCase cases[] = {
         {"left alone", {}, 1},
-        {"closed", {"close"}, 0},
-        {"closed in capitals", {"CLOSE"}, 0},
-        {"opened again", {"Open"}, 0},
-        {"opened and played again", {"Open", "Play"}, 1},
-        {"rewound", {"Prev"}, 0},
-        {"prepared", {"Prep"}, 1},
-        {"played again without a rewind", {"Play"}, 1},
+        {"closed", {SlotCall::Close}, 0},
+        {"opened again", {SlotCall::Open}, 0},
+        {"opened and played again", {SlotCall::Open, SlotCall::Play}, 1},
+        {"rewound", {SlotCall::Rewind}, 0},
+        {"played again without a rewind", {SlotCall::Play}, 1},
     };
     const auto file = writeClip("short.wav", levelOf(0), 200);
     for (const auto& ending : cases) {
         SCOPED_TRACE(ending.name);
         ClipSlot& slot = *chain->slots[0];
-        slot.setFileName(file);
-        slot.command("Open");
-        slot.command("Play");
+        slot.open(file);
+        slot.play();
         std::this_thread::sleep_for(100ms);  // the mixer finishes; nothing is delivered yet
-        for (const char* word : ending.wordsAfterTheEnd) {
-            slot.command(word);
+        for (const testing::SlotCall call : ending.callsAfterTheEnd) {
+            testing::apply(slot, call, file);
         }
         queue.runFor(150ms);
         EXPECT_EQ(chain->completed.size(), ending.completions);
@@ -212,11 +207,10 @@ TEST_F(DiskAudioTest, CompletionOnlyForAPlaybackThatWasNeitherClosedNorReplaced)
 TEST_F(DiskAudioTest, ClosingDuringPlaybackSilencesTheClipWithoutCompletion) {
     const auto file = writeClip("long.wav", levelOf(0), 44100);
     ClipSlot& slot = *chain->slots[0];
-    slot.setFileName(file);
-    slot.command("Open");
-    slot.command("Play");
+    slot.open(file);
+    slot.play();
     queue.runFor(50ms);
-    slot.command("close");
+    slot.close();
     queue.runFor(200ms);
 
     EXPECT_THAT(chain->completed, IsEmpty());
@@ -230,9 +224,8 @@ TEST_F(DiskAudioTest, SlotDestroyedWithItsCompletionQueuedIsLeftAlone) {
     auto slot = audio->createSlot();
     int completions = 0;
     slot->setDoneHandler([&](int) { ++completions; });
-    slot->setFileName(file);
-    slot->command("Open");
-    slot->command("Play");
+    slot->open(file);
+    slot->play();
     std::this_thread::sleep_for(100ms);
 
     slot.reset();
@@ -250,9 +243,8 @@ TEST_F(DiskAudioTest, DoneHandlerMayDestroyItsOwnSlot) {
         slot.reset();
         done = true;
     });
-    slot->setFileName(file);
-    slot->command("Open");
-    slot->command("Play");
+    slot->open(file);
+    slot->play();
 
     EXPECT_TRUE(queue.runUntil([&] { return done; }));
 }
@@ -262,9 +254,8 @@ TEST_F(DiskAudioTest, ChangedFileIsDecodedAfresh) {
     ClipSlot& slot = *chain->slots[0];
     const auto playOnce = [&] {
         chain->completed.clear();
-        slot.setFileName(file);
-        slot.command("Open");
-        slot.command("Play");
+        slot.open(file);
+        slot.play();
         ASSERT_TRUE(queue.runUntil([&] { return chain->completed.size() == 1; }));
     };
 
@@ -289,11 +280,10 @@ TEST_F(DiskAudioTest, MoreSlotsThanTheFirstChannelsAllPlay) {
     for (int index = 0; index < 40; ++index) {
         slots.push_back(audio->createSlot());
         slots.back()->setDoneHandler([&](int) { ++completions; });
-        slots.back()->setFileName(file);
-        slots.back()->command("Open");
+        slots.back()->open(file);
     }
     for (const auto& slot : slots) {
-        slot->command("Play");
+        slot->play();
     }
 
     EXPECT_TRUE(queue.runUntil([&] { return completions == 40; }));
@@ -304,15 +294,9 @@ TEST_F(DiskAudioTest, SingleClipCutsOffThePreviousOne) {
     const auto second = writeClip("short.wav", levelOf(1));
     ClipSlot& slot = *chain->slots[25];
     const auto playSingle = [&](const std::string& file) {
-        slot.command("close");
-        slot.setNotify(false);
-        slot.setWait(true);
-        slot.setShareable(false);
-        slot.setDeviceType("WaveAudio");
-        slot.setFileName(file);
-        slot.command("Open");
-        slot.command("Prep");
-        slot.command("Play");
+        slot.close();
+        slot.open(file);
+        slot.play();
     };
 
     playSingle(first);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "chain.h"
 #include "support/audio_fixture.h"
 #include "voice/audio/sdl_audio.h"
 
@@ -22,7 +23,7 @@ using std::string_literals::operator""s;
 struct FileCase {
     const char* name;
     std::optional<std::string> bytes;  // none: the file is not created
-    std::int16_t status;
+    ClipStatus status;
     std::uint64_t sparseSize = 0;  // when set, the file is stretched to this size with zeros
 };
 
@@ -45,32 +46,32 @@ std::vector<FileCase> fileCases() {
     const testing::WaveFormat mono8{.channels = 1, .sampleRate = 8000, .bitsPerSample = 8};
     const testing::WaveFormat oneHertz{.channels = 1, .sampleRate = 1, .bitsPerSample = 8};
     return {
-        {"a whole clip", wave, clip_status::kOpen},
-        {"no such file", std::nullopt, clip_status::kMissing},
-        {"an empty file", "", clip_status::kNotWave},
-        {"a text", "not a clip\r\n", clip_status::kNotWave},
-        {"another RIFF kind", "RIFF\x04\0\0\0AVI LIST"s, clip_status::kNotWave},
-        {"cut inside the header", wave.substr(0, 30), clip_status::kDamaged},
-        {"no data chunk", wave.substr(0, 36), clip_status::kDamaged},
-        {"no samples", testing::constantWave(1000, 0), clip_status::kOpen},
-        {"an unknown encoding", wavWithFormatTag(0x1234), clip_status::kDamaged},
+        {"a whole clip", wave, ClipStatus::Open},
+        {"no such file", std::nullopt, ClipStatus::Missing},
+        {"an empty file", "", ClipStatus::NotWave},
+        {"a text", "not a clip\r\n", ClipStatus::NotWave},
+        {"another RIFF kind", "RIFF\x04\0\0\0AVI LIST"s, ClipStatus::NotWave},
+        {"cut inside the header", wave.substr(0, 30), ClipStatus::Damaged},
+        {"no data chunk", wave.substr(0, 36), ClipStatus::Damaged},
+        {"no samples", testing::constantWave(1000, 0), ClipStatus::Open},
+        {"an unknown encoding", wavWithFormatTag(0x1234), ClipStatus::Damaged},
         // A header that overstates its data: the samples that the file holds play.
-        {"cut inside the samples", wave.substr(0, 1000), clip_status::kOpen},
-        {"a streaming writer's data size", wavOf({}, 0xffffffff, 4000), clip_status::kOpen},
-        {"a data size a few bytes long", wavOf({}, 4006, 4000), clip_status::kOpen},
+        {"cut inside the samples", wave.substr(0, 1000), ClipStatus::Open},
+        {"a streaming writer's data size", wavOf({}, 0xffffffff, 4000), ClipStatus::Open},
+        {"a data size a few bytes long", wavOf({}, 4006, 4000), ClipStatus::Open},
         // Rates, channels and sizes that would decode to far too much, or make no sense.
-        {"1 Hz, 219 KB", wavOf(oneHertz, 219'000, 219'000), clip_status::kRefused},
-        {"1 Hz, 1 KB", wavOf(oneHertz, 1'000, 1'000), clip_status::kRefused},
-        {"3,999 Hz", wavOf({.sampleRate = 3999}, 400, 400), clip_status::kRefused},
-        {"4,000 Hz", wavOf({.sampleRate = 4000}, 400, 400), clip_status::kOpen},
-        {"192,000 Hz", wavOf({.sampleRate = 192'000}, 400, 400), clip_status::kOpen},
-        {"192,001 Hz", wavOf({.sampleRate = 192'001}, 400, 400), clip_status::kRefused},
-        {"8 channels", wavOf({.channels = 8}, 320, 320), clip_status::kOpen},
-        {"9 channels", wavOf({.channels = 9}, 360, 360), clip_status::kRefused},
-        {"no channels", wavOf({.channels = 0}, 400, 400), clip_status::kDamaged},
-        {"45 MB at 8 kHz, 8-bit", wavOf(mono8, 45'000'000, 0), clip_status::kRefused, 45'000'044},
-        {"6 minutes at 8 kHz, 8-bit", wavOf(mono8, 2'880'000, 0), clip_status::kOpen, 2'880'044},
-        {"7 minutes at 8 kHz, 8-bit", wavOf(mono8, 3'360'000, 0), clip_status::kRefused, 3'360'044},
+        {"1 Hz, 219 KB", wavOf(oneHertz, 219'000, 219'000), ClipStatus::Refused},
+        {"1 Hz, 1 KB", wavOf(oneHertz, 1'000, 1'000), ClipStatus::Refused},
+        {"3,999 Hz", wavOf({.sampleRate = 3999}, 400, 400), ClipStatus::Refused},
+        {"4,000 Hz", wavOf({.sampleRate = 4000}, 400, 400), ClipStatus::Open},
+        {"192,000 Hz", wavOf({.sampleRate = 192'000}, 400, 400), ClipStatus::Open},
+        {"192,001 Hz", wavOf({.sampleRate = 192'001}, 400, 400), ClipStatus::Refused},
+        {"8 channels", wavOf({.channels = 8}, 320, 320), ClipStatus::Open},
+        {"9 channels", wavOf({.channels = 9}, 360, 360), ClipStatus::Refused},
+        {"no channels", wavOf({.channels = 0}, 400, 400), ClipStatus::Damaged},
+        {"45 MB at 8 kHz, 8-bit", wavOf(mono8, 45'000'000, 0), ClipStatus::Refused, 45'000'044},
+        {"6 minutes at 8 kHz, 8-bit", wavOf(mono8, 2'880'000, 0), ClipStatus::Open, 2'880'044},
+        {"7 minutes at 8 kHz, 8-bit", wavOf(mono8, 3'360'000, 0), ClipStatus::Refused, 3'360'044},
     };
 }
 
@@ -83,8 +84,7 @@ void expectStatusesAndSilence(SdlAudio& audio, testing::PostedQueue& queue) {
         slots.push_back(audio.createSlot());
         ClipSlot& slot = *slots.back();
         slot.setDoneHandler([&](int) { ++completions; });
-        slot.setFileName(path);
-        slot.command("Open");
+        slot.open(path);
         return slot;
     };
     for (const auto& file : fileCases()) {
@@ -98,26 +98,26 @@ void expectStatusesAndSilence(SdlAudio& audio, testing::PostedQueue& queue) {
         }
         ClipSlot& slot = openOnNewSlot(path);
         EXPECT_EQ(slot.status(), file.status);
-        if (file.status != clip_status::kOpen) {
-            slot.command("Prev");
-            slot.command("Play");
+        if (file.status != ClipStatus::Open) {
+            slot.rewind();
+            slot.play();
         }
     }
 
     const auto folderAsClip = folder.file("folder.wav");
     std::filesystem::create_directory(folderAsClip);
-    EXPECT_EQ(openOnNewSlot(folderAsClip).status(), clip_status::kUnreadable);
+    EXPECT_EQ(openOnNewSlot(folderAsClip).status(), ClipStatus::Unreadable);
     // Reading a pipe would wait for a writer that never comes.
     const auto pipe = folder.file("pipe.wav");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(openOnNewSlot(pipe).status(), clip_status::kUnreadable);
-    EXPECT_EQ(openOnNewSlot(folder.file("no-folder/075.wav")).status(), clip_status::kMissing);
-    EXPECT_EQ(openOnNewSlot("").status(), clip_status::kMissing);
+    EXPECT_EQ(openOnNewSlot(pipe).status(), ClipStatus::Unreadable);
+    EXPECT_EQ(openOnNewSlot(folder.file("no-folder/075.wav")).status(), ClipStatus::Missing);
+    EXPECT_EQ(openOnNewSlot("").status(), ClipStatus::Missing);
     if (::geteuid() != 0) {  // the superuser reads anything
         const auto locked = folder.file("locked.wav");
         testing::writeFile(locked, testing::constantWave(1000, 100));
         ::chmod(locked.c_str(), 0);
-        EXPECT_EQ(openOnNewSlot(locked).status(), clip_status::kUnreadable);
+        EXPECT_EQ(openOnNewSlot(locked).status(), ClipStatus::Unreadable);
     }
 
     queue.runFor(100ms);
@@ -168,25 +168,24 @@ TEST(PreparedFolder, SkipsWhatIsNoClipAndPlaysWhatIs) {
 
     const struct {
         const char* name;
-        std::int16_t status;
-    } clips[] = {{"010.wav", clip_status::kOpen},
-                 {"011.wav", clip_status::kUnreadable},
-                 {"012.wav", clip_status::kUnreadable},
-                 {"013.wav", clip_status::kRefused},
-                 {"014-2.wav", clip_status::kOpen}};
+        ClipStatus status;
+    } clips[] = {{"010.wav", ClipStatus::Open},
+                 {"011.wav", ClipStatus::Unreadable},
+                 {"012.wav", ClipStatus::Unreadable},
+                 {"013.wav", ClipStatus::Refused},
+                 {"014-2.wav", ClipStatus::Open}};
     std::vector<std::unique_ptr<ClipSlot>> slots;
     int completions = 0;
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.name);
         slots.push_back(audio->createSlot());
         slots.back()->setDoneHandler([&](int) { ++completions; });
-        slots.back()->setFileName(voice.file(clip.name));
-        slots.back()->command("Open");
+        slots.back()->open(voice.file(clip.name));
         EXPECT_EQ(slots.back()->status(), clip.status);
     }
-    slots[0]->command("Play");
+    slots[0]->play();
     ASSERT_TRUE(queue.runUntil([&] { return completions == 1; }));
-    slots[4]->command("Play");
+    slots[4]->play();
     ASSERT_TRUE(queue.runUntil([&] { return completions == 2; }));
     slots.clear();
     audio.reset();
@@ -195,7 +194,7 @@ TEST(PreparedFolder, SkipsWhatIsNoClipAndPlaysWhatIs) {
     EXPECT_THAT(testing::levelsOf(segments), ::testing::ElementsAre(1200, 1300));
 }
 
-TEST(NoAudioDevice, SlotsAnswerEveryCommandQuietly) {
+TEST(NoAudioDevice, SlotsAnswerEveryCallQuietly) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     const testing::TemporaryFolder folder;
     const auto clip = folder.file("075.wav");
@@ -206,17 +205,18 @@ TEST(NoAudioDevice, SlotsAnswerEveryCommandQuietly) {
     int completions = 0;
     slot->setDoneHandler([&](int) { ++completions; });
 
-    for (const char* word : {"Play", "Prev", "close", "Open", "Prep", "Play", "Play", "Prev",
-                             "Play", "Close", "Close", "Garbage", ""}) {
-        slot->setFileName(clip);
-        slot->command(word);
+    using testing::SlotCall;
+    for (const SlotCall call :
+         {SlotCall::Play, SlotCall::Rewind, SlotCall::Close, SlotCall::Open, SlotCall::Play,
+          SlotCall::Play, SlotCall::Rewind, SlotCall::Play, SlotCall::Close, SlotCall::Close}) {
+        testing::apply(*slot, call, clip);
     }
     audio.reset();  // a slot may outlive its engine
-    slot->command("Open");
-    slot->command("Play");
+    slot->open(clip);
+    slot->play();
     queue.runFor(100ms);
 
-    EXPECT_EQ(slot->status(), clip_status::kOpen);
+    EXPECT_EQ(slot->status(), ClipStatus::Open);
     EXPECT_EQ(completions, 0);
 }
 
@@ -231,9 +231,8 @@ TEST(DummyAudioDriver, PlaysToTheEndAndReportsIt) {
     int completions = 0;
     slot->setDoneHandler([&](int) { ++completions; });
 
-    slot->setFileName(clip);
-    slot->command("Open");
-    slot->command("Play");
+    slot->open(clip);
+    slot->play();
 
     EXPECT_TRUE(audio.hasDevice());
     EXPECT_TRUE(queue.runUntil([&] { return completions == 1; }));

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/settings.h"
 #include "support/audio_fixture.h"
 #include "support/counting_slot.h"
-#include "settings/settings.h"
-#include "voice/clip_names.h"
 #include "voice/audio/sdl_audio.h"
+#include "voice/clip_names.h"
 #include "voice/sequence_player.h"
 #include "voice/single_clip.h"
 
