@@ -14,16 +14,16 @@
 #include <string>
 
 #include "common/ui/file_failure_warning.h"
+#include "settings/extra_settings.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 #include "track/csv_export.h"
 #include "track/report_lap_chart.h"
+#include "track/server/web_display_service.h"
 #include "track/track_display.h"
 #include "track/ui/lap_chart_window.h"
 #include "track/ui/track_display_window.h"
 #include "track/ui/web_display_dialog.h"
-#include "track/server/web_display_service.h"
-#include "settings/settings_location.h"
-#include "settings/extra_settings.h"
 
 namespace zentavo {
 namespace {
@@ -147,7 +147,8 @@ void TrackWindows::raceClockChanged() {
 
 // One refresh once the handler that changed the log has returned, however many changes it made.
 void TrackWindows::scheduleRefresh() {
-    if (refreshScheduled_ || (trackDisplay_.isNull() && lapChart_.isNull() && !webDisplay_->isOn())) {
+    if (refreshScheduled_ ||
+        (trackDisplay_.isNull() && lapChart_.isNull() && !webDisplay_->isOn())) {
         return;
     }
     refreshScheduled_ = true;
