@@ -98,6 +98,15 @@ void WebDisplayService::save() {
     if (failure) {
         problem_ = QStringLiteral("The setting could not be kept: %1")
                        .arg(QString::fromStdString(*failure));
+        return;
+    }
+    // A kept address holds the page's secret: only its owner may read the file then.
+    if (settings_.fixedToken) {
+        std::error_code ignored;
+        std::filesystem::permissions(
+            extraSettingsFile_,
+            std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+            std::filesystem::perm_options::remove, ignored);
     }
 }
 

@@ -270,6 +270,32 @@ class TestWebServer : public QObject {
             QString::fromLatin1(web::refusalLogLine(web::Refusal::slowReader).data())));
     }
 
+    // A phone that stops taking the feed is dropped after the stall limit, however much room
+    // its buffer still has.
+    void aStalledPhoneIsDroppedAfterTheTimeLimit() {
+        web::Limits limits = limits_;
+        limits.feedBufferBytes = std::size_t{256} * 1024 * 1024;
+        limits.stallTimeoutMs = 300;
+        startServer(limits);
+        QByteArray received;
+        const auto stalled = openFeed(received);
+        QVERIFY(stalled);
+        stalled->setReadBufferSize(1);
+        const std::string padding(std::size_t{256} * 1024, 'x');
+        // Far beyond what the system buffers for one connection.
+        for (int i = 0; i < 100; ++i) {
+            server_->publish("{\"seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}");
+            QTest::qWait(12);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!webLog().isEmpty(), kWaitMs);
+        QVERIFY2(webLog().constFirst().contains(
+                     QString::fromLatin1(web::refusalLogLine(web::Refusal::slowReader).data())),
+                 qPrintable(webLog().constFirst()));
+        stalled->setReadBufferSize(0);
+        readToClose(*stalled);
+        QCOMPARE(stalled->state(), QAbstractSocket::UnconnectedState);
+    }
+
     // A thousand connections at once: the server turns away what it has no place for, times
     // out the rest, keeps its phone and serves the page again straight after.
     void aThousandConnectionsAtOnceLeaveThePhoneAndThePageAlone() {

@@ -50,6 +50,7 @@ class TestWebDisplayDialog : public QObject {
         std::filesystem::remove(extraFile());
         std::ofstream(folder_.path() / "zentavo.conf") << "nine lines\r\n";
         std::ofstream(extraFile()) << "sensor.port=/dev/ttyUSB0\nweb.address=127.0.0.1\n";
+        std::filesystem::permissions(extraFile(), std::filesystem::perms(0644));
     }
 
     void theSwitchShowsTheAddressItsQrCodeAndThePhones() {
@@ -114,6 +115,11 @@ class TestWebDisplayDialog : public QObject {
         QCOMPARE(ExtraSettings::load(extraFile()).value("sensor.port"),
                  std::optional<std::string>("/dev/ttyUSB0"));
         QCOMPARE(fileText(folder_.path() / "zentavo.conf"), std::string("nine lines\r\n"));
+        // It holds the secret now: its owner's alone.
+        const auto permissions = std::filesystem::status(extraFile()).permissions();
+        QCOMPARE(
+            permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
 
         // The next start turns it on again at the same address.
         {
