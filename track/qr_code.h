@@ -13,7 +13,8 @@ struct QrCode {
     std::vector<bool> dark;  // row by row
 
     bool isDark(int row, int column) const {
-        return dark[static_cast<std::size_t>(row * size + column)];
+        const int at = row * size + column;
+        return dark[static_cast<std::size_t>(at)];
     }
 };
 
