@@ -105,16 +105,19 @@ timed_lap_press() {
     last_lap_text=$text
 }
 
-# A screenshot of the page at WIDTH × HEIGHT in FILE, each figure inside the window, whole, in
-# type of at least MIN pixels.
+# A screenshot of the page at WIDTH × HEIGHT in FILE, each figure whole inside its box and the
+# window, in type of at least MIN pixels.
 shoot_and_check_figures() {
     local width=$1 height=$2 min=$3 file=$4
     local rows
     rows=$(page shot "$width" "$height" "$file" "(() => ['lap', 'last', 'best', 'clock', 'remaining'].map((id) => {
         const element = document.getElementById(id);
         const box = element.getBoundingClientRect();
-        const inside = box.left >= 0 && box.top >= 0 && box.right <= innerWidth + 0.5 &&
-            box.bottom <= innerHeight + 0.5 && element.scrollWidth <= element.clientWidth + 1;
+        const frame = element.parentElement.getBoundingClientRect();
+        const inside = frame.left >= 0 && frame.top >= 0 && frame.right <= innerWidth + 0.5 &&
+            frame.bottom <= innerHeight + 0.5 && box.left >= frame.left - 0.5 &&
+            box.right <= frame.right + 0.5 && box.top >= frame.top - 0.5 &&
+            box.bottom <= frame.bottom + 0.5;
         return id + ' ' + inside + ' ' +
             Math.round(parseFloat(getComputedStyle(element).fontSize)) + ' ' + element.textContent;
     }).join(';') + ';' + innerWidth + 'x' + innerHeight)()")
