@@ -1,5 +1,7 @@
 #include "app/lap_log.h"
 
+#include <algorithm>
+
 #include "app/lap_figures.h"
 #include "common/number_text.h"
 
@@ -31,6 +33,8 @@ void LapLog::lapTimeListed(const std::string& text) {
     // The limit in force at this press is the one the lap timer folds the lap in with.
     lap.countsInAverage =
         countsInAverage(lap.seconds, numericPrefixValueSingle(settings_.averageLimit));
+    // Its number, listed next, tells whether it starts a race; until then it is in the newest.
+    lap.race = laps_.empty() ? 0 : laps_.back().race;
     laps_.push_back(std::move(lap));
     newestAwaitsBest_ = true;
     notifyLapsChanged();
@@ -46,6 +50,7 @@ void LapLog::lapNumberListed(const std::string& text) {
         const LoggedLap& before = laps_[laps_.size() - 2];
         lap.race = before.race + (startsNewRace(text, before.number) ? 1 : 0);
     }
+    currentRace_ = lap.race;
     notifyLapsChanged();
 }
 
@@ -77,6 +82,7 @@ void LapLog::replayBestSoFar(int race) {
 
 void LapLog::listsCleared() {
     laps_.clear();
+    currentRace_.reset();
     newestAwaitsBest_ = false;
     notifyLapsChanged();
 }
@@ -105,6 +111,25 @@ void LapLog::raceClockShown(const std::string& text) {
     if (observer_ != nullptr) {
         observer_->raceClockChanged();
     }
+}
+
+void LapLog::raceStarted() {
+    if (currentRace_) {
+        currentRace_.reset();
+        notifyLapsChanged();
+    }
+}
+
+// A race's laps follow one another at the end of the lists, numbered up from the races before.
+std::span<const LoggedLap> LapLog::currentRaceLaps() const {
+    if (!currentRace_) {
+        return {};
+    }
+    const auto first = std::ranges::partition_point(
+        laps_, [race = *currentRace_](const LoggedLap& lap) { return lap.race < race; });
+    const auto last = std::ranges::partition_point(
+        laps_, [race = *currentRace_](const LoggedLap& lap) { return lap.race <= race; });
+    return {first, last};
 }
 
 void LapLog::notifyLapsChanged() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,13 @@ class LapLog {
     void listsCleared();
     void figureShown(int index, const std::string& caption);
     void raceClockShown(const std::string& text);
+    // A start press: the race it starts has no lap listed yet.
+    void raceStarted();
 
     const std::vector<LoggedLap>& laps() const { return laps_; }
+    // The listed laps of the race in progress or stopped last: none once a race has started
+    // and before its first lap.
+    std::span<const LoggedLap> currentRaceLaps() const;
     // The value of the Best figure; empty before a lap under the no-best value.
     std::optional<float> best() const { return best_; }
     // The value of the Average figure; empty before the first lap.
@@ -67,6 +73,8 @@ class LapLog {
     std::vector<LoggedLap> laps_;
     // Whether the newest lap still waits for the figures of its own press.
     bool newestAwaitsBest_ = false;
+    // The race the newest listed lap closed, unless a race has started since.
+    std::optional<int> currentRace_;
     std::optional<float> best_;
     std::optional<float> average_;
     std::string raceClockText_;

@@ -72,6 +72,11 @@ void LapTimer::startPress() {
 
 void LapTimer::lapPress() {
     pressTime_ = clock_.nowMicros();
+    // The ticks due before this press come first: the finish test reads the race clock as the
+    // 10 ms tick leaves it at the press.
+    if (followsRaceClock_) {
+        writeClocksAt(pressTime_);
+    }
     lastLap_ = hundredthsSince(lapStart_, pressTime_);
     if (settings_.noCount && !(lastLap_ > kShortLapLimit)) {
         return;
@@ -134,8 +139,15 @@ void LapTimer::tick() {
     if (waiting_) {
         return;
     }
-    view_.setLapClockText(plainNumberText(hundredthsSince(lapStart_, clock_.nowMicros())));
-    view_.setRaceClockText(plainNumberText(hundredthsSince(raceStart_, clock_.nowMicros())));
+    writeClocksAt(clock_.nowMicros());
+}
+
+void LapTimer::writeClocksAt(Micros reading) {
+    if (reading - raceStart_ < kTickMilliseconds * Micros{1000}) {
+        return;
+    }
+    view_.setLapClockText(plainNumberText(hundredthsSince(lapStart_, reading)));
+    view_.setRaceClockText(plainNumberText(hundredthsSince(raceStart_, reading)));
 }
 
 // Best2 and Best3 last for the whole run.
@@ -147,6 +159,10 @@ void LapTimer::resetFigures() {
 }
 
 void LapTimer::stop() {
+    // The clocks freeze where the ticks up to this moment left them.
+    if (followsRaceClock_ && !waiting_) {
+        writeClocksAt(clock_.nowMicros());
+    }
     view_.setTickInterval(0);
     waiting_ = true;
     view_.setTickInterval(kTickMilliseconds);

@@ -50,7 +50,16 @@ class LapTimer {
     LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
 
     void press(MouseButton button);
+    // The display tick: writes both clocks as the race clock reads now. The first tick of a
+    // race comes one tick interval after its start press; until then the clocks keep their
+    // texts.
     void tick();
+
+    // The clocks follow the race clock: their texts are what a tick at the moment gives, so a
+    // caller may tick only when it shows them (once a frame), and a press or Stop writes them
+    // as of its own reading first, as the 10 ms tick would have by then. Without it, the clocks
+    // change only at tick(), however seldom it is called.
+    void followRaceClock(bool follow) { followsRaceClock_ = follow; }
     void stop();
     void clear();
     void restart();
@@ -83,6 +92,7 @@ class LapTimer {
     void writeFigures(const LapFigures& figures);
     void resetFigures();
     bool raceTimeReached() const;
+    void writeClocksAt(Micros reading);
     static float hundredthsSince(Micros from, Micros to);
 
     LapTimerView& view_;
@@ -101,6 +111,7 @@ class LapTimer {
     std::int64_t race_ = 0;
     std::int32_t lapsInRace_ = 0;
     LapRecord record_;
+    bool followsRaceClock_ = false;
 };
 
 }  // namespace zentavo

@@ -53,7 +53,11 @@ void Race::greet() {
     }
 }
 
-void Race::onStartPress() { announcer_.onStartPress(); }
+// The race it starts has no lap listed yet: the lap chart begins again.
+void Race::onStartPress() {
+    lapLog_.raceStarted();
+    announcer_.onStartPress();
+}
 
 void Race::onLapClosed(float lapTime) { announcer_.onLapClosed(lapTime); }
 

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Measures the real program, as built by the default preset, under an X server of its own:
 # start-up to the main window against a plain Qt window started the same way, the CPU of a
-# waiting and a running race, the CPU a lap press costs at lap 30 and at lap 10,000, resident
-# memory at start and after 10,000 laps, File > Save of 10,000 laps from the save dialog's OK
-# to the file written, and how long a lap press takes to reach the first rendered sample of
-# its announcement.
+# waiting and a running race, the CPU a lap press costs at lap 30, 1,000 and 10,000, with the
+# lap chart open (at lap 190 and 11,200) and with the track display open, each beside the X
+# server's share, resident memory at start and after 10,000 laps, File > Save of 10,000 laps
+# from the save dialog's OK to the file written, and how long a lap press takes to reach the
+# first rendered sample of its announcement. Every burst of presses is checked: a report saved
+# after it must hold the laps it should, or the measure fails.
 #
-#   bench/measure_program.sh [RUNS [PRESSES]]     (defaults: 5 runs, 5 timed presses per run)
+#   bench/measure_program.sh [RUNS [PRESSES [BASELINE_BUILD]]]
+#
+# (defaults: 5 runs, 5 timed presses per run). With BASELINE_BUILD, a build folder of another
+# version (say a worktree of an earlier commit built by the default preset), every run measures
+# that version's zentavo first and then this one's, one after the other on the same X server,
+# and the medians of both are printed side by side.
 #
 # Every run starts the program afresh in a temporary folder of its own, with the bundled
 # Japanese voice, the voice style Simple, the lap number called and no short-lap rejection (so
@@ -21,15 +28,20 @@ script=$(realpath "${BASH_SOURCE[0]}")
 readonly script
 readonly source_dir=${script%/bench/*}
 readonly build_dir=$source_dir/build/default
-readonly zentavo=$build_dir/zentavo
+zentavo=$build_dir/zentavo
 readonly plain_window=$build_dir/bench/plain_qt_window
 readonly voice_dir=$build_dir/voices/ja
 readonly english_voice_dir=$build_dir/voices/en
 
 readonly runs=${1:-5}
 readonly presses=${2:-5}
+readonly baseline_build=${3:-}
 [[ $runs =~ ^[1-9][0-9]*$ && $presses =~ ^[1-9][0-9]*$ ]] || {
-    echo "usage: ${0##*/} [RUNS [PRESSES]]" >&2
+    echo "usage: ${0##*/} [RUNS [PRESSES [BASELINE_BUILD]]]" >&2
+    exit 2
+}
+[[ -z $baseline_build || -x $baseline_build/zentavo ]] || {
+    echo "${0##*/}: no zentavo in $baseline_build" >&2
     exit 2
 }
 
@@ -256,21 +268,26 @@ cpu_ticks() {
     echo "$total"
 }
 
-# Prints "NAME percent" and "NAME_other_threads percent": the CPU the program used over SECONDS
-# seconds, in percent of one core. Threads that end meanwhile are not counted.
+# Prints "NAME percent", "NAME_other_threads percent" and "NAME_x_server percent": the CPU the
+# program used over SECONDS seconds, in percent of one core, and the X server's meanwhile.
+# Threads that end meanwhile are not counted.
 measure_cpu() {
-    local name=$1 seconds=$2 from to all_before others_before all_after others_after
+    local name=$1 seconds=$2 from to all_before others_before all_after others_after x0 x1
     from=$EPOCHREALTIME
     all_before=$(cpu_ticks all)
     others_before=$(cpu_ticks others)
+    x0=$(x_server_ns)
     sleep "$seconds"
     all_after=$(cpu_ticks all)
     others_after=$(cpu_ticks others)
+    x1=$(x_server_ns)
     to=$EPOCHREALTIME
     awk -v all=$((all_after - all_before)) -v others=$((others_after - others_before)) \
-        -v hz="$(getconf CLK_TCK)" -v from="$from" -v to="$to" -v name="$name" 'BEGIN {
+        -v x=$((x1 - x0)) -v hz="$(getconf CLK_TCK)" -v from="$from" -v to="$to" \
+        -v name="$name" 'BEGIN {
             printf "%s %.2f\n", name, 100 * all / hz / (to - from)
             printf "%s_other_threads %.2f\n", name, 100 * others / hz / (to - from)
+            printf "%s_x_server %.2f\n", name, 100 * x / 1e9 / (to - from)
         }'
 }
 
@@ -279,6 +296,16 @@ main_thread_ns() {
     local ns rest
     read -r ns rest <"/proc/$program_pid/task/$program_pid/schedstat"
     echo "$ns"
+}
+
+# The CPU time the X server has used so far, in ns: what drawing the program's windows costs it.
+x_server_ns() {
+    local task ns rest total=0
+    for task in "/proc/$xvfb_pid/task/"*; do
+        read -r ns rest <"$task/schedstat" || continue
+        total=$((total + ns))
+    done
+    echo "$total"
 }
 
 # Waits until the main thread has taken in every click sent to it: less than 5 % of a core
@@ -301,44 +328,122 @@ wait_until_idle() {
 # many quick presses lift the presses' share above its noise. Each press is a real click
 # through the X server, with its repaint and the preparation of its announcement (which the
 # next press cuts).
+# The X server's share is measured the same way and printed as "NAME_x_server ms". The pointer
+# is put back on the trigger first: a burst that clicked anything else would measure no press.
 measure_press_cpu() {
     local name=$1 rounds=$2 presses_per_round=$3 round quiet_ns=0 quiet_s=0 busy_ns=0 busy_s=0
-    local span t0 t1 t2 n0 n1 n2
+    local span t0 t1 t2 n0 n1 n2 x0 x1 x2 quiet_x=0 busy_x=0
+    point_at_trigger
     span=$(awk -v n="$presses_per_round" 'BEGIN { s = n * 0.021; print (s < 2) ? 2 : s }')
     for ((round = 0; round < rounds; ++round)); do
         t0=$EPOCHREALTIME
         n0=$(main_thread_ns)
+        x0=$(x_server_ns)
         sleep "$span"
         t1=$EPOCHREALTIME
         n1=$(main_thread_ns)
+        x1=$(x_server_ns)
         xdotool click --repeat "$presses_per_round" --delay 20 3
         sleep 0.2
         t2=$EPOCHREALTIME
         n2=$(main_thread_ns)
+        x2=$(x_server_ns)
         quiet_ns=$((quiet_ns + n1 - n0))
         busy_ns=$((busy_ns + n2 - n1))
+        quiet_x=$((quiet_x + x1 - x0))
+        busy_x=$((busy_x + x2 - x1))
         quiet_s=$(awk -v a="$quiet_s" -v from="$t0" -v to="$t1" 'BEGIN { print a + to - from }')
         busy_s=$(awk -v a="$busy_s" -v from="$t1" -v to="$t2" 'BEGIN { print a + to - from }')
     done
     awk -v name="$name" -v presses=$((rounds * presses_per_round)) -v quiet_ns="$quiet_ns" \
-        -v quiet_s="$quiet_s" -v busy_ns="$busy_ns" -v busy_s="$busy_s" 'BEGIN {
+        -v quiet_s="$quiet_s" -v busy_ns="$busy_ns" -v busy_s="$busy_s" -v quiet_x="$quiet_x" \
+        -v busy_x="$busy_x" 'BEGIN {
             printf "%s %.3f\n", name, (busy_ns - quiet_ns / quiet_s * busy_s) / presses / 1e6
+            printf "%s_x_server %.3f\n", name, (busy_x - quiet_x / quiet_s * busy_s) / presses / 1e6
         }'
+}
+
+# Moves the pointer onto the middle of the trigger button.
+point_at_trigger() {
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$main_window" $(trigger_point)
 }
 
 # Clicks the trigger COUNT times as fast as xdotool sends the clicks, and waits until the
 # program has taken them in.
 click_laps() {
+    point_at_trigger
     xdotool click --repeat "$1" --delay 1 3
     wait_until_idle
 }
 
+# Saves the race as FOLDER/NAME.txt and fails unless it holds EXPECTED laps; prints
+# "laps_NAME count". What a burst of presses measured is then known to be presses.
+verify_laps() {
+    local name=$1 expected=$2 file=$folder/$1.txt count
+    save_report "$file" untimed
+    count=$(grep -cE '^[0-9]+ +[0-9.]+' "$file" || true)
+    echo "laps_$name $count"
+    ((count == expected)) || fail "$name: the report holds $count laps, not $expected"
+    rm -f "$file"
+}
+
+# Sends the window WINDOW the window manager's close request, as its close button would.
+close_window() {
+    python3 - "$1" <<'PYTHON'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+display = x11.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = ClientMessage()
+event.type = 33  # ClientMessage
+event.window = window
+event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.format = 32
+event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+PYTHON
+    wait_window_gone "$1"
+}
+
+# Opens View > Lap chart beside the main window (moved to the top left corner), in full view,
+# so that the chart's own drawing is measured and no press lands on it; sets chart_window.
+open_lap_chart() {
+    xdotool windowmove "$main_window" 0 0
+    # View is the last menu: open File, then step left onto View; its second item is the chart.
+    xdotool mousemove --window "$main_window" 15 10 click 1
+    sleep 0.3
+    xdotool key Left Down Return
+    chart_window=$(wait_window 'Lap Chart')
+    xdotool windowmove "$chart_window" 480 0
+    sleep 1
+    wait_until_idle
+}
+
 # File > Save of the race as FILE: the menu, OK in the details dialog, FILE typed into the save
-# dialog and its OK given with Return; prints "save_ms", the ms from the Return reaching the X
-# server to FILE being there (the report is written beside it and renamed, so it appears
-# whole).
-measure_save() {
-    local file=$1 event_moment event_window trace=$work/xdotool.trace sent appeared appear_fd
+# dialog and its OK given with Return; unless told "untimed", prints "save_ms", the ms from the
+# Return reaching the X server to FILE being there (the report is written beside it and
+# renamed, so it appears whole).
+measure_save() { save_report "$1" timed; }
+
+save_report() {
+    local file=$1 timing=$2 event_moment event_window trace=$work/xdotool.trace sent appeared
+    local appear_fd
     xdotool mousemove --window "$main_window" 15 10 click 1
     wait_window_event map '.*'
     xdotool key Down Down Return
@@ -373,8 +478,10 @@ PYTHON
     read -r -t "$step_timeout" -u "$appear_fd" appeared || fail "no report was saved as $file"
     exec {appear_fd}<&-
     wait "$appear_pid" 2>/dev/null || true
-    awk -v sent="$sent" -v appeared="$appeared" \
-        'BEGIN { printf "save_ms %.2f\n", (appeared - sent) * 1000 }'
+    if [[ $timing == timed ]]; then
+        awk -v sent="$sent" -v appeared="$appeared" \
+            'BEGIN { printf "save_ms %.2f\n", (appeared - sent) * 1000 }'
+    fi
     wait_until_idle
 }
 
@@ -533,13 +640,46 @@ measure_run() {
     echo "rss_30_laps_kb $(status_kb VmRSS)"
     # Laps 31 to 190: the list's scroll bar handle moves at every press.
     measure_press_cpu press_cpu_lap30_ms 4 40
-    click_laps $((long_race_laps - short_race_laps - 160))
+    # Laps 191 to 350 with the lap chart open beside the main window.
+    local chart_window
+    open_lap_chart
+    measure_press_cpu press_cpu_chart_lap190_ms 4 40
+    close_window "$chart_window"
+    verify_laps after_chart_lap190 350
+    # Laps 1,001 to 1,160.
+    click_laps $((1000 - 350))
+    measure_press_cpu press_cpu_lap1000_ms 4 40
+    verify_laps after_lap1000 1160
+    click_laps $((long_race_laps - 1160))
     echo "rss_10000_laps_kb $(status_kb VmRSS)"
     measure_save "$folder/race.txt"
-    echo "laps_saved $(grep -cE '^[0-9]+ +[0-9.]+' "$folder/race.txt")"
+    local saved
+    saved=$(grep -cE '^[0-9]+ +[0-9.]+' "$folder/race.txt" || true)
+    echo "laps_saved $saved"
+    ((saved == long_race_laps)) || fail "the report holds $saved laps, not $long_race_laps"
     # Laps 10,001 to 11,200.
     measure_press_cpu press_cpu_lap10000_ms 6 200
+    verify_laps after_lap10000 11200
+    # Laps 11,201 to 11,360 with the lap chart open.
+    open_lap_chart
+    measure_press_cpu press_cpu_chart_lap11200_ms 4 40
+    close_window "$chart_window"
+    verify_laps after_chart_lap11200 11360
     echo "hwm_kb $(status_kb VmHWM)"
+    # Laps 11,361 to 11,520 with the track display open beside the main window: out of full
+    # screen, so that the presses go to the trigger and the display shows each.
+    keys_to "$main_window" F11
+    local display_window
+    display_window=$(wait_window 'Track Display')
+    sleep 1
+    keys_to "$display_window" Escape
+    xdotool windowsize "$display_window" 540 400 windowmove "$display_window" 480 0
+    sleep 1
+    wait_until_idle
+    measure_press_cpu press_cpu_display_lap11360_ms 4 40
+    close_window "$display_window"
+    verify_laps after_display 11520
+    # Last: its settings file turns the short-lap rejection on, which would reject quick presses.
     both_voices_rss "$folder"
     quit_program
 
@@ -557,6 +697,10 @@ run_ratios() {
             v["startup_without_answers_ms"] / v["plain_window_startup_ms"]
         printf "press_cpu_ratio_10000_to_30 %.2f\n",
             v["press_cpu_lap10000_ms"] / v["press_cpu_lap30_ms"]
+        printf "race_cpu_with_x_server_percent %.2f\n",
+            v["race_cpu_percent"] + v["race_cpu_percent_x_server"]
+        printf "waiting_cpu_with_x_server_percent %.2f\n",
+            v["waiting_cpu_percent"] + v["waiting_cpu_percent_x_server"]
         printf "rss_growth_10000_laps_mib %.1f\n",
             (v["rss_10000_laps_kb"] - v["rss_started_kb"]) / 1024
         printf "rss_growth_laps_30_to_10000_mib %.1f\n",
@@ -570,40 +714,62 @@ median() {
 
 start_display
 start_watcher
-results=$work/results
+versions=(current)
+[[ -n $baseline_build ]] && versions=(baseline current)
 for ((run = 1; run <= runs; ++run)); do
-    log "run $run of $runs"
-    mkdir "$work/run$run"
-    measure_run "$work/run$run" >"$work/run$run.figures"
-    ratios=$(run_ratios "$work/run$run.figures")
-    echo "$ratios" >>"$work/run$run.figures"
-    sed "s/^/  run $run: /" "$work/run$run.figures" >&2
-    cat "$work/run$run.figures" >>"$results"
+    for version in "${versions[@]}"; do
+        log "run $run of $runs: $version"
+        if [[ $version == baseline ]]; then zentavo=$baseline_build/zentavo; else zentavo=$build_dir/zentavo; fi
+        figures=$work/run$run-$version.figures
+        mkdir "$work/run$run-$version"
+        measure_run "$work/run$run-$version" >"$figures"
+        run_ratios "$figures" >>"$figures"
+        sed "s/^/  run $run ($version): /" "$figures" >&2
+        cat "$figures" >>"$work/results.$version"
+    done
 done
 
-echo "medians over $runs runs ($presses timed presses each; press_to_sample_ms leaves out the first):"
-while read -r figure; do
-    values=$(awk -v name="$figure" '$1 == name && $2 != "nan" { print $2 }' "$results")
-    [[ -n $values ]] || continue
-    printf '  %-36s %10s   (min %s, max %s, n %s)\n' "$figure" "$(median <<<"$values")" \
-        "$(sort -g <<<"$values" | head -n1)" "$(sort -g <<<"$values" | tail -n1)" \
-        "$(wc -l <<<"$values")"
-done < <(awk '!seen[$1]++ { print $1 }' "$results")
+# The median of FIGURE in the results of VERSION, or nothing.
+median_of() {
+    local values
+    values=$(awk -v name="$2" '$1 == name && $2 != "nan" { print $2 }' "$work/results.$1")
+    [[ -n $values ]] && median <<<"$values"
+}
 
-# Each target beside the median it is judged by.
+echo "medians over $runs runs ($presses timed presses each; press_to_sample_ms leaves out the first):"
+for version in "${versions[@]}"; do
+    echo "$version ($([[ $version == baseline ]] && echo "$baseline_build" || echo "$build_dir")):"
+    while read -r figure; do
+        values=$(awk -v name="$figure" '$1 == name && $2 != "nan" { print $2 }' \
+            "$work/results.$version")
+        [[ -n $values ]] || continue
+        printf '  %-40s %10s   (min %s, max %s, n %s)\n' "$figure" "$(median <<<"$values")" \
+            "$(sort -g <<<"$values" | head -n1)" "$(sort -g <<<"$values" | tail -n1)" \
+            "$(wc -l <<<"$values")"
+    done < <(awk '!seen[$1]++ { print $1 }' "$work/results.$version")
+done
+
+# Each target beside the median it is judged by (and the baseline's, when measured).
 echo "targets:"
 while read -r figure target; do
-    values=$(awk -v name="$figure" '$1 == name && $2 != "nan" { print $2 }' "$results")
-    [[ -n $values ]] || continue
-    measured=$(median <<<"$values")
+    measured=$(median_of current "$figure")
+    [[ -n $measured ]] || continue
     verdict=$(awk -v m="$measured" -v t="$target" 'BEGIN { print (m <= t) ? "met" : "NOT met" }')
-    printf '  %-36s %10s   target <= %-6s %s\n' "$figure" "$measured" "$target" "$verdict"
+    before=
+    [[ -n $baseline_build ]] && before="baseline $(median_of baseline "$figure")"
+    printf '  %-40s %10s   target <= %-6s %-8s %s\n' "$figure" "$measured" "$target" "$verdict" \
+        "$before"
 done <<'TARGETS'
+race_cpu_with_x_server_percent 1
 race_cpu_percent 1
-waiting_cpu_percent 0.3
+waiting_cpu_percent 0.1
 press_cpu_lap30_ms 0.3
+press_cpu_lap1000_ms 0.3
 press_cpu_lap10000_ms 0.3
 press_cpu_ratio_10000_to_30 1.5
+press_cpu_chart_lap190_ms 1.5
+press_cpu_chart_lap11200_ms 1.5
+press_cpu_display_lap11360_ms 0.5
 save_ms 20
 rss_growth_10000_laps_mib 5
 startup_ratio_to_plain_window 2

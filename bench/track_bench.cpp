@@ -1,6 +1,7 @@
 // What the View menu's windows add to a lap press, with the track display and the lap chart
 // closed and open, early in a race and deep into a long one; and the configuration dialog's
-// voice-folder check on a whole voice and on a folder that holds none of it.
+// voice-folder check on a whole voice and on a folder that holds none of it; and the chart of
+// a long report, read as File > Open hands it over.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -21,9 +22,11 @@
 #include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
+#include "report/report_writer.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
+#include "track/report_lap_chart.h"
 #include "voice/voice_folder_check.h"
 
 namespace {
@@ -117,6 +120,34 @@ void BM_VoiceFolderCheck(benchmark::State& state) {
     std::filesystem::remove_all(empty);
 }
 BENCHMARK(BM_VoiceFolderCheck)->Arg(1)->Arg(0)->ArgName("whole")->Unit(benchmark::kMicrosecond);
+
+// The chart of a report of N laps, nine in ten over the average limit, from its text.
+void BM_ReportLapChart(benchmark::State& state) {
+    std::vector<zentavo::LapRow> rows;
+    const auto laps = static_cast<int>(state.range(0));
+    rows.reserve(static_cast<std::size_t>(laps));
+    for (int lap = 1; lap <= laps; ++lap) {
+        rows.push_back(
+            {std::to_string(lap), lap % 10 == 0 ? "12.5" : "40." + std::to_string(lap % 89)});
+    }
+    const std::string text = zentavo::reportText({"Kestrow Park", "Marvask", ""}, rows);
+    zentavo::Settings settings;
+    settings.averageLimit = "30";
+    for (auto _ : state) {
+        const auto chart = zentavo::reportLapChart(text, settings);
+        if (!chart || chart->lapCount != laps) {
+            state.SkipWithError("the report's laps were not all charted");
+        }
+        benchmark::DoNotOptimize(chart);
+    }
+    state.SetItemsProcessed(state.iterations() * laps);
+}
+BENCHMARK(BM_ReportLapChart)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(800'000)
+    ->ArgName("laps")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

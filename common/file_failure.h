@@ -20,6 +20,8 @@ struct FileFailure {
 struct FileFailureWarning {
     std::string title;
     std::string text;
+    // The text with "%1" for the file and "%2" for the reason, as a translation renders it.
+    std::string pattern;
 };
 
 FileFailureWarning fileFailureWarning(const FileFailure& failure);

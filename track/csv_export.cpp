@@ -1,9 +1,11 @@
 #include "track/csv_export.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 #include "common/atomic_file.h"
 #include "settings/settings.h"
@@ -12,33 +14,65 @@ namespace zentavo {
 namespace {
 
 constexpr std::string_view kCsvLineEnd = "\r\n";
-void appendRow(std::string& csv, std::initializer_list<std::string_view> fields) {
+// The first characters by which spreadsheets recognise a formula.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+void appendRow(std::string& csv, std::initializer_list<std::string_view> fields,
+               std::initializer_list<std::string_view> textFields) {
     bool first = true;
-    for (const std::string_view field : fields) {
+    const auto separate = [&] {
         if (!first) {
             csv += ',';
         }
-        csv += csvField(field);
         first = false;
+    };
+    for (const std::string_view field : fields) {
+        separate();
+        csv += csvField(field);
+    }
+    for (const std::string_view field : textFields) {
+        separate();
+        csv += csvTextField(field);
     }
     csv += kCsvLineEnd;
+}
+
+// NUL bytes end a string for many readers and would cut the field short there.
+std::string withoutNul(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    std::ranges::copy_if(text, std::back_inserter(kept), [](char c) { return c != '\0'; });
+    return kept;
+}
+
+std::string inQuotes(std::string_view text) {
+    std::string result = "\"";
+    for (const char c : text) {
+        if (c == '"') {
+            result += '"';
+        }
+        result += c;
+    }
+    result += '"';
+    return result;
 }
 
 }  // namespace
 
 std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
+    std::string kept = withoutNul(text);
+    if (kept.find_first_of(",\"\r\n") != std::string::npos) {
+        return inQuotes(kept);
     }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') {
-            quoted += '"';
-        }
-        quoted += c;
+    return kept;
+}
+
+std::string csvTextField(std::string_view text) {
+    const std::string kept = withoutNul(text);
+    if (!kept.empty() && kFormulaStarts.find(kept.front()) != std::string_view::npos) {
+        return inQuotes("'" + kept);
     }
-    quoted += '"';
-    return quoted;
+    return csvField(kept);
 }
 
 std::string twoDecimalsText(float seconds) {
@@ -54,12 +88,14 @@ std::string twoDecimalsText(float seconds) {
 std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
                     std::string_view driverName) {
     std::string csv;
-    appendRow(csv,
-              {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average", "Circuit", "Driver"});
+    appendRow(csv, {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average"},
+              {"Circuit", "Driver"});
     for (const LoggedLap& lap : laps) {
         const std::string bestSoFar = lap.bestSoFar ? twoDecimalsText(*lap.bestSoFar) : "";
-        appendRow(csv, {lap.number, twoDecimalsText(lap.seconds), bestSoFar,
-                        lap.countsInAverage ? "yes" : "no", circuitName, driverName});
+        appendRow(csv,
+                  {lap.number, twoDecimalsText(lap.seconds), bestSoFar,
+                   lap.countsInAverage ? "yes" : "no"},
+                  {circuitName, driverName});
     }
     return csv;
 }

@@ -23,8 +23,13 @@ class CsvExportView {
 };
 
 // A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
-// comma, a quote or a line break; as it is otherwise.
+// comma, a quote or a line break; as it is otherwise. NUL bytes are left out.
 std::string csvField(std::string_view text);
+
+// A field of free text (a name) that a spreadsheet reads as text: one that begins with "=",
+// "+", "-", "@", a tab or a carriage return, which a spreadsheet would take for a formula,
+// gets a leading apostrophe inside double quotes; any other is written as csvField writes it.
+std::string csvTextField(std::string_view text);
 
 // A lap time in seconds with two decimals and a "." whatever the locale: 12.3 gives "12.30".
 std::string twoDecimalsText(float seconds);

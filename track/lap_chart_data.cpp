@@ -2,29 +2,73 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zentavo {
 namespace {
 
-void fitRange(LapChartData& data) {
-    std::vector<float> values;
+// The time above which a lap is left off the axis: a person reads the other laps beside a lap
+// up to a hundred times their median, and no lap of over a million seconds.
+float offAxisAbove(std::span<const LoggedLap> laps) {
+    std::vector<float> times;
+    times.reserve(laps.size());
+    for (const LoggedLap& lap : laps) {
+        if (std::isfinite(lap.seconds) && lap.seconds <= LapChartData::kLongestChartedLap) {
+            times.push_back(lap.seconds);
+        }
+    }
+    if (times.empty()) {
+        return LapChartData::kLongestChartedLap;
+    }
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::ranges::nth_element(times, middle);
+    // A median of 0 would leave the smallest real lap off; 1 s keeps a race of short laps whole.
+    const float median = std::max(*middle, 1.0F);
+    return std::min(LapChartData::kLongestChartedLap, median * LapChartData::kOffAxisFactor);
+}
+
+// A line is drawn only where the axis can show it.
+std::optional<float> onAxis(std::optional<float> value, float above) {
+    if (value && std::isfinite(*value) && *value >= 0 && *value <= above) {
+        return value;
+    }
+    return std::nullopt;
+}
+
+struct TimeRange {
+    float lowest = std::numeric_limits<float>::max();
+    float highest = std::numeric_limits<float>::lowest();
+
+    void take(float value) {
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    }
+    bool empty() const { return lowest > highest; }
+};
+
+TimeRange timeRangeOf(const LapChartData& data) {
+    TimeRange range;
     for (const auto* points : {&data.counted, &data.excluded}) {
         for (const LapChartPoint& point : *points) {
-            values.push_back(point.seconds);
+            range.take(point.seconds);
         }
     }
     for (const auto& line : {data.target, data.average}) {
         if (line) {
-            values.push_back(*line);
+            range.take(*line);
         }
     }
-    if (values.empty()) {
+    return range;
+}
+
+// A little room around the range; the default range when there is nothing to hold.
+void fitRange(const TimeRange& range, float& lowest, float& highest) {
+    if (range.empty()) {
         return;
     }
-    const auto [lowest, highest] = std::ranges::minmax(values);
-    const float margin = std::max((highest - lowest) * 0.1F, 0.5F);
-    data.lowest = std::max(0.0F, lowest - margin);
-    data.highest = highest + margin;
+    const float margin = std::max((range.highest - range.lowest) * 0.1F, 0.5F);
+    lowest = std::max(0.0F, range.lowest - margin);
+    highest = range.highest + margin;
 }
 
 }  // namespace
@@ -33,10 +77,12 @@ LapChartData lapChartData(std::span<const LoggedLap> laps, std::optional<float> 
                           std::optional<float> average, float targetLapTime) {
     LapChartData data;
     data.lapCount = static_cast<int>(laps.size());
+    data.offAxisAbove = offAxisAbove(laps);
     bool anyCounted = false;
     for (std::size_t i = 0; i < laps.size(); ++i) {
         const LoggedLap& lap = laps[i];
-        if (!std::isfinite(lap.seconds)) {
+        if (!std::isfinite(lap.seconds) || lap.seconds < 0 || lap.seconds > data.offAxisAbove) {
+            ++data.offAxis;
             continue;
         }
         LapChartPoint point{static_cast<int>(i) + 1, lap.seconds, lap.number};
@@ -47,18 +93,66 @@ LapChartData lapChartData(std::span<const LoggedLap> laps, std::optional<float> 
         anyCounted = anyCounted || lap.countsInAverage;
         (lap.countsInAverage ? data.counted : data.excluded).push_back(std::move(point));
     }
-    if (targetLapTime > 0 && std::isfinite(targetLapTime)) {
-        data.target = targetLapTime;
+    if (targetLapTime > 0) {
+        data.target = onAxis(targetLapTime, data.offAxisAbove);
     }
-    if (anyCounted && average && std::isfinite(*average)) {
-        data.average = average;
+    if (anyCounted) {
+        data.average = onAxis(average, data.offAxisAbove);
     }
-    fitRange(data);
+    fitRange(timeRangeOf(data), data.lowest, data.highest);
     return data;
 }
 
 LapChartData lapChartData(const LapLog& log, float targetLapTime) {
-    return lapChartData(log.laps(), log.best(), log.average(), targetLapTime);
+    return lapChartData(log.currentRaceLaps(), log.best(), log.average(), targetLapTime);
+}
+
+ChartRacesAxes chartRacesAxes(std::span<const ChartRace> races) {
+    ChartRacesAxes axes;
+    TimeRange range;
+    for (const ChartRace& race : races) {
+        axes.lapCount = std::max(axes.lapCount, race.data.lapCount);
+        const TimeRange own = timeRangeOf(race.data);
+        if (!own.empty()) {
+            range.take(own.lowest);
+            range.take(own.highest);
+        }
+    }
+    fitRange(range, axes.lowest, axes.highest);
+    return axes;
+}
+
+int lapsPerColumn(int lapCount, int columns) {
+    int laps = 1;
+    while (columns > 0 && laps < lapCount && (lapCount + laps - 1) / laps > columns) {
+        laps *= 2;
+    }
+    return laps;
+}
+
+std::vector<LapChartPoint> thinnedToColumns(std::span<const LapChartPoint> points, int lapCount,
+                                            int columns) {
+    const int group = lapsPerColumn(lapCount, columns);
+    if (group == 1) {
+        return {points.begin(), points.end()};
+    }
+    std::vector<LapChartPoint> thinned;
+    auto first = points.begin();
+    while (first != points.end()) {
+        const int groupIndex = (first->position - 1) / group;
+        const auto last = std::find_if(first, points.end(), [&](const LapChartPoint& point) {
+            return (point.position - 1) / group != groupIndex;
+        });
+        const auto [shortest, longest] = std::minmax_element(
+            first, last,
+            [](const LapChartPoint& a, const LapChartPoint& b) { return a.seconds < b.seconds; });
+        thinned.push_back(*std::min(shortest, longest));
+        if (shortest != longest) {
+            thinned.push_back(*std::max(shortest, longest));
+        }
+        first = last;
+    }
+    return thinned;
 }
 
 }  // namespace zentavo

@@ -9,7 +9,8 @@
 
 namespace zentavo {
 
-// One listed lap on the chart: its place in lap order (1 for the first listed lap) and time.
+// One listed lap on the chart: its place in its race's lap order (1 for the race's first
+// listed lap) and time.
 struct LapChartPoint {
     int position = 0;
     float seconds = 0;
@@ -20,22 +21,59 @@ struct LapChartPoint {
 
 // The series of the lap chart.
 struct LapChartData {
+    // A lap longer than this, or than kOffAxisFactor times the race's median lap, is left off
+    // the axis: beside it the laps a person can read would be flattened into one line.
+    static constexpr float kLongestChartedLap = 1'000'000.0F;
+    static constexpr float kOffAxisFactor = 100.0F;
+
     std::vector<LapChartPoint> counted;   // laps that count in the average, in lap order
     std::vector<LapChartPoint> excluded;  // laps the average leaves out, drawn apart
     std::optional<LapChartPoint> best;    // the listed lap that holds the Best figure
     std::optional<float> target;          // the target lap time, when one is set
     std::optional<float> average;         // the Average figure, once a lap counts in it
-    int lapCount = 0;
-    // A range of lap times that holds every point and line, with a little room around them.
+    int lapCount = 0;                     // the laps charted, those left off the axis too
+    // The laps left off the axis and the time above which they are; neither series holds them.
+    int offAxis = 0;
+    float offAxisAbove = kLongestChartedLap;
+    // A range of lap times that holds every point and line, with a little room around them;
+    // always finite.
     float lowest = 0;
     float highest = 1;
 };
 
-// The chart of listed laps with the figures the main window shows for them.
+// The chart of listed laps with the figures the main window shows for them; the laps are
+// charted in their order from position 1.
 LapChartData lapChartData(std::span<const LoggedLap> laps, std::optional<float> best,
                           std::optional<float> average, float targetLapTime);
 
-// The chart of the race as the log holds it.
+// The chart of the race in progress, or stopped last, as the log holds it: once a new race
+// has started, the laps of the races before it are no longer charted.
 LapChartData lapChartData(const LapLog& log, float targetLapTime);
+
+// One race of a chart that shows several together, with the name its legend gives it.
+struct ChartRace {
+    std::string name;
+    LapChartData data;
+};
+
+// What the axes of a chart of several races span: the most laps of any race and a range of
+// lap times that holds every race's points and lines.
+struct ChartRacesAxes {
+    int lapCount = 0;
+    float lowest = 0;
+    float highest = 1;
+};
+ChartRacesAxes chartRacesAxes(std::span<const ChartRace> races);
+
+// The laps a pixel column of the chart groups when |columns| columns show |lapCount| laps: a
+// power of two, so that the groups stay where they are while laps are added.
+int lapsPerColumn(int lapCount, int columns);
+
+// The points a series draws when |columns| pixel columns show |lapCount| laps: from each group
+// of lapsPerColumn laps, its shortest and its longest lap, in lap order. The line through them
+// covers the same pixels as the line through every point, and there are at most two points
+// per column however long the race.
+std::vector<LapChartPoint> thinnedToColumns(std::span<const LapChartPoint> points, int lapCount,
+                                            int columns);
 
 }  // namespace zentavo

@@ -1,5 +1,6 @@
 #include "track/report_lap_chart.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "app/lap_figures.h"
@@ -62,23 +63,31 @@ std::optional<LapChartData> reportLapChart(std::string_view reportText, const Se
     }
     const float limit = numericPrefixValueSingle(settings.averageLimit);
     std::vector<LoggedLap> laps;
-    LapRecord record;
+    // The figures as the lap timer folds each race's laps from its start values, one lap at a
+    // time: the chart needs only those after the last lap, so no sorted order is kept.
+    LapFigures figures;
+    std::int32_t lapInRace = 0;
     for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
         std::optional<LoggedLap> lap = lapOfLine(lines[i]);
         if (!lap) {
             continue;
         }
         if (!laps.empty()) {
-            lap->race = laps.back().race + (startsNewRace(lap->number, laps.back().number) ? 1 : 0);
+            const bool newRace = startsNewRace(lap->number, laps.back().number);
+            lap->race = laps.back().race + (newRace ? 1 : 0);
+            if (newRace) {
+                figures = LapFigures{.prevBest = figures.prevBest};
+                lapInRace = 0;
+            }
         }
         lap->countsInAverage = countsInAverage(lap->seconds, limit);
-        record.add(lap->seconds, limit, lap->race);
+        foldLap(figures, lap->seconds, limit, ++lapInRace);
         laps.push_back(std::move(*lap));
     }
-    const LapFigures shown = record.replay(laps.empty() ? 0 : laps.back().race).shown;
     const std::optional<float> best =
-        shown.best < LapFigures::kNoBest ? std::optional(shown.best) : std::nullopt;
-    const std::optional<float> average = laps.empty() ? std::nullopt : std::optional(shown.average);
+        figures.best < LapFigures::kNoBest ? std::optional(figures.best) : std::nullopt;
+    const std::optional<float> average =
+        laps.empty() ? std::nullopt : std::optional(figures.average);
     return lapChartData(laps, best, average, settings.targetLapTime);
 }
 

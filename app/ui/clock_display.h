@@ -27,6 +27,8 @@ class ClockDisplay : public QWidget {
     bool isReadOnly() const { return true; }
 
     QSize sizeHint() const override;
+    // The shortest time between two paintings of a new text: every other frame of the screen.
+    int frameInterval() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,7 +42,6 @@ class ClockDisplay : public QWidget {
     void drawFrame();
     void lookUpGlyphs();
     bool drawFromGlyphs(QPainter& painter, QPointF baseline) const;
-    int frameInterval() const;
 
     QString text_;
     QPixmap frame_;

@@ -1,5 +1,7 @@
 #include "app/ui/display_tick.h"
 
+#include <algorithm>
+
 namespace zentavo {
 
 DisplayTick::DisplayTick(QObject* parent) : QObject(parent) {
@@ -8,7 +10,8 @@ DisplayTick::DisplayTick(QObject* parent) : QObject(parent) {
 
 void DisplayTick::start(int milliseconds) {
     active_ = true;
-    timer_.setInterval(milliseconds);
+    interval_ = milliseconds;
+    timer_.setInterval(std::max(milliseconds, wakeInterval_));
     timer_.stop();
     apply();
 }
@@ -23,6 +26,11 @@ void DisplayTick::setIdle(bool idle) {
         idle_ = idle;
         apply();
     }
+}
+
+void DisplayTick::setWakeInterval(int milliseconds) {
+    wakeInterval_ = milliseconds;
+    timer_.setInterval(std::max(interval_, wakeInterval_));
 }
 
 void DisplayTick::apply() {

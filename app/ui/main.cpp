@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -9,8 +10,11 @@
 #include <utility>
 
 #include "app/ui/main_window.h"
+#include "app/ui/window_places_keeper.h"
 #include "common/day_clock.h"
+#include "common/ui/translations.h"
 #include "common/ui/window_fitting.h"
+#include "common/window_places.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
 #include "splash/opening_screen.h"
@@ -60,6 +64,7 @@ int runWindow(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setWindowIcon(zentavo::programIcon());
     zentavo::fitWindowsIntoTheirScreens();
+    zentavo::installTranslations(QLocale::system(), zentavo::translationsFolder());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zentavo.Zentavo"));
     // Completion events of the clip slots come from the mixer's thread; they are handled on
     // the user-interface thread, between handlers.
@@ -69,7 +74,13 @@ int runWindow(int argc, char** argv) {
     const zentavo::SteadyDayClock clock;
     zentavo::MainWindow window(zentavo::programSettings(), clock, audio);
     window.startUp();
+    // Where the windows stood when the program last ended, whichever settings file is in use.
+    const zentavo::WindowPlacesKeeper places(
+        zentavo::windowPlacesFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+    places.restore(window);
     window.show();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&places, &window] { places.keep(window); });
     return QApplication::exec();
 }
 

@@ -21,6 +21,8 @@
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
+#include "common/ui/theme_colours.h"
+#include "common/ui/translations.h"
 #include "common/ui/twips.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_fit.h"
@@ -56,12 +58,6 @@ QFont figureFont() {
     font.setFixedPitch(true);
     font.setPointSizeF(9);
     return font;
-}
-
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
 }
 
 MouseButton toMouseButton(Qt::MouseButton button) {
@@ -142,7 +138,6 @@ void MainWindow::buildLists(QWidget* client) {
     lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
     lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
-    setTextColour(sortedLapTimes_, QPalette::Text, QColor(0, 0, 255));
 }
 
 void MainWindow::buildFigures(QWidget* client) {
@@ -151,10 +146,22 @@ void MainWindow::buildFigures(QWidget* client) {
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
         label->setFont(figureFont());
+        keepUntranslated(*label);
         figures_[i] = label;
     }
-    setTextColour(figures_[0], QPalette::WindowText, QColor(255, 0, 0));
-    setTextColour(figures_[4], QPalette::WindowText, QColor(192, 64, 0));
+    applyThemeColours();
+}
+
+// The designed colours on a light theme; on a dark one, the nearest of their hues that reads.
+void MainWindow::applyThemeColours() {
+    setThemedTextColour(*sortedLapTimes_, QPalette::Text, QPalette::Base, QColor(0, 0, 255));
+    setThemedTextColour(*figures_[0], QPalette::WindowText, QPalette::Window, QColor(255, 0, 0));
+    setThemedTextColour(*figures_[4], QPalette::WindowText, QPalette::Window, QColor(192, 64, 0));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange) applyThemeColours();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::buildTrigger(QWidget* client) {
@@ -164,9 +171,12 @@ void MainWindow::buildTrigger(QWidget* client) {
     trigger_->installEventFilter(this);
 }
 
+// The clocks' texts follow the race clock, so the tick wakes only when a new text can be painted.
 void MainWindow::buildTick() {
     tick_ = named(new DisplayTick(this), "Timer1");
     tick_->setTimerType(Qt::PreciseTimer);
+    tick_->setWakeInterval(raceClock_->frameInterval());
+    race_.lapTimer().followRaceClock(true);
 }
 
 void MainWindow::buildMenus() {

@@ -54,6 +54,7 @@ class MainWindow : public QMainWindow,
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // The handlers.
@@ -115,6 +116,7 @@ class MainWindow : public QMainWindow,
     void buildTick();
     void buildMenus();
     void buildViewMenu();
+    void applyThemeColours();
     void connectHandlers();
     void hideSortedList() override;
     void centreOnScreen() override;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -64,7 +65,8 @@ std::filesystem::path absoluteOrAsGiven(const std::filesystem::path& file) {
 // working folder otherwise.
 QString directoryListStart(const std::filesystem::path& settingsFile) {
     const auto voice =
-        firstStartVoiceFolder(settingsFile, QCoreApplication::applicationDirPath().toStdString());
+        firstStartVoiceFolder(settingsFile, QCoreApplication::applicationDirPath().toStdString(),
+                              QLocale::system().name().toStdString());
     return voice ? QString::fromStdString(voice->string()) : QDir::currentPath();
 }
 
@@ -76,10 +78,40 @@ ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem:
     setWindowTitle(QStringLiteral("Zentavo Config. Set."));
     setModal(true);
     createControls();
+    giveToolTips();
     layOutControls();
     listVolumes();
     openDirectory(directoryListStart(settingsFile_));
     loadSettingsFile();
+}
+
+// What each control does, for a user who hovers it.
+void ConfigDialog::giveToolTips() {
+    const std::pair<QWidget*, QString> tips[] = {
+        {volumes_, QStringLiteral("The drive or mount point whose folders the list below shows")},
+        {directoryTree_,
+         QStringLiteral("The voice folder: the WAV clips the laps are announced with")},
+        {voiceFolderCheck_, QStringLiteral("How many of the voice's clips the open folder holds")},
+        {noCount_, QStringLiteral("Ignore a lap of 3 seconds or less, such as a double trigger")},
+        {callLapCount_, QStringLiteral("Say the lap number before the lap time")},
+        {targetLapTime_,
+         QStringLiteral("The lap time, in seconds, that Ornivar and Yuvessa compare "
+                        "each lap with")},
+        {raceTime_, QStringLiteral("The race's length in minutes; once it has run out, a finish "
+                                   "call follows every lap")},
+        {averageLimit_,
+         QStringLiteral("Laps of this many seconds or more stay out of the average")},
+        {ornivar_, QStringLiteral("A remark instead of the time for a lap slower than the target")},
+        {yuvessa_, QStringLiteral("Praise before the time for a lap faster than the target")},
+        {simple_, QStringLiteral("Always the lap time")},
+        {silent_, QStringLiteral("Only the finish call")},
+        {circuitName_, QStringLiteral("The circuit, written in the head of saved reports")},
+        {driverName_, QStringLiteral("The driver, written in the head of saved reports")},
+        {ok_, QStringLiteral("Use these settings and save them in the settings file")},
+        {cancel_, QStringLiteral("Close without saving the settings file")},
+        {apply_, QStringLiteral("Use these settings now, without saving or closing")},
+    };
+    for (const auto& [control, tip] : tips) control->setToolTip(tip);
 }
 
 void ConfigDialog::createControls() {

@@ -41,6 +41,7 @@ class ConfigDialog : public QDialog {
     void applyFields();
     void openVolume(int index);
     void createControls();
+    void giveToolTips();
     void layOutControls();
     void listVolumes();
     void showVolumeOfOpenDirectory();

@@ -100,10 +100,11 @@ TEST(LapLogTest, ARaceAfterStopKeepsItsOwnBestsAndChartsItsOwnBestLap) {
     rig.race({13 * kSecond, 11 * kSecond, 14 * kSecond});
     EXPECT_THAT(bestsSoFar(rig.log), ElementsAreArray(std::vector<std::optional<float>>{
                                          11.0F, 11.0F, 13.0F, 11.0F, 11.0F}));
-    // The 11 s of the first race is not the best of the race on show.
+    // The 11 s of the first race is not the best of the race on show, which is charted alone.
     const auto best = lapChartData(rig.log, 0).best;
     ASSERT_TRUE(best);
-    EXPECT_EQ(best->position, 4);
+    EXPECT_EQ(best->position, 2);
+    EXPECT_EQ(best->number, "2");
 
     // A Del in the first race leaves the second race's bests alone.
     rig.deleteRow(0);

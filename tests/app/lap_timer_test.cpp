@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -645,6 +649,115 @@ TEST_F(LapTimerTest, DeletingARowThatHoldsNoLapChangesNothing) {
     timer.clear();
     timer.deleteLap(0);
     EXPECT_THAT(view.captions[0], "Best   :12");
+}
+
+// Clocks that follow the race clock, ticked only at the frames of the screen, read at every
+// frame and at every press as the 10 ms tick (started by the start press, a tick on every
+// hundredth of the race clock) leaves them: the race clock's text, and with it the finish
+// test's outcome for every lap, and the lap clock's hundredths of the lap so far. Presses fall
+// at random moments and on the hundredths around the race time, a press comes within the first
+// hundredth of a race after Stop, and the races run at several hours of the clock.
+TEST(LapTimerClockTest, ClocksFollowingTheRaceClockReadAsTheTenMillisecondTickWrites) {
+    enum class Kind { Frame, Press, Stop };
+    struct Event {
+        Micros at;
+        Kind kind;
+    };
+    std::mt19937_64 random(20261226);
+    const auto randomBelow = [&](Micros limit) {
+        return static_cast<Micros>(random() % static_cast<std::uint64_t>(limit));
+    };
+    for (const float raceTime : {0.01F, 0.5F, 3.0F, 12.34F, 60.0F, 480.0F}) {
+        for (const Micros origin : {Micros{0}, 40'000 * kSecond + 4'321, 864'000 * kSecond + 7}) {
+            for (const bool noCount : {false, true}) {
+                Rig ticked;
+                Rig framed;
+                framed.timer.followRaceClock(true);
+                for (Rig* rig : {&ticked, &framed}) {
+                    rig->settings.raceTime = raceTime;
+                    rig->settings.noCount = noCount;
+                }
+                const auto raceMicros = static_cast<Micros>(std::llround(raceTime * 1e6));
+                const Micros end = origin + raceMicros + 3 * kSecond;
+                std::vector<Event> events{{origin, Kind::Press}};
+                for (Micros at = origin; at < end; at += 33'000 + randomBelow(3'000)) {
+                    events.push_back({at, Kind::Frame});
+                }
+                for (const Micros around : {-10'001, -10'000, -9'999, -1, 0, 1, 9'999, 10'000}) {
+                    if (raceMicros + around > 0) {
+                        events.push_back({origin + raceMicros + around, Kind::Press});
+                    }
+                }
+                for (int i = 0; i < 20; ++i) {
+                    const Micros at = origin + 1 + randomBelow(end - origin - 1);
+                    // Some on a hundredth of the race clock exactly, or a microsecond off.
+                    const Micros snapped = at - (at - origin) % kHundredth + randomBelow(3) - 1;
+                    events.push_back(
+                        {i % 2 == 0 ? at : std::max(snapped, origin + 1), Kind::Press});
+                }
+                // Stop, and the next race's first lap within its first hundredth, then later.
+                events.push_back({end, Kind::Stop});
+                events.push_back({end + kSecond, Kind::Press});
+                events.push_back({end + kSecond + 5'000, Kind::Press});
+                events.push_back({end + kSecond + 40'000, Kind::Frame});
+                events.push_back({end + 2 * kSecond + 40'000, Kind::Press});
+                std::stable_sort(events.begin(), events.end(),
+                                 [](const Event& a, const Event& b) { return a.at < b.at; });
+
+                Micros raceStart = 0;
+                Micros lapStart = 0;
+                Micros nextTick = 0;
+                for (const Event& event : events) {
+                    // The 10 ms tick fires on every hundredth of the race clock up to the event.
+                    while (!ticked.timer.waiting() && nextTick <= event.at) {
+                        ticked.clock.set(nextTick);
+                        ticked.timer.tick();
+                        nextTick += kHundredth;
+                    }
+                    ticked.clock.set(event.at);
+                    framed.clock.set(event.at);
+                    const std::string moment = std::to_string(raceTime) + " s race, " +
+                                               std::to_string(event.at - origin) + " us in";
+                    switch (event.kind) {
+                        case Kind::Frame:
+                            framed.timer.tick();
+                            break;
+                        case Kind::Press: {
+                            const bool starts = ticked.timer.waiting();
+                            const std::size_t laps = ticked.view.list1.size();
+                            ticked.press();
+                            framed.press();
+                            if (starts) {
+                                raceStart = lapStart = event.at;
+                                nextTick = event.at + kHundredth;
+                            } else if (ticked.view.list1.size() > laps) {
+                                lapStart = event.at;
+                            }
+                            const auto finishes = [](const Rig& rig) {
+                                return std::count(rig.log.begin(), rig.log.end(),
+                                                  "onRaceTimeReached");
+                            };
+                            ASSERT_EQ(finishes(framed), finishes(ticked)) << moment;
+                            ASSERT_EQ(framed.view.list1, ticked.view.list1) << moment;
+                            break;
+                        }
+                        case Kind::Stop:
+                            ticked.timer.stop();
+                            framed.timer.stop();
+                            break;
+                    }
+                    ASSERT_EQ(framed.view.text2, ticked.view.text2) << moment;
+                    if (event.kind == Kind::Frame && !framed.timer.waiting() &&
+                        event.at - raceStart >= kHundredth) {
+                        const Micros lapHundredths = (event.at - lapStart) / kHundredth;
+                        ASSERT_EQ(framed.view.text1,
+                                  plainNumberText(static_cast<float>(lapHundredths) / 100.0F))
+                            << moment;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -88,17 +88,37 @@ TEST(FirstStartVoiceTest, OnlyWithoutASettingsFile) {
     const fs::path program = root.path() / "bin";
     const fs::path settings = root.path() / "config/zentavo.conf";
 
-    EXPECT_EQ(firstStartVoiceFolder(settings, program), root.path() / "bin/voices/ja");
+    EXPECT_EQ(firstStartVoiceFolder(settings, program, "ja_JP"), root.path() / "bin/voices/ja");
 
     std::ofstream(settings) << "";  // even an empty file holds the user's choice
-    EXPECT_EQ(firstStartVoiceFolder(settings, program), std::nullopt);
+    EXPECT_EQ(firstStartVoiceFolder(settings, program, "ja_JP"), std::nullopt);
 
     fs::remove(settings);
     fs::create_symlink(root.path() / "nowhere", settings);
-    EXPECT_EQ(firstStartVoiceFolder(settings, program), std::nullopt);
+    EXPECT_EQ(firstStartVoiceFolder(settings, program, "ja_JP"), std::nullopt);
 
-    EXPECT_EQ(firstStartVoiceFolder(root.path() / "config/other.conf", root.path() / "gone"),
+    EXPECT_EQ(firstStartVoiceFolder(root.path() / "config/other.conf", root.path() / "gone", "ja"),
               std::nullopt);
+}
+
+// The first start opens at the voice of the desktop's language.
+TEST(FirstStartVoiceTest, PicksTheVoiceOfTheDesktopsLanguage) {
+    const TempFolder root;
+    makeFolders(root.path(), {"bin/voices/ja", "bin/voices/en"});
+    const fs::path program = root.path() / "bin";
+    const fs::path settings = root.path() / "zentavo.conf";
+    const struct {
+        const char* locale;
+        const char* voice;
+    } cases[] = {{"ja_JP", "ja"}, {"ja", "ja"}, {"de_DE", "en"},
+                 {"en_GB", "en"}, {"C", "en"},  {"", "en"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(firstStartVoiceFolder(settings, program, c.locale), program / "voices" / c.voice);
+    }
+    // Without the English voice, the Japanese one still gives a program that speaks.
+    fs::remove(program / "voices/en");
+    EXPECT_EQ(firstStartVoiceFolder(settings, program, "de_DE"), program / "voices/ja");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ check_greeting() {
 
 # Installed under one prefix and moved to another, started from its menu entry with an empty
 # home and no settings file: OK in the configuration dialog as it first opens gives a program
-# that greets with the bundled Japanese voice, and the settings land in the user's
+# that greets with the bundled voice of the desktop's language (English under C), and the settings land in the user's
 # configuration folder, nowhere else.
 case_installed_first_start() {
     local staged="$work/staged" prefix="$work/moved/usr"
@@ -55,7 +55,7 @@ case_installed_first_start() {
     mv "$staged" "$prefix"
     start_from_menu_entry "$prefix"
     start_up
-    local voice="$prefix/share/zentavo/voices/ja"
+    local voice="$prefix/share/zentavo/voices/en"  # the C locale's
     wait_for_greeting "$voice"
     quit_program
 
@@ -73,10 +73,10 @@ case_installed_first_start() {
 }
 
 # The program of the build tree started from a shell in an empty folder: the first OK stores the
-# build tree's Japanese voice in the working folder's zentavo.conf, and the program greets.
+# build tree's voice of the desktop's language in the working folder's zentavo.conf, and the program greets.
 case_build_tree_first_start() {
     local voice
-    voice=$(realpath "$(dirname "$zentavo")/voices/ja")
+    voice=$(realpath "$(dirname "$zentavo")/voices/en")  # the C locale's
     mkdir "$work/run"
     start_program "$work/run"
     start_up
@@ -85,6 +85,11 @@ case_build_tree_first_start() {
     [[ -f $work/run/zentavo.conf ]] || fail "no zentavo.conf in the working folder"
     [[ $(head -n1 "$work/run/zentavo.conf" | tr -d '\r') == "$voice" ]] ||
         fail "the settings name $(head -n1 "$work/run/zentavo.conf" | cat -A), not $voice"
-    [[ ! -e $work/home/.config/zentavo ]] || fail "a shell start made $work/home/.config/zentavo"
+    # The settings stay in the working folder; the user's folder holds only where the windows
+    # stood, as the desktop keeps it for every program.
+    local stray
+    stray=$(find "$work/home/.config" -mindepth 1 -not -path "$work/home/.config/zentavo" \
+        -not -path "$work/home/.config/zentavo/window-places.conf" 2>/dev/null || true)
+    [[ -z $stray ]] || fail "a shell start made $stray"
     check_greeting "$voice"
 }

@@ -48,6 +48,35 @@ TEST(CsvExportTest, QuotesFieldsAsRfc4180Says) {
     }
 }
 
+// A name a spreadsheet would run as a formula reaches it as text, and no NUL reaches the file.
+TEST(CsvExportTest, WritesNamesThatLookLikeFormulasAsTextAndLeavesOutNulBytes) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"=HYPERLINK(\"http://x\",\"a\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"a\"\")\""},
+        {"+1", "\"'+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tTab", "\"'\tTab\""},
+        {"=a,b", "\"'=a,b\""},
+        {"Hill=Top", "Hill=Top"},
+        {" =spaced", " =spaced"},
+        {"Kes\0trow"s, "Kestrow"},
+        {"\0=x"s, "\"'=x\""},
+        {"a\0,b"s, "\"a,b\""},
+    };
+    for (const auto& [name, field] : cases) {
+        const std::vector<LoggedLap> laps = {{"1", "12.3", 12.3F, true, 12.3F}};
+        const std::string csv = lapsCsv(laps, name, name);
+        std::string row = "1,12.30,12.30,yes,";
+        row += field;
+        row += ',';
+        row += field;
+        row += "\r\n";
+        EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), row) << name;
+        EXPECT_EQ(csv.find('\0'), std::string::npos) << name;
+    }
+}
+
 TEST(CsvExportTest, WritesTwoDecimalsWithAPointForEveryListedTime) {
     const std::pair<float, const char*> cases[] = {
         {0.0F, "0.00"},      {0.29F, "0.29"},       {12.3F, "12.30"},        {16.05F, "16.05"},

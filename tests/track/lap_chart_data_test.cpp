@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/number_text.h"
@@ -141,6 +145,120 @@ TEST_F(LapChartDataTest, DrawsNoAverageWhileEveryLapIsExcludedAndNoTargetWhenNon
     EXPECT_FALSE(data.target);
     ASSERT_TRUE(data.best);
     EXPECT_EQ(data.best->position, 2);
+}
+
+// After Stop, the next start press begins the chart again: the race before is not charted, and
+// its best is not the new race's.
+TEST_F(LapChartDataTest, ChartsTheRaceInProgressAloneFromItsStartPress) {
+    rig.race({12 * kSecond, 11 * kSecond});
+    rig.timer.stop();
+    EXPECT_THAT(times(chart().counted), ElementsAre(12.0F, 11.0F));  // the race stopped last
+
+    rig.press();
+    LapChartData data = chart();
+    EXPECT_THAT(data.counted, IsEmpty());
+    EXPECT_EQ(data.lapCount, 0);
+    EXPECT_FALSE(data.best);
+
+    rig.lap(13 * kSecond);
+    rig.lap(14 * kSecond);
+    data = chart();
+    EXPECT_THAT(positions(data.counted), ElementsAre(1, 2));
+    EXPECT_THAT(times(data.counted), ElementsAre(13.0F, 14.0F));
+    EXPECT_EQ(data.lapCount, 2);
+    ASSERT_TRUE(data.best);
+    EXPECT_EQ(data.best->position, 1);
+    EXPECT_EQ(data.best->seconds, 13.0F);
+    EXPECT_EQ(rig.view.captions[0], "Best   :13");
+
+    // A Del of the earlier race's lap leaves the chart of this one as it was.
+    rig.deleteRow(0);
+    EXPECT_THAT(times(chart().counted), ElementsAre(13.0F, 14.0F));
+}
+
+// Laps of absurd length (as a report may hold: 3.1e38 is clamped to the largest single) stay
+// off the axis, which frames the readable laps and stays finite; the chart says how many.
+TEST(LapChartDataBoundsTest, LeavesAbsurdLapsOffAFiniteAxis) {
+    const auto lap = [](float seconds, bool counts = true) {
+        return LoggedLap{"1", "", seconds, counts, std::nullopt, 0};
+    };
+    struct Case {
+        const char* name;
+        std::vector<LoggedLap> laps;
+        int offAxis;
+        float highestAtMost;
+    };
+    const Case cases[] = {
+        {"largest single", {lap(12), lap(3.4028235e38F), lap(13)}, 1, 20},
+        {"1e38 excluded", {lap(12), lap(1e38F, false), lap(11)}, 1, 20},
+        {"two absurd", {lap(12), lap(3.1e38F), lap(1e38F), lap(12.5F), lap(14)}, 2, 20},
+        {"every lap absurd", {lap(3.1e38F), lap(1e38F)}, 2, 20},
+        {"a long pit stop", {lap(12), lap(13), lap(12), lap(5000, false)}, 1, 20},
+        {"a slow lap stays", {lap(12), lap(40, false), lap(11)}, 0, 50},
+    };
+    for (const Case& c : cases) {
+        const LapChartData data = lapChartData(c.laps, 11.0F, 12.0F, 15.0F);
+        EXPECT_EQ(data.offAxis, c.offAxis) << c.name;
+        EXPECT_TRUE(std::isfinite(data.lowest) && std::isfinite(data.highest)) << c.name;
+        EXPECT_LT(data.lowest, data.highest) << c.name;
+        EXPECT_LE(data.highest, c.highestAtMost) << c.name;
+        EXPECT_EQ(data.lapCount, static_cast<int>(c.laps.size())) << c.name;
+        for (const auto* points : {&data.counted, &data.excluded}) {
+            for (const LapChartPoint& point : *points) {
+                EXPECT_LE(point.seconds, data.highest) << c.name;
+                EXPECT_GE(point.seconds, data.lowest) << c.name;
+            }
+        }
+    }
+}
+
+// However many laps, a series gets at most two points per pixel column, and in every column the
+// shortest and the longest lap are among them, so the line covers the same pixels.
+TEST(LapChartDataBoundsTest, ThinsASeriesToTheShortestAndLongestLapOfEachColumn) {
+    for (const int lapCount : {1, 599, 600, 601, 10'000, 1'000'000}) {
+        std::vector<LapChartPoint> points;
+        for (int position = 1; position <= lapCount; ++position) {
+            if (position % 7 != 3) {  // the laps of the other series are missing from this one
+                points.push_back({position, 10.0F + static_cast<float>((position * 37) % 101) / 10,
+                                  std::to_string(position)});
+            }
+        }
+        const int columns = 600;
+        const std::vector<LapChartPoint> thinned = thinnedToColumns(points, lapCount, columns);
+        EXPECT_LE(thinned.size(), 2U * columns) << lapCount;
+        EXPECT_TRUE(std::ranges::is_sorted(thinned, {}, &LapChartPoint::position)) << lapCount;
+        const int group = lapsPerColumn(lapCount, columns);
+        EXPECT_LE((lapCount + group - 1) / group, columns) << lapCount;
+        const auto columnRanges = [group](const std::vector<LapChartPoint>& series) {
+            std::map<int, std::pair<float, float>> ranges;
+            for (const LapChartPoint& point : series) {
+                auto [at, fresh] =
+                    ranges.try_emplace((point.position - 1) / group, point.seconds, point.seconds);
+                at->second.first = std::min(at->second.first, point.seconds);
+                at->second.second = std::max(at->second.second, point.seconds);
+            }
+            return ranges;
+        };
+        EXPECT_EQ(columnRanges(thinned), columnRanges(points)) << lapCount;
+        if (lapCount <= columns) {
+            EXPECT_EQ(thinned, points) << lapCount;
+        }
+    }
+}
+
+// A chart of several races spans the longest race and every race's laps and lines.
+TEST(LapChartDataBoundsTest, AxesOfSeveralRacesHoldThemAll) {
+    std::vector<ChartRace> races(2);
+    races[0].data = lapChartData(
+        std::vector<LoggedLap>{{"1", "12", 12, true, 12.0F, 0}, {"2", "11", 11, true, 11.0F, 0}},
+        11.0F, 11.5F, 0);
+    races[1].data =
+        lapChartData(std::vector<LoggedLap>{{"1", "20", 20, true, 20.0F, 0}}, 20.0F, 20.0F, 0);
+    const ChartRacesAxes axes = chartRacesAxes(races);
+    EXPECT_EQ(axes.lapCount, 2);
+    EXPECT_LT(axes.lowest, 11.0F);
+    EXPECT_GT(axes.highest, 20.0F);
+    EXPECT_EQ(chartRacesAxes({}).lapCount, 0);
 }
 
 // The windows learn of every change from the log, at the moments the main window changes.

@@ -32,7 +32,9 @@ TEST(ReportLapChartTest, ChartsASavedRaceAsTheRaceWasCharted) {
     rig.deleteRow(2);
     rig.timer.stop();
     rig.race({14 * kSecond, 12 * kSecond + 50 * kHundredth});
-    const LapChartData raced = lapChartData(rig.log, rig.settings.targetLapTime);
+    // A report holds the lists whole, every race of them.
+    const LapChartData raced =
+        lapChartData(rig.log.laps(), rig.log.best(), rig.log.average(), rig.settings.targetLapTime);
 
     for (const std::string& text : {savedReport(rig), viewerText(savedReport(rig))}) {
         const std::optional<LapChartData> read = reportLapChart(text, rig.settings);

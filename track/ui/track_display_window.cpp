@@ -36,6 +36,15 @@ const FieldLook kLooks[kFields] = {
 };
 constexpr double kCaptionHeightShare = 0.035;
 
+// What each figure is, for a user who hovers it (the display itself shows no more than a word).
+const char* const kToolTips[kFields] = {
+    "The number of the last lap",
+    "The time of the last lap, in seconds",
+    "The best lap time of the race, in seconds",
+    "The time since the race started",
+    "The race time left, or \"Finish\" once it has run out",
+};
+
 QFont boldFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -87,6 +96,7 @@ TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Wi
             makeLabel(this, QString::fromLatin1(look.caption), QColor(170, 170, 170));
         values_[field] = makeLabel(this, QString::fromUtf8(kNoValueText), look.colour);
         values_[field]->setObjectName(QString::fromLatin1(look.objectName));
+        values_[field]->setToolTip(QString::fromLatin1(kToolTips[field]));
     }
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);

@@ -4,14 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPromise>
+#include <QThreadPool>
 #include <QWindow>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "common/ui/file_failure_warning.h"
 #include "settings/extra_settings.h"
@@ -43,7 +48,11 @@ void bringUp(QWidget* window) {
 }  // namespace
 
 TrackWindows::TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow)
-    : QObject(mainWindow), log_(log), settings_(settings), mainWindow_(mainWindow) {
+    : QObject(mainWindow),
+      log_(log),
+      settings_(settings),
+      mainWindow_(mainWindow),
+      reportBuild_(new QFutureWatcher<std::optional<LapChartData>>(this)) {
     log_.setObserver(this);
     webDisplay_ = new WebDisplayService(extraSettingsFileBeside(settingsFileInUse()), {}, this);
     connect(webDisplay_, &WebDisplayService::changed, this, &TrackWindows::refreshWebDisplay);
@@ -52,9 +61,12 @@ TrackWindows::TrackWindows(LapLog& log, const Settings& settings, QWidget* mainW
     // A closing dialog may have changed the race time or the target: the windows show them
     // when the focus comes back.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        lapsDirty_ = true;
+        chartDirty_ = true;
         scheduleRefresh();
     });
+    chartDelay_.setSingleShot(true);
+    connect(&chartDelay_, &QTimer::timeout, this, &TrackWindows::refreshLapChart);
+    connect(reportBuild_, &QFutureWatcherBase::finished, this, &TrackWindows::reportChartBuilt);
 }
 
 QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
@@ -92,7 +104,9 @@ void TrackWindows::showLapChart() {
     if (lapChart_.isNull()) {
         lapChart_ = new LapChartWindow(mainWindow_);
         lapChart_->setAttribute(Qt::WA_DeleteOnClose);
+        chartShowsReport_ = false;
     }
+    racesChosen_ = false;
     refreshLapChart();
     bringUp(lapChart_);
 }
@@ -105,12 +119,65 @@ void TrackWindows::showWebDisplay() {
     bringUp(webDisplayDialog_);
 }
 
+void TrackWindows::showRacesOnLapChart(std::vector<ChartRace> races, const QString& title) {
+    if (lapChart_.isNull()) {
+        lapChart_ = new LapChartWindow(mainWindow_);
+        lapChart_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    racesChosen_ = true;
+    chartShowsReport_ = false;
+    lapChart_->showRaces(std::move(races), title);
+    bringUp(lapChart_);
+}
+
 void TrackWindows::setOpenedFile(const std::string& text, const QString& file) {
-    reportChart_ = reportLapChart(text, settings_);
+    reportText_ = std::make_shared<const std::string>(text);
     reportFile_ = file;
+    reportChart_.reset();
+    chartShowsReport_ = false;
+    // A build of the report before is of no more use.
+    reportBuild_->setFuture(QFuture<std::optional<LapChartData>>());
     if (!lapChart_.isNull()) {
         refreshLapChart();
     }
+}
+
+// The report is read on a thread of the pool with the settings of this moment; the window's
+// thread goes on timing presses meanwhile.
+void TrackWindows::showReportChart() {
+    if (reportChart_) {
+        if (!chartShowsReport_) {
+            lapChart_->showChart(*reportChart_, QDir::toNativeSeparators(reportFile_));
+            chartShowsReport_ = true;
+        }
+        return;
+    }
+    if (reportBuild_->isRunning()) {
+        return;
+    }
+    auto promise = std::make_shared<QPromise<std::optional<LapChartData>>>();
+    reportBuild_->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, text = reportText_, settings = Settings(settings_)] {
+            promise->addResult(reportLapChart(*text, settings));
+            promise->finish();
+        });
+}
+
+void TrackWindows::reportChartBuilt() {
+    const QFuture<std::optional<LapChartData>> built = reportBuild_->future();
+    if (built.resultCount() == 0) {
+        return;
+    }
+    // Nothing charts a text that is no report.
+    reportChart_ = built.result();
+    if (!reportChart_) {
+        reportText_.reset();
+    }
+    reportBuild_->setFuture(QFuture<std::optional<LapChartData>>());
+    chartDirty_ = true;
+    refreshLapChart();
 }
 
 void TrackWindows::exportCsv() { exportLapsCsv(*this, log_, settings_); }
@@ -134,7 +201,7 @@ void TrackWindows::warnFileFailure(const FileFailure& failure) {
 }
 
 void TrackWindows::lapsChanged() {
-    lapsDirty_ = true;
+    chartDirty_ = true;
     scheduleRefresh();
 }
 
@@ -159,8 +226,22 @@ void TrackWindows::refresh() {
     refreshScheduled_ = false;
     refreshTrackDisplay();
     refreshWebDisplay();
-    if (lapsDirty_) {
+    if (chartDirty_) {
+        refreshLapChartSoon();
+    }
+}
+
+// Presses that come faster than the chart is drawn are shown together at the next drawing.
+void TrackWindows::refreshLapChartSoon() {
+    if (lapChart_.isNull() || chartDelay_.isActive()) {
+        return;
+    }
+    const qint64 since = sinceChartDrawn_.isValid() ? sinceChartDrawn_.elapsed()
+                                                    : qint64{kChartIntervalMilliseconds};
+    if (since >= kChartIntervalMilliseconds) {
         refreshLapChart();
+    } else {
+        chartDelay_.start(static_cast<int>(kChartIntervalMilliseconds - since));
     }
 }
 
@@ -177,16 +258,18 @@ void TrackWindows::refreshWebDisplay() {
 }
 
 void TrackWindows::refreshLapChart() {
-    lapsDirty_ = false;
-    if (lapChart_.isNull()) {
+    chartDirty_ = false;
+    chartDelay_.stop();
+    if (lapChart_.isNull() || racesChosen_) {
         return;
     }
-    if (log_.laps().empty() && reportChart_) {
-        lapChart_->showChart(*reportChart_, QDir::toNativeSeparators(reportFile_));
-    } else {
-        lapChart_->showChart(lapChartData(log_, settings_.targetLapTime),
-                             QStringLiteral("This race"));
+    sinceChartDrawn_.start();
+    if (log_.laps().empty() && reportText_) {
+        showReportChart();
+        return;
     }
+    chartShowsReport_ = false;
+    lapChart_->showChart(lapChartData(log_, settings_.targetLapTime), QStringLiteral("This race"));
 }
 
 }  // namespace zentavo

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/lap_log.h"
 #include "track/csv_export.h"
@@ -13,6 +17,8 @@
 class QMenu;
 class QMenuBar;
 class QWidget;
+template <typename T>
+class QFutureWatcher;
 
 namespace zentavo {
 
@@ -25,7 +31,8 @@ class WebDisplayService;
 // The windows that show the race again beside the main window (the track display and the lap
 // chart) and the CSV export, offered by the View menu. They follow the lap log, and show it
 // once the handler that changed it has returned, so each press, tick and command is shown
-// whole and the windows cost nothing while they are closed.
+// whole and the windows cost nothing while they are closed. The chart is drawn at most ten
+// times a second, the last change always among them.
 class TrackWindows : public QObject, public LapLogObserver, private CsvExportView {
     Q_OBJECT
 
@@ -37,8 +44,16 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     QMenu* addViewMenu(QMenuBar* menuBar);
 
     // The text of the file last opened for reading: when it is a report, its laps are charted
-    // while the race lists none.
+    // while the race lists none. The chart of it is built away from the window's thread, and
+    // only once the chart is open.
     void setOpenedFile(const std::string& text, const QString& file);
+
+    // Opens the lap chart on several races together, such as kept races chosen to be compared;
+    // they stay on show, whatever the race does, until View > Lap chart is chosen again.
+    void showRacesOnLapChart(std::vector<ChartRace> races, const QString& title);
+
+    // The shortest time between two drawings of the chart.
+    static constexpr int kChartIntervalMilliseconds = 100;
 
   public slots:
     void showTrackDisplay();
@@ -60,6 +75,9 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     void refreshTrackDisplay();
     void refreshLapChart();
     void refreshWebDisplay();
+    void refreshLapChartSoon();
+    void showReportChart();
+    void reportChartBuilt();
 
     LapLog& log_;
     const Settings& settings_;
@@ -68,10 +86,17 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     QPointer<LapChartWindow> lapChart_;
     WebDisplayService* webDisplay_ = nullptr;
     QPointer<WebDisplayDialog> webDisplayDialog_;
-    std::optional<LapChartData> reportChart_;
+    // The report last opened, its chart once built, and the build under way.
+    std::shared_ptr<const std::string> reportText_;
     QString reportFile_;
+    std::optional<LapChartData> reportChart_;
+    QFutureWatcher<std::optional<LapChartData>>* reportBuild_;
+    bool chartShowsReport_ = false;
+    bool racesChosen_ = false;  // races chosen elsewhere are on the chart
+    QElapsedTimer sinceChartDrawn_;
+    QTimer chartDelay_;
     bool refreshScheduled_ = false;
-    bool lapsDirty_ = false;
+    bool chartDirty_ = false;
 };
 
 }  // namespace zentavo

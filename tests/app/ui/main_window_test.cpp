@@ -146,6 +146,9 @@ class TestMainWindow : public QObject {
         QVERIFY(tick()->isActive());
         QCOMPARE(tick()->interval(), 10);
         QCOMPARE(tick()->timerType(), Qt::PreciseTimer);
+        // The clocks follow the race clock: the program wakes only when a frame can show them.
+        QCOMPARE(tick()->wakeInterval(), clock("Text2")->frameInterval());
+        QVERIFY(tick()->wakeInterval() >= 33);
         QVERIFY(clock("Text1")->text().isEmpty() && clock("Text2")->text().isEmpty());
     }
 

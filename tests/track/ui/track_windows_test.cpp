@@ -1,7 +1,10 @@
+#include "track/ui/track_windows.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +116,10 @@ class TestTrackWindows : public QObject {
     QChartView* openLapChart() {
         trigger(menuAction(window_->menuBar(), "M_view_chart"));
         return window_->findChild<QChartView*>("LapChartView");
+    }
+    // The chart draws at most every kChartIntervalMilliseconds; the last change always shows.
+    static void waitForChart() {
+        QTest::qWait(2 * zentavo::TrackWindows::kChartIntervalMilliseconds);
     }
     QString shown(const QWidget* display, const char* field) const {
         return display->findChild<QLabel*>(field)->text();
@@ -286,6 +293,7 @@ class TestTrackWindows : public QObject {
         QChartView* chart = openLapChart();
         QVERIFY(chart != nullptr);
         race({12 * kSecond, 40 * kSecond, 11 * kSecond, 13 * kSecond});
+        waitForChart();
         verifyChartHoldsListedLaps(chart);
         QCOMPARE(seriesPoints(chart, "ExcludedLaps"), QList<QPointF>({QPointF(2, 40)}));
         QCOMPARE(seriesPoints(chart, "BestLap"), QList<QPointF>({QPointF(3, 11)}));
@@ -299,10 +307,12 @@ class TestTrackWindows : public QObject {
 
         control<zentavo::LapListBox>(*window_, "List1")->setCurrentRow(1);
         trigger(control<QAction>(*window_, "M_edit_del"));
+        waitForChart();
         verifyChartHoldsListedLaps(chart);
         QVERIFY(seriesPoints(chart, "ExcludedLaps").isEmpty());
 
         trigger(control<QAction>(*window_, "M_clrtime"));
+        waitForChart();
         verifyChartHoldsListedLaps(chart);
         QVERIFY(seriesPoints(chart, "LapTimes").isEmpty());
         QVERIFY(seriesPoints(chart, "BestLap").isEmpty());
@@ -321,17 +331,119 @@ class TestTrackWindows : public QObject {
         });
         trigger(control<QAction>(*window_, "M_open"));
         QChartView* chart = openLapChart();
-        QCOMPARE(chart->chart()->title(), QString::fromStdString(report.string()));
+        QTRY_COMPARE(chart->chart()->title(), QString::fromStdString(report.string()));
         QCOMPARE(seriesPoints(chart, "LapTimes"),
                  QList<QPointF>({QPointF(1, 12.5), QPointF(3, 11.25)}));
         QCOMPARE(seriesPoints(chart, "ExcludedLaps"), QList<QPointF>({QPointF(2, 40)}));
         QCOMPARE(seriesPoints(chart, "BestLap"), QList<QPointF>({QPointF(3, 11.25)}));
 
         race({13 * kSecond});
+        waitForChart();
         QCOMPARE(chart->chart()->title(), QStringLiteral("This race"));
         verifyChartHoldsListedLaps(chart);
         trigger(control<QAction>(*window_, "M_clrtime"));
+        waitForChart();
         QCOMPARE(chart->chart()->title(), QString::fromStdString(report.string()));
+    }
+
+    // After Stop, the next start press begins the chart again with the new race alone.
+    void lapChartShowsTheRaceInProgressOnly() {
+        QChartView* chart = openLapChart();
+        race({12 * kSecond, 11 * kSecond});
+        trigger(control<QAction>(*window_, "M_stop"));
+        waitForChart();
+        QCOMPARE(seriesPoints(chart, "LapTimes"), QList<QPointF>({QPointF(1, 12), QPointF(2, 11)}));
+        press();
+        waitForChart();
+        QVERIFY(seriesPoints(chart, "LapTimes").isEmpty());
+        QVERIFY(seriesPoints(chart, "BestLap").isEmpty());
+        run(13 * kSecond);
+        press();
+        waitForChart();
+        QCOMPARE(seriesPoints(chart, "LapTimes"), QList<QPointF>({QPointF(1, 13)}));
+        // The new race's best is its own 13, not the 11 of the race before.
+        QCOMPARE(seriesPoints(chart, "BestLap"), QList<QPointF>({QPointF(1, 13)}));
+        QCOMPARE(control<QLabel>(*window_, "Label1(0)")->text(), QStringLiteral("Best   :13"));
+    }
+
+    // Presses quicker than ten a second are drawn together; the last always shows.
+    void lapChartDrawsAtMostTenTimesASecond() {
+        QChartView* chart = openLapChart();
+        press();
+        waitForChart();
+        QXYSeries* laps = nullptr;
+        for (QAbstractSeries* series : chart->chart()->series()) {
+            if (series->objectName() == "LapTimes") {
+                laps = static_cast<QXYSeries*>(series);
+            }
+        }
+        QVERIFY(laps != nullptr);
+        int drawings = 0;
+        connect(laps, &QXYSeries::pointAdded, this, [&] { ++drawings; });
+        connect(laps, &QXYSeries::pointsReplaced, this, [&] { ++drawings; });
+        QElapsedTimer burst;
+        burst.start();
+        constexpr int kPresses = 30;
+        for (int i = 0; i < kPresses; ++i) {
+            run(12 * kSecond);
+            press();
+        }
+        const qint64 took = burst.elapsed();
+        QTRY_COMPARE(laps->points().size(), kPresses);
+        QCOMPARE(laps->points().constLast(), QPointF(kPresses, 12));
+        QVERIFY2(drawings <= 2 + took / zentavo::TrackWindows::kChartIntervalMilliseconds,
+                 qPrintable(QStringLiteral("%1 drawings in %2 ms").arg(drawings).arg(took)));
+    }
+
+    // The chart of a report is read away from the window's thread: the command returns before
+    // it is built, and it shows once it is.
+    void aReportsChartIsBuiltAwayFromTheWindowsThread() {
+        QChartView* chart = openLapChart();
+        auto* trackWindows = window_->findChild<zentavo::TrackWindows*>();
+        QVERIFY(trackWindows != nullptr);
+        std::vector<zentavo::LapRow> rows;
+        for (int lap = 1; lap <= 20'000; ++lap) {
+            rows.push_back({std::to_string(lap), lap % 3 == 0 ? "40" : "12.5"});
+        }
+        const std::string report = zentavo::reportText({"Kestrow Park", "Marvask", ""}, rows);
+        trackWindows->setOpenedFile(report, QStringLiteral("long.txt"));
+        QVERIFY(chart->chart()->title() != QStringLiteral("long.txt"));
+        QTRY_COMPARE(chart->chart()->title(), QStringLiteral("long.txt"));
+        const QList<QPointF> counted = seriesPoints(chart, "LapTimes");
+        QVERIFY(!counted.isEmpty());
+        QVERIFY(counted.size() <= 2 * chart->chart()->plotArea().width());
+        QCOMPARE(seriesPoints(chart, "BestLap"), QList<QPointF>({QPointF(1, 12.5)}));
+
+        // A report opened while another is read replaces it; a text that is no report charts
+        // nothing and leaves the race on the chart.
+        trackWindows->setOpenedFile(report, QStringLiteral("first.txt"));
+        const std::vector<zentavo::LapRow> oneLap = {{"1", "20"}};
+        trackWindows->setOpenedFile(zentavo::reportText({"C", "D", ""}, oneLap),
+                                    QStringLiteral("second.txt"));
+        QTRY_COMPARE(chart->chart()->title(), QStringLiteral("second.txt"));
+        QCOMPARE(seriesPoints(chart, "LapTimes"), QList<QPointF>({QPointF(1, 20)}));
+        trackWindows->setOpenedFile("just a note", QStringLiteral("note.txt"));
+        QTRY_COMPARE(chart->chart()->title(), QStringLiteral("This race"));
+    }
+
+    // Races chosen elsewhere stay on the chart while the race goes on, until View > Lap chart.
+    void chosenRacesStayOnTheChartUntilLapChartIsChosen() {
+        auto* trackWindows = window_->findChild<zentavo::TrackWindows*>();
+        std::vector<zentavo::ChartRace> races(2);
+        races[0].name = "first";
+        races[1].name = "second";
+        const std::vector<zentavo::LoggedLap> laps = {{"1", "12", 12, true, 12.0F, 0}};
+        races[0].data = races[1].data = zentavo::lapChartData(laps, 12.0F, 12.0F, 12);
+        trackWindows->showRacesOnLapChart(races, QStringLiteral("Two races"));
+        QChartView* chart = window_->findChild<QChartView*>("LapChartView");
+        QVERIFY(chart != nullptr && chart->isVisible());
+        race({13 * kSecond});
+        waitForChart();
+        QCOMPARE(chart->chart()->title(), QStringLiteral("Two races"));
+        QVERIFY(seriesPoints(chart, "LapTimes").isEmpty());
+        openLapChart();
+        QCOMPARE(chart->chart()->title(), QStringLiteral("This race"));
+        QCOMPARE(seriesPoints(chart, "LapTimes"), QList<QPointF>({QPointF(1, 13)}));
     }
 
     void exportCsvWritesTheListedLaps() {

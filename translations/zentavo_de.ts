@@ -1,0 +1,377 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Zentavo</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Neustart</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sortieren</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Konfiguration</translation>
+    </message>
+    <message>
+        <source>Openingform</source>
+        <translation>Startbild</translation>
+    </message>
+    <message>
+        <source>Lap sensor…</source>
+        <translation>Rundensensor…</translation>
+    </message>
+    <message>
+        <source>Calls…</source>
+        <translation>Ansagen…</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Track display</source>
+        <translation>Streckenanzeige</translation>
+    </message>
+    <message>
+        <source>Lap chart</source>
+        <translation>Rundendiagramm</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>Verlauf…</translation>
+    </message>
+    <message>
+        <source>Web display…</source>
+        <translation>Web-Anzeige…</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Right Mouse Click</source>
+        <translation>Rechtsklick</translation>
+    </message>
+    <message>
+        <source>Zentavo Config. Set.</source>
+        <translation>Zentavo – Einstellungen</translation>
+    </message>
+    <message>
+        <source>Wave File Directory</source>
+        <translation>Ordner der Sprachaufnahmen</translation>
+    </message>
+    <message>
+        <source>No Count (3 sec)</source>
+        <translation>Nicht zählen (3 s)</translation>
+    </message>
+    <message>
+        <source>Call Lap Time</source>
+        <translation>Rundennummer ansagen</translation>
+    </message>
+    <message>
+        <source>Target Lap Time (sec)</source>
+        <translation>Ziel-Rundenzeit (s)</translation>
+    </message>
+    <message>
+        <source>Race Time (min)</source>
+        <translation>Rennzeit (min)</translation>
+    </message>
+    <message>
+        <source>No Count for Average Lap Calculation (sec)</source>
+        <translation>Nicht im Durchschnitt ab (s)</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Einfach</translation>
+    </message>
+    <message>
+        <source>Silent</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>Circuit Name</source>
+        <translation>Strecke</translation>
+    </message>
+    <message>
+        <source>Driver Name</source>
+        <translation>Fahrer</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>The drive or mount point whose folders the list below shows</source>
+        <translation>Das Laufwerk oder der Einhängepunkt, dessen Ordner die Liste darunter zeigt</translation>
+    </message>
+    <message>
+        <source>The voice folder: the WAV clips the laps are announced with</source>
+        <translation>Der Sprachordner: die WAV-Aufnahmen, mit denen die Runden angesagt werden</translation>
+    </message>
+    <message>
+        <source>How many of the voice's clips the open folder holds</source>
+        <translation>Wie viele Aufnahmen der Stimme der geöffnete Ordner enthält</translation>
+    </message>
+    <message>
+        <source>Ignore a lap of 3 seconds or less, such as a double trigger</source>
+        <translation>Eine Runde von 3 Sekunden oder weniger, etwa eine Doppelauslösung, nicht zählen</translation>
+    </message>
+    <message>
+        <source>Say the lap number before the lap time</source>
+        <translation>Die Rundennummer vor der Rundenzeit ansagen</translation>
+    </message>
+    <message>
+        <source>The lap time, in seconds, that Ornivar and Yuvessa compare each lap with</source>
+        <translation>Die Rundenzeit in Sekunden, mit der Ornivar und Yuvessa jede Runde vergleichen</translation>
+    </message>
+    <message>
+        <source>The race's length in minutes; once it has run out, a finish call follows every lap</source>
+        <translation>Die Länge des Rennens in Minuten; danach folgt jeder Runde eine Zielansage</translation>
+    </message>
+    <message>
+        <source>Laps of this many seconds or more stay out of the average</source>
+        <translation>Runden von so vielen Sekunden oder mehr zählen nicht zum Durchschnitt</translation>
+    </message>
+    <message>
+        <source>A remark instead of the time for a lap slower than the target</source>
+        <translation>Eine Bemerkung statt der Zeit für eine Runde langsamer als das Ziel</translation>
+    </message>
+    <message>
+        <source>Praise before the time for a lap faster than the target</source>
+        <translation>Ein Lob vor der Zeit für eine Runde schneller als das Ziel</translation>
+    </message>
+    <message>
+        <source>Always the lap time</source>
+        <translation>Immer die Rundenzeit</translation>
+    </message>
+    <message>
+        <source>Only the finish call</source>
+        <translation>Nur die Zielansage</translation>
+    </message>
+    <message>
+        <source>The circuit, written in the head of saved reports</source>
+        <translation>Die Strecke, im Kopf gespeicherter Berichte</translation>
+    </message>
+    <message>
+        <source>The driver, written in the head of saved reports</source>
+        <translation>Der Fahrer, im Kopf gespeicherter Berichte</translation>
+    </message>
+    <message>
+        <source>Use these settings and save them in the settings file</source>
+        <translation>Diese Einstellungen verwenden und in der Einstellungsdatei speichern</translation>
+    </message>
+    <message>
+        <source>Close without saving the settings file</source>
+        <translation>Schließen, ohne die Einstellungsdatei zu speichern</translation>
+    </message>
+    <message>
+        <source>Use these settings now, without saving or closing</source>
+        <translation>Diese Einstellungen jetzt verwenden, ohne zu speichern oder zu schließen</translation>
+    </message>
+    <message>
+        <source>Zentavo File Save</source>
+        <translation>Zentavo – Speichern</translation>
+    </message>
+    <message>
+        <source>Zentavo Data Read</source>
+        <translation>Zentavo – Datei lesen</translation>
+    </message>
+    <message>
+        <source>Zentavo Lap Chart</source>
+        <translation>Zentavo – Rundendiagramm</translation>
+    </message>
+    <message>
+        <source>Zentavo Track Display</source>
+        <translation>Zentavo – Streckenanzeige</translation>
+    </message>
+    <message>
+        <source>This race</source>
+        <translation>Dieses Rennen</translation>
+    </message>
+    <message>
+        <source>Lap</source>
+        <translation>Runde</translation>
+    </message>
+    <message>
+        <source>Lap time (s)</source>
+        <translation>Rundenzeit (s)</translation>
+    </message>
+    <message>
+        <source>Lap time</source>
+        <translation>Rundenzeit</translation>
+    </message>
+    <message>
+        <source>Not in the average</source>
+        <translation>Nicht im Durchschnitt</translation>
+    </message>
+    <message>
+        <source>Best lap</source>
+        <translation>Beste Runde</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>Durchschnitt</translation>
+    </message>
+    <message>
+        <source>LAP</source>
+        <translation>RUNDE</translation>
+    </message>
+    <message>
+        <source>LAST LAP</source>
+        <translation>LETZTE RUNDE</translation>
+    </message>
+    <message>
+        <source>BEST</source>
+        <translation>BESTE</translation>
+    </message>
+    <message>
+        <source>RACE</source>
+        <translation>RENNEN</translation>
+    </message>
+    <message>
+        <source>REMAINING</source>
+        <translation>VERBLEIBEND</translation>
+    </message>
+    <message>
+        <source>The number of the last lap</source>
+        <translation>Die Nummer der letzten Runde</translation>
+    </message>
+    <message>
+        <source>The time of the last lap, in seconds</source>
+        <translation>Die Zeit der letzten Runde in Sekunden</translation>
+    </message>
+    <message>
+        <source>The best lap time of the race, in seconds</source>
+        <translation>Die beste Rundenzeit des Rennens in Sekunden</translation>
+    </message>
+    <message>
+        <source>The time since the race started</source>
+        <translation>Die Zeit seit dem Start des Rennens</translation>
+    </message>
+    <message>
+        <source>The race time left, or "Finish" once it has run out</source>
+        <translation>Die verbleibende Rennzeit, oder „Finish“, wenn sie abgelaufen ist</translation>
+    </message>
+    <message>
+        <source>Every listed lap in lap order, the best marked; the lines are the target lap time and the average, and the laps the average leaves out stand apart</source>
+        <translation>Jede gelistete Runde in Rundenfolge, die beste markiert; die Linien sind die Ziel-Rundenzeit und der Durchschnitt, die Runden außerhalb des Durchschnitts stehen abseits</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:
+%2</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden:
+%2</translation>
+    </message>
+    <message>
+        <source>The report could not be saved to %1.
+
+%2</source>
+        <translation>Der Bericht konnte nicht in %1 gespeichert werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read.
+
+%2</source>
+        <translation>Die Datei %1 konnte nicht gelesen werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>The laps could not be saved to %1.
+
+%2</source>
+        <translation>Die Runden konnten nicht in %1 gespeichert werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>The file is write-protected (read-only).</source>
+        <translation>Die Datei ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Sie ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Das ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>It is a pipe (FIFO), not a regular file.</source>
+        <translation>Das ist eine Pipe (FIFO), keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is a socket, not a regular file.</source>
+        <translation>Das ist ein Socket, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is a device, not a regular file.</source>
+        <translation>Das ist ein Gerät, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It was replaced by another file while it was opened.</source>
+        <translation>Sie wurde beim Öffnen durch eine andere Datei ersetzt.</translation>
+    </message>
+</context>
+</TS>

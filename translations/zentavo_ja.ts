@@ -1,0 +1,377 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>Zentavo</name>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>リスタート</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>ストップ</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>並べ替え</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>環境設定</translation>
+    </message>
+    <message>
+        <source>Openingform</source>
+        <translation>オープニング画面</translation>
+    </message>
+    <message>
+        <source>Lap sensor…</source>
+        <translation>ラップセンサー…</translation>
+    </message>
+    <message>
+        <source>Calls…</source>
+        <translation>コール…</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Track display</source>
+        <translation>トラック表示</translation>
+    </message>
+    <message>
+        <source>Lap chart</source>
+        <translation>ラップチャート</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>履歴…</translation>
+    </message>
+    <message>
+        <source>Web display…</source>
+        <translation>Web表示…</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV書き出し…</translation>
+    </message>
+    <message>
+        <source>Right Mouse Click</source>
+        <translation>右クリック</translation>
+    </message>
+    <message>
+        <source>Zentavo Config. Set.</source>
+        <translation>Zentavo 設定</translation>
+    </message>
+    <message>
+        <source>Wave File Directory</source>
+        <translation>音声ファイルのフォルダー</translation>
+    </message>
+    <message>
+        <source>No Count (3 sec)</source>
+        <translation>カウントしない (3秒)</translation>
+    </message>
+    <message>
+        <source>Call Lap Time</source>
+        <translation>周回数を読み上げる</translation>
+    </message>
+    <message>
+        <source>Target Lap Time (sec)</source>
+        <translation>目標ラップタイム (秒)</translation>
+    </message>
+    <message>
+        <source>Race Time (min)</source>
+        <translation>レース時間 (分)</translation>
+    </message>
+    <message>
+        <source>No Count for Average Lap Calculation (sec)</source>
+        <translation>平均から除外 (秒以上)</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>モード</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>シンプル</translation>
+    </message>
+    <message>
+        <source>Silent</source>
+        <translation>サイレント</translation>
+    </message>
+    <message>
+        <source>Circuit Name</source>
+        <translation>サーキット名</translation>
+    </message>
+    <message>
+        <source>Driver Name</source>
+        <translation>ドライバー名</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>The drive or mount point whose folders the list below shows</source>
+        <translation>下のリストにフォルダーを表示するドライブまたはマウントポイント</translation>
+    </message>
+    <message>
+        <source>The voice folder: the WAV clips the laps are announced with</source>
+        <translation>音声フォルダー：ラップを読み上げるWAVクリップ</translation>
+    </message>
+    <message>
+        <source>How many of the voice's clips the open folder holds</source>
+        <translation>開いているフォルダーにある音声クリップの数</translation>
+    </message>
+    <message>
+        <source>Ignore a lap of 3 seconds or less, such as a double trigger</source>
+        <translation>3秒以下のラップ（二重トリガーなど）を無視する</translation>
+    </message>
+    <message>
+        <source>Say the lap number before the lap time</source>
+        <translation>ラップタイムの前に周回数を読み上げる</translation>
+    </message>
+    <message>
+        <source>The lap time, in seconds, that Ornivar and Yuvessa compare each lap with</source>
+        <translation>OrnivarとYuvessaが各ラップと比べる目標タイム（秒）</translation>
+    </message>
+    <message>
+        <source>The race's length in minutes; once it has run out, a finish call follows every lap</source>
+        <translation>レースの長さ（分）。時間切れ後は毎周フィニッシュコール</translation>
+    </message>
+    <message>
+        <source>Laps of this many seconds or more stay out of the average</source>
+        <translation>この秒数以上のラップは平均に含めない</translation>
+    </message>
+    <message>
+        <source>A remark instead of the time for a lap slower than the target</source>
+        <translation>目標より遅いラップはタイムの代わりにひと言</translation>
+    </message>
+    <message>
+        <source>Praise before the time for a lap faster than the target</source>
+        <translation>目標より速いラップはタイムの前にほめ言葉</translation>
+    </message>
+    <message>
+        <source>Always the lap time</source>
+        <translation>常にラップタイム</translation>
+    </message>
+    <message>
+        <source>Only the finish call</source>
+        <translation>フィニッシュコールのみ</translation>
+    </message>
+    <message>
+        <source>The circuit, written in the head of saved reports</source>
+        <translation>保存するレポートの見出しに書くサーキット</translation>
+    </message>
+    <message>
+        <source>The driver, written in the head of saved reports</source>
+        <translation>保存するレポートの見出しに書くドライバー</translation>
+    </message>
+    <message>
+        <source>Use these settings and save them in the settings file</source>
+        <translation>この設定を使い、設定ファイルに保存する</translation>
+    </message>
+    <message>
+        <source>Close without saving the settings file</source>
+        <translation>設定ファイルを保存せずに閉じる</translation>
+    </message>
+    <message>
+        <source>Use these settings now, without saving or closing</source>
+        <translation>保存も閉じもせず、この設定を今すぐ使う</translation>
+    </message>
+    <message>
+        <source>Zentavo File Save</source>
+        <translation>Zentavo 保存</translation>
+    </message>
+    <message>
+        <source>Zentavo Data Read</source>
+        <translation>Zentavo ファイル読み込み</translation>
+    </message>
+    <message>
+        <source>Zentavo Lap Chart</source>
+        <translation>Zentavo ラップチャート</translation>
+    </message>
+    <message>
+        <source>Zentavo Track Display</source>
+        <translation>Zentavo トラック表示</translation>
+    </message>
+    <message>
+        <source>This race</source>
+        <translation>このレース</translation>
+    </message>
+    <message>
+        <source>Lap</source>
+        <translation>周回</translation>
+    </message>
+    <message>
+        <source>Lap time (s)</source>
+        <translation>ラップタイム (秒)</translation>
+    </message>
+    <message>
+        <source>Lap time</source>
+        <translation>ラップタイム</translation>
+    </message>
+    <message>
+        <source>Not in the average</source>
+        <translation>平均に含めない</translation>
+    </message>
+    <message>
+        <source>Best lap</source>
+        <translation>ベストラップ</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>目標</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>LAP</source>
+        <translation>周回</translation>
+    </message>
+    <message>
+        <source>LAST LAP</source>
+        <translation>ラストラップ</translation>
+    </message>
+    <message>
+        <source>BEST</source>
+        <translation>ベスト</translation>
+    </message>
+    <message>
+        <source>RACE</source>
+        <translation>レース</translation>
+    </message>
+    <message>
+        <source>REMAINING</source>
+        <translation>残り</translation>
+    </message>
+    <message>
+        <source>The number of the last lap</source>
+        <translation>最後のラップの周回数</translation>
+    </message>
+    <message>
+        <source>The time of the last lap, in seconds</source>
+        <translation>最後のラップのタイム（秒）</translation>
+    </message>
+    <message>
+        <source>The best lap time of the race, in seconds</source>
+        <translation>レースのベストラップ（秒）</translation>
+    </message>
+    <message>
+        <source>The time since the race started</source>
+        <translation>レース開始からの時間</translation>
+    </message>
+    <message>
+        <source>The race time left, or "Finish" once it has run out</source>
+        <translation>残りのレース時間。時間切れ後は「Finish」</translation>
+    </message>
+    <message>
+        <source>Every listed lap in lap order, the best marked; the lines are the target lap time and the average, and the laps the average leaves out stand apart</source>
+        <translation>一覧のラップを周回順に表示し、ベストに印。線は目標ラップタイムと平均、平均に含めないラップは別に表示</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:
+%2</source>
+        <translation>設定を %1 に保存できませんでした:
+%2</translation>
+    </message>
+    <message>
+        <source>The report could not be saved to %1.
+
+%2</source>
+        <translation>レポートを %1 に保存できませんでした。
+
+%2</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read.
+
+%2</source>
+        <translation>ファイル %1 を読み込めませんでした。
+
+%2</translation>
+    </message>
+    <message>
+        <source>The laps could not be saved to %1.
+
+%2</source>
+        <translation>ラップを %1 に保存できませんでした。
+
+%2</translation>
+    </message>
+    <message>
+        <source>The file is write-protected (read-only).</source>
+        <translation>ファイルは書き込み禁止（読み取り専用）です。</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>ファイルではなくフォルダーです。</translation>
+    </message>
+    <message>
+        <source>It is a pipe (FIFO), not a regular file.</source>
+        <translation>通常のファイルではなくパイプ（FIFO）です。</translation>
+    </message>
+    <message>
+        <source>It is a socket, not a regular file.</source>
+        <translation>通常のファイルではなくソケットです。</translation>
+    </message>
+    <message>
+        <source>It is a device, not a regular file.</source>
+        <translation>通常のファイルではなくデバイスです。</translation>
+    </message>
+    <message>
+        <source>It was replaced by another file while it was opened.</source>
+        <translation>開いている間に別のファイルに置き換えられました。</translation>
+    </message>
+</context>
+</TS>
