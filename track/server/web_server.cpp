@@ -128,6 +128,9 @@ void WebServer::publish(const std::string& json) {
 void WebServer::acceptConnections() {
     while (QTcpSocket* socket = listener_.nextPendingConnection()) {
         socket->setParent(this);
+        // Nothing past a whole request is ever read: what a client sends beyond it waits in the
+        // system's buffers, which slow the sender down, instead of filling ours.
+        socket->setReadBufferSize(static_cast<qint64>(limits_.maxRequestBytes) + 1);
         auto client = std::make_unique<Client>(socket, limits_.maxRequestBytes);
         client->deadline = now() + limits_.requestTimeoutMs;
         Client& added = *client;
