@@ -42,9 +42,12 @@ LapTimer::LapTimer(LapTimerView& view, const DayClock& clock, const Settings& se
 
 // Whole hundredths in integer arithmetic, then single precision: exact at any hour.
 float LapTimer::hundredthsSince(Micros from, Micros to) {
+    return static_cast<float>(wholeHundredthsSince(from, to)) / 100.0F;
+}
+
+Micros LapTimer::wholeHundredthsSince(Micros from, Micros to) {
     const Micros elapsed = to > from ? to - from : 0;
-    const Micros wholeHundredths = elapsed / kMicrosPerHundredth;
-    return static_cast<float>(wholeHundredths) / 100.0F;
+    return elapsed / kMicrosPerHundredth;
 }
 
 void LapTimer::press(MouseButton button) {
@@ -60,14 +63,32 @@ void LapTimer::press(MouseButton button) {
 
 void LapTimer::startPress() {
     lapStart_ = clock_.nowMicros();
+    beginRace();
+    if (listener_ != nullptr) {
+        listener_->onStartPress();
+    }
+    if (journal_ != nullptr) {
+        journal_->raceStarted();
+    }
+}
+
+void LapTimer::beginRace() {
     raceStart_ = lapStart_;
     waiting_ = false;
     ++lapCount_;
     ++race_;
     lapsInRace_ = 0;
-    if (listener_ != nullptr) {
-        listener_->onStartPress();
-    }
+}
+
+void LapTimer::replayStart() {
+    lapStart_ = clock_.nowMicros();
+    beginRace();
+}
+
+void LapTimer::replayLap(std::int64_t hundredths, float averageLimit) {
+    lastLapHundredths_ = hundredths;
+    lastLap_ = static_cast<float>(hundredths) / 100.0F;
+    listLap(averageLimit);
 }
 
 void LapTimer::lapPress() {
@@ -77,6 +98,7 @@ void LapTimer::lapPress() {
     if (followsRaceClock_) {
         writeClocksAt(pressTime_);
     }
+    lastLapHundredths_ = wholeHundredthsSince(lapStart_, pressTime_);
     lastLap_ = hundredthsSince(lapStart_, pressTime_);
     if (settings_.noCount && !(lastLap_ > kShortLapLimit)) {
         return;
@@ -85,6 +107,21 @@ void LapTimer::lapPress() {
 
     // Read anew at every lap, and kept with the lap for a later replay of the figures.
     const float averageLimit = numericPrefixValueSingle(settings_.averageLimit);
+    const std::int32_t lapNumber = lapCount_;
+    listLap(averageLimit);
+    if (listener_ != nullptr) {
+        listener_->onLapClosed(lastLap_);
+        if (raceTimeReached()) {
+            listener_->onRaceTimeReached();
+        }
+    }
+    // Last, so that the record costs the voice nothing.
+    if (journal_ != nullptr) {
+        journal_->lapListed(lapNumber, lastLapHundredths_, averageLimit);
+    }
+}
+
+void LapTimer::listLap(float averageLimit) {
     const std::string lapText = plainNumberText(lastLap_);
     view_.appendLapTime(lapText);
     view_.insertSortedLapTime(record_.add(lastLap_, averageLimit, race_), lapText);
@@ -97,12 +134,6 @@ void LapTimer::lapPress() {
     writeFigures(figures_);
 
     ++lapCount_;
-    if (listener_ != nullptr) {
-        listener_->onLapClosed(lastLap_);
-        if (raceTimeReached()) {
-            listener_->onRaceTimeReached();
-        }
-    }
 }
 
 void LapTimer::deleteLap(int row) {
@@ -120,6 +151,9 @@ void LapTimer::deleteLap(int row) {
         lapsInRace_ = replayed.latestRaceLaps;
     }
     writeFigures(replayed.shown);
+    if (journal_ != nullptr) {
+        journal_->lapDeleted(row);
+    }
 }
 
 void LapTimer::writeFigures(const LapFigures& figures) {
@@ -167,6 +201,9 @@ void LapTimer::stop() {
     waiting_ = true;
     view_.setTickInterval(kTickMilliseconds);
     resetFigures();
+    if (journal_ != nullptr) {
+        journal_->stopped();
+    }
 }
 
 void LapTimer::clear() {
@@ -178,6 +215,9 @@ void LapTimer::clear() {
     view_.setLapClockText("");
     view_.setRaceClockText("");
     view_.setTickInterval(kTickMilliseconds);
+    if (journal_ != nullptr) {
+        journal_->cleared();
+    }
 }
 
 void LapTimer::restart() { view_.setTickInterval(kTickMilliseconds); }

@@ -42,6 +42,19 @@ class LapTimerListener {
     virtual void onRaceTimeReached() = 0;
 };
 
+// What a record of the race is told once a press or command has changed the lists: the start
+// press, each listed lap (its number, its time in whole hundredths and the average limit it was
+// folded in with), each Del by its row of the lap-time list, Stop and Clear.
+class LapTimerJournal {
+  public:
+    virtual ~LapTimerJournal() = default;
+    virtual void raceStarted() = 0;
+    virtual void lapListed(std::int32_t lapNumber, std::int64_t hundredths, float averageLimit) = 0;
+    virtual void lapDeleted(int row) = 0;
+    virtual void stopped() = 0;
+    virtual void cleared() = 0;
+};
+
 class LapTimer {
   public:
     static constexpr float kNoBest = LapFigures::kNoBest;
@@ -74,6 +87,12 @@ class LapTimer {
 
     std::int32_t lapCount() const { return lapCount_; }
     void setListener(LapTimerListener* listener) { listener_ = listener; }
+    void setJournal(LapTimerJournal* journal) { journal_ = journal; }
+
+    // A recorded start press and lap played back without the clock, the voice or the journal:
+    // the lists and figures become what they were when they were pressed.
+    void replayStart();
+    void replayLap(std::int64_t hundredths, float averageLimit);
     // The tick's pause switch, turned off while an announcement is prepared.
     void setTickSwitch(bool on) { view_.setTickSwitch(on); }
 
@@ -89,16 +108,20 @@ class LapTimer {
   private:
     void startPress();
     void lapPress();
+    void beginRace();
+    void listLap(float averageLimit);
     void writeFigures(const LapFigures& figures);
     void resetFigures();
     bool raceTimeReached() const;
     void writeClocksAt(Micros reading);
     static float hundredthsSince(Micros from, Micros to);
+    static Micros wholeHundredthsSince(Micros from, Micros to);
 
     LapTimerView& view_;
     const DayClock& clock_;
     const Settings& settings_;
     LapTimerListener* listener_ = nullptr;
+    LapTimerJournal* journal_ = nullptr;
 
     bool waiting_ = true;
     Micros lapStart_ = 0;
@@ -106,6 +129,7 @@ class LapTimer {
     Micros pressTime_ = 0;
     std::int32_t lapCount_ = 0;
     float lastLap_ = 0;
+    Micros lastLapHundredths_ = 0;
     LapFigures figures_;
     // The race in progress or stopped last, and its laps that count in its figures.
     std::int64_t race_ = 0;

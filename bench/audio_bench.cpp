@@ -1,17 +1,23 @@
-// The audio back end: how long a lap announcement takes to prepare, and how much silence the
-// completion-driven chain leaves between its clips.
+// The audio back end: how long a lap announcement takes to prepare, how much silence the
+// completion-driven chain leaves between its clips, how soon a started clip is mixed with the
+// device awake and asleep, and what a waiting engine costs.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "settings/settings.h"
 #include "support/audio_fixture.h"
 #include "support/counting_slot.h"
+#include "voice/audio/clip_mixer.h"
 #include "voice/audio/sdl_audio.h"
 #include "voice/clip_names.h"
 #include "voice/sequence_player.h"
@@ -170,6 +176,118 @@ BENCHMARK(BM_SilenceBetweenClips)
     ->Arg(512)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// From a clip's "Play" to the output buffer that holds its first sample, under SDL's disk
+// driver writing to /dev/null at a sound card's pace: the clip is one frame long, so its
+// completion is posted from the very buffer that mixed it, and the sample sits the limiter's
+// look-ahead into that buffer. asleep:1 starts each clip on a device closed after a quiet spell
+// (and checks that it was), asleep:0 on one that is playing. SDL writes one buffer of silence
+// before a newly opened device starts, so asleep:1 takes about one buffer.
+void BM_PressToFirstSample(benchmark::State& state) {
+    const bool asleep = state.range(0) != 0;
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const testing::TemporaryFolder folder;
+    testing::writeFile(folder.path() / "075.wav", testing::constantWave(1000, 1));
+    std::atomic<std::int64_t> mixedAt{0};
+    SdlAudio audio(
+        [&](const std::function<void()>&) {
+            mixedAt.store(std::chrono::steady_clock::now().time_since_epoch().count());
+        },
+        {.sleepAfter = std::chrono::milliseconds(asleep ? 30 : 60'000)});
+    if (!audio.hasDevice()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    auto slot = audio.createSlot();
+    slot->open(folder.file("075.wav"));
+    audio.waitUntilDecoded();
+    const double lookAhead =
+        static_cast<double>(PeakLimiter::kLookAheadFrames) / audio.sampleRate();
+    double worst = 0.0;
+    int presses = 0;
+    for (auto _ : state) {
+        // Presses fall anywhere in a buffer: 1 to 12 ms after the last one was mixed.
+        ++presses;
+        if (!asleep) {
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(1'000 + (presses * 4'100) % 11'000));
+        }
+        while (asleep && audio.isAwake()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (audio.isAwake() == asleep) {
+            state.SkipWithError(asleep ? "the device did not sleep" : "the device slept");
+            return;
+        }
+        mixedAt.store(0);
+        slot->rewind();
+        const auto played = std::chrono::steady_clock::now();
+        slot->play();
+        while (mixedAt.load() == 0) {
+            std::this_thread::yield();
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::duration(mixedAt.load()) -
+                                          played.time_since_epoch())
+                .count() +
+            lookAhead;
+        worst = std::max(worst, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["period_ms"] = 1000.0 * audio.bufferFrames() / audio.sampleRate();
+}
+BENCHMARK(BM_PressToFirstSample)
+    ->ArgName("asleep")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The process's CPU over 3 s of an engine with nothing to play, as while the program waits for
+// the start press, under the disk driver writing to /dev/null. sleeps:0 keeps the device open
+// (as before it slept), sleeps:1 lets it close after its quiet spell, and checks that it did.
+void BM_WaitingCpu(benchmark::State& state) {
+    const bool sleeps = state.range(0) != 0;
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    SdlAudio audio([](const std::function<void()>&) {},
+                   {.sleepAfter = sleeps ? SdlAudio::Options{}.sleepAfter : std::chrono::hours(1)});
+    if (!audio.hasDevice()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    constexpr double kSeconds = 3.0;
+    double percent = 0.0;
+    for (auto _ : state) {
+        while (sleeps && audio.isAwake()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const double before = processCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        percent = 100.0 * (processCpuSeconds() - before) / kSeconds;
+        if (audio.isAwake() == sleeps) {
+            state.SkipWithError(sleeps ? "the device woke" : "the device slept");
+            return;
+        }
+    }
+    state.counters["cpu_percent"] = percent;
+}
+BENCHMARK(BM_WaitingCpu)
+    ->ArgName("sleeps")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace zentavo

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
+#include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "settings/settings.h"
@@ -120,6 +122,71 @@ void BM_LapPress(benchmark::State& state) {
         static_cast<double>(control<zentavo::LapListBox>(window, "List1")->count());
 }
 BENCHMARK(BM_LapPress)->Arg(30)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// The area every paint event of a press covers, and the updates of the window's backing store
+// (each a flush to the screen), while it is installed.
+class PaintTally final : public QObject {
+  public:
+    explicit PaintTally(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintTally() override { qApp->removeEventFilter(this); }
+    PaintTally(const PaintTally&) = delete;
+    PaintTally& operator=(const PaintTally&) = delete;
+
+    double pixels = 0;
+    double updates = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && watched == window_) {
+            ++updates;
+        } else if (event->type() == QEvent::Paint) {
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) {
+                pixels += static_cast<double>(rect.width()) * rect.height();
+            }
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
+// BM_LapPress with every paint of the timed presses tallied: the pixels painted and the
+// window updates per press, beside its time. The lap list must hold the laps it names.
+void BM_LapPressRepaint(benchmark::State& state) {
+    zentavo::Settings settings = raceSettings();
+    zentavo::ManualDayClock clock;
+    SilentSlots slotFactory;
+    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
+    window.startUp();
+    window.show();
+    auto* const trigger = control<QPushButton>(window, "Command1");
+    raceLaps(trigger, clock, state.range(0));
+
+    double pixels = 0;
+    double updates = 0;
+    for (auto _ : state) {
+        clock.advance(kLap);
+        auto tally = std::make_unique<PaintTally>(&window);
+        rightPress(trigger);
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        pixels += tally->pixels;
+        updates += tally->updates;
+        tally.reset();
+        takeBackNewestLap(window);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const auto* lapTimes = control<zentavo::LapListBox>(window, "List1");
+    if (lapTimes->count() != state.range(0)) {
+        state.SkipWithError("the lap list does not hold the laps named");
+    }
+    state.counters["painted_px"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    state.counters["updates"] = benchmark::Counter(updates, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LapPressRepaint)->Arg(30)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
 // A press at lap N whose announcement is prepared on real SDL slots from the bundled voice, up
 // to its first clip playing, and the event loop's turn after it. cold:1: the clips are decoded
@@ -264,6 +331,7 @@ BENCHMARK(BM_FirstLapPress)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const zentavo::bench::PrivateStateFolders stateFolders;
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "dummy");
     }

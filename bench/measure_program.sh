@@ -234,7 +234,9 @@ answer_start_up() {
 start_measured_program() {
     local folder=$1
     write_settings_file "$folder/zentavo.conf" "$voice_dir" no_count=False
-    program_files=$folder start_program "$folder" SDL_DISKAUDIOFILE="$(rendered_audio "$folder")"
+    start_poller "$(rendered_audio "$folder")" "$folder/growth"
+    program_files=$folder start_program "$folder" \
+        SDL_DISKAUDIOFILE="$(rendered_audio "$folder").fifo"
 }
 
 rendered_audio() { echo "$audio_dir/${1##*/}.raw"; }
@@ -506,30 +508,29 @@ press_trigger() {
 
 # --- the rendered audio -------------------------------------------------------------------------
 
-# Logs the moment (wall clock) of every growth of FILE into LOG, polling about every 0.2 ms.
+# SDL's disk driver writes into the FIFO FILE.fifo, which this reads: it appends every piece to
+# FILE and logs "moment opening offset bytes" into LOG, the moment (wall clock) each arrived, the
+# count of the device's openings so far and the piece's place in FILE. The program closes its
+# audio device while nothing sounds, and each opening of the device opens the FIFO afresh.
 start_poller() {
+    rm -f "$1" "$1.fifo"
+    mkfifo "$1.fifo"
     python3 - "$1" "$2" <<'PYTHON' &
 import os, sys, time
 path, log = sys.argv[1], sys.argv[2]
-seen = -1
-with open(log, "w", buffering=1) as out:
+offset = 0
+opening = 0
+with open(path, "wb") as out, open(log, "w", buffering=1) as moments:
     while True:
-        try:
-            size = os.stat(path).st_size
-        except FileNotFoundError:
-            size = 0
-        if size != seen:
-            out.write(f"{time.time():.6f} {size}\n")
-            seen = size
-        time.sleep(0.0002)
+        with open(path + ".fifo", "rb", buffering=0) as fifo:
+            while piece := fifo.read(65536):
+                moments.write(f"{time.time():.6f} {opening} {offset} {len(piece)}\n")
+                out.write(piece)
+                out.flush()
+                offset += len(piece)
+        opening += 1
 PYTHON
     poller_pid=$!
-    # Timed presses begin once the poller has seen the file grow a few times.
-    local waited=0
-    until [[ -f $2 ]] && (($(wc -l <"$2") >= 4)); do
-        ((waited++ < 100)) || fail "the rendered audio does not grow"
-        sleep 0.05
-    done
 }
 
 stop_poller() {
@@ -540,56 +541,58 @@ stop_poller() {
 
 # Prints, for each press moment in PRESSES, the ms from the press to the first non-silent
 # sample of its announcement ("nan" when that cannot be told), given the rendered audio RAW
-# and the log of its growth GROWTH.
+# and the log of its pieces GROWTH.
 #
 # SDL's disk driver mixes one buffer, writes it and sleeps one buffer's time rounded down to
 # whole milliseconds, so the file runs faster than real time and a position in it is no clock.
-# Its writes go through a 4096-byte stdio buffer, i.e. two 2048-byte audio buffers: the file
-# grows by 4096 bytes right after buffer 2j+2 has been mixed, and the growth holds buffers 2j
-# and 2j+1. So buffer 2j was mixed at growth j-1, and buffer 2j+1 half-way between growths j-1
-# and j. A sample's moment is its buffer's mixing plus its place in the buffer.
+# Its writes go through a 4096-byte stdio buffer, i.e. two 2048-byte audio buffers: piece j of
+# an opening arrives right after buffer 2j+2 has been mixed, and holds buffers 2j and 2j+1. So
+# buffer 2j was mixed at piece j-1, and buffer 2j+1 half-way between pieces j-1 and j; an
+# opening's first two buffers were mixed two and one sleeps before its first piece. A sample's
+# moment is its buffer's mixing plus its place in the buffer.
 press_latencies() {
     python3 - "$1" "$2" "$3" "$audio_rate" "$buffer_frames" <<'PYTHON'
 import array, sys
 raw, growth_log, press_log = sys.argv[1], sys.argv[2], sys.argv[3]
 rate, buffer_frames = int(sys.argv[4]), int(sys.argv[5])
-chunk_bytes = 4096
+buffer_bytes = buffer_frames * 4
+sleep = (buffer_frames * 1000 // rate) / 1000.0
 samples = array.array("h")
 with open(raw, "rb") as file:
     samples.frombytes(file.read())
 left = samples[0::2]
-chunk_time = {}  # the moment each 4096-byte chunk of the file appeared
-with open(growth_log) as growths:
-    seen_before = int(growths.readline().split()[1]) // chunk_bytes  # there when polling began
-    for line in growths:
-        moment, size = line.split()
-        for chunk in range(seen_before, int(size) // chunk_bytes):
-            chunk_time.setdefault(chunk, float(moment))
-
-def mixed_at(buffer):
-    chunk = buffer // 2
-    if chunk - 1 not in chunk_time or chunk not in chunk_time:
-        return None
-    if buffer % 2 == 0:
-        return chunk_time[chunk - 1]
-    return (chunk_time[chunk - 1] + chunk_time[chunk]) / 2
+pieces = {}  # opening -> [(moment, offset)] of its 4096-byte pieces
+for line in open(growth_log):
+    moment, opening, offset, size = line.split()
+    for chunk in range(int(size) // 4096):
+        pieces.setdefault(int(opening), []).append((float(moment), int(offset) + 4096 * chunk))
+mixed = {}  # buffer of the file -> the moment it was mixed
+for chunks in pieces.values():
+    first_buffer = chunks[0][1] // buffer_bytes
+    for j, (moment, _) in enumerate(chunks):
+        if j == 0:
+            mixed[first_buffer] = moment - 2 * sleep
+            mixed[first_buffer + 1] = moment - sleep
+        else:
+            mixed[first_buffer + 2 * j] = chunks[j - 1][0]
+            mixed[first_buffer + 2 * j + 1] = (chunks[j - 1][0] + moment) / 2
 
 buffers = len(left) // buffer_frames
 quiet_frames = int(0.3 * rate)
 for line in open(press_log):
     press = float(line)
-    first_buffer = next((b for b in range(buffers) if (mixed_at(b) or 0) >= press), None)
+    first_buffer = next((b for b in range(buffers) if mixed.get(b, 0) >= press), None)
     sounding = None
     if first_buffer is not None:
         start = first_buffer * buffer_frames
         sounding = next((f for f in range(start, len(left)) if left[f] != 0), None)
     # No announcement, or the one before was still sounding.
-    if sounding is None or mixed_at(sounding // buffer_frames) is None or any(
+    if sounding is None or sounding // buffer_frames not in mixed or any(
             left[max(0, start - quiet_frames):start]):
         print("nan")
         continue
     buffer = sounding // buffer_frames
-    moment = mixed_at(buffer) + (sounding - buffer * buffer_frames) / rate
+    moment = mixed[buffer] + (sounding - buffer * buffer_frames) / rate
     print(f"{(moment - press) * 1000:.2f}")
 PYTHON
 }
@@ -626,13 +629,11 @@ measure_run() {
     press_trigger "$folder/start_press"
     measure_cpu race_cpu_percent "$race_cpu_seconds"
 
-    start_poller "$(rendered_audio "$folder")" "$folder/growth"
     local press
     for ((press = 0; press < presses; ++press)); do
         press_trigger "$folder/presses"
         sleep "$press_spacing"
     done
-    stop_poller
     echo "rss_raced_kb $(status_kb VmRSS)"
 
     # The timed presses above made laps 1 to $presses and warmed the clips of their calls.
@@ -682,10 +683,11 @@ measure_run() {
     # Last: its settings file turns the short-lap rejection on, which would reject quick presses.
     both_voices_rss "$folder"
     quit_program
+    stop_poller
 
     local latencies
     latencies=$(press_latencies "$(rendered_audio "$folder")" "$folder/growth" "$folder/presses")
-    rm -f "$(rendered_audio "$folder")"
+    rm -f "$(rendered_audio "$folder")" "$(rendered_audio "$folder").fifo"
     awk 'NR == 1 { print "press_to_sample_first_ms", $1 } NR > 1 { print "press_to_sample_ms", $1 }' \
         <<<"$latencies"
 }

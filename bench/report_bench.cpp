@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ui/main_window.h"
+#include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "report/report_writer.h"
@@ -143,6 +144,7 @@ BENCHMARK(BM_SaveCommand)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const zentavo::bench::PrivateStateFolders stateFolders;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -20,6 +20,7 @@
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
+#include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
 #include "common/day_clock.h"
 #include "report/report_writer.h"
@@ -153,6 +154,7 @@ BENCHMARK(BM_ReportLapChart)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const zentavo::bench::PrivateStateFolders stateFolders;
     const QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

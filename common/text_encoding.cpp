@@ -76,7 +76,7 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string shiftJisToUtf8(std::string_view bytes) {
+std::string shiftJisToUtf8(std::string_view bytes, const std::stop_token& stop) {
     const IconvHandle decoder = openShiftJisDecoder();
     std::string out;
     if (!decoder) {
@@ -93,7 +93,7 @@ std::string shiftJisToUtf8(std::string_view bytes) {
     char* in = input.data();
     std::size_t inLeft = input.size();
     std::array<char, 4096> buffer{};
-    while (inLeft > 0) {
+    while (inLeft > 0 && !stop.stop_requested()) {
         char* outPtr = buffer.data();
         std::size_t outLeft = buffer.size();
         const std::size_t result = iconv(*decoder, &in, &inLeft, &outPtr, &outLeft);
@@ -109,8 +109,8 @@ std::string shiftJisToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string decodeTextFile(std::string_view bytes) {
-    return isValidUtf8(bytes) ? std::string(bytes) : shiftJisToUtf8(bytes);
+std::string decodeTextFile(std::string_view bytes, const std::stop_token& stop) {
+    return isValidUtf8(bytes) ? std::string(bytes) : shiftJisToUtf8(bytes, stop);
 }
 
 }  // namespace zentavo

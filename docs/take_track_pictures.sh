@@ -20,7 +20,8 @@ sleep 1
 cp -r "$build/voices/ja" "$work/voice"
 printf '%s\r\nFalse\r\nTrue\r\n 2.5 \r\n 3 \r\n 30 \r\n3\r\nKestrow Park\r\nMarvask\r\n' \
   "$work/voice" >"$work/zentavo.conf"
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$build/zentavo") &
+(cd "$work" && SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data" \
+    exec "$build/zentavo") &
 program_pid=$!
 
 wait_window() {

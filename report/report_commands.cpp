@@ -12,8 +12,8 @@ int latestViewerLoad = 0;  // the window's thread only
 }  // namespace
 
 void saveReport(ReportCommandsView& view, const Settings& settings) {
-    view.askReportDetails();
-    if (view.lapRowCount() == 0) {
+    // A details dialog closed without OK ends the command, as a cancelled file dialog does.
+    if (!view.askReportDetails() || view.lapRowCount() == 0) {
         return;
     }
     const std::optional<std::filesystem::path> file = view.askSaveFile();
@@ -32,19 +32,22 @@ void saveReport(ReportCommandsView& view, const Settings& settings) {
 
 void openReport(ReportCommandsView& view) {
     const std::optional<std::filesystem::path> file = view.askOpenFile();
-    if (!file) {
-        return;
+    if (file) {
+        openReportFile(view, *file);
     }
+}
+
+void openReportFile(ReportCommandsView& view, const std::filesystem::path& file) {
     const int load = beginViewerLoad();
-    ViewerFile content = view.readForViewer(*file);
+    ViewerFile content = view.readForViewer(file);
     if (!isLatestViewerLoad(load)) {
         return;
     }
     if (!content.failure.empty()) {
-        view.warnFileFailure({FileAction::ReadReport, *file, std::move(content.failure)});
+        view.warnFileFailure({FileAction::ReadReport, file, std::move(content.failure)});
         return;
     }
-    view.showReportText(*file, content.text, load);
+    view.showReportText(file, content.text, load);
 }
 
 int beginViewerLoad() { return ++latestViewerLoad; }

@@ -17,8 +17,9 @@ struct Settings;
 class ReportCommandsView {
   public:
     virtual ~ReportCommandsView() = default;
-    // The report details dialog, modal; OK stores its fields in the settings.
-    virtual void askReportDetails() = 0;
+    // The report details dialog, modal; OK stores its fields in the settings and answers true,
+    // Escape or the window's close button store nothing and answer false.
+    virtual bool askReportDetails() = 0;
     // The file dialogs: the chosen file, or nullopt when the user cancels.
     virtual std::optional<std::filesystem::path> askSaveFile() = 0;
     virtual std::optional<std::filesystem::path> askOpenFile() = 0;
@@ -37,7 +38,8 @@ class ReportCommandsView {
                                 int load) = 0;
 };
 
-// File > Save: the details dialog, then (when List1 holds laps) the save dialog, then the
+// File > Save: the details dialog, then (when it was answered with OK and List1 holds laps)
+// the save dialog, then the
 // report written from the rows, after which the last row of each list is selected. A report
 // that cannot be written is reported with one warning naming the file and the reason; an
 // earlier file of that name stays and the selection is left as it was.
@@ -47,6 +49,8 @@ void saveReport(ReportCommandsView& view, const Settings& settings);
 // is reported with one warning and shows no viewer; an Open that a later one overtook while its
 // file was read shows and warns nothing.
 void openReport(ReportCommandsView& view);
+// The same for a file chosen elsewhere (a kept race of the history).
+void openReportFile(ReportCommandsView& view, const std::filesystem::path& file);
 
 // Each File > Open takes a number; a load that a later one overtook (the user opened another
 // file while it was read) shows nothing more.

@@ -75,8 +75,8 @@ std::string reportDateText(const std::tm& localTime) {
     return {buffer.data(), length};
 }
 
-std::string viewerText(std::string_view fileBytes) {
-    const std::string decoded = decodeTextFile(fileBytes);
+std::string viewerText(std::string_view fileBytes, const std::stop_token& stop) {
+    const std::string decoded = decodeTextFile(fileBytes, stop);
     std::string text;
     text.reserve(decoded.size());
     for (std::size_t i = 0; i < decoded.size(); ++i) {

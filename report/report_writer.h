@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ struct ReportDetails {
     std::string circuitName;
     std::string driverName;
     std::string reportDate;
+
+    bool operator==(const ReportDetails&) const = default;
 };
 
 ReportDetails reportDetailsOf(const Settings& settings);
@@ -24,6 +27,8 @@ ReportDetails reportDetailsOf(const Settings& settings);
 struct LapRow {
     std::string lapNumber;
     std::string lapTime;
+
+    bool operator==(const LapRow&) const = default;
 };
 
 inline constexpr std::string_view kReportLineEnd = "\r\n";
@@ -53,7 +58,8 @@ std::optional<std::string> writeReportFile(const std::filesystem::path& file,
 std::string reportDateText(const std::tm& localTime);
 
 // What the viewer shows of a file: its text decoded (UTF-8, or else Shift-JIS), with CR LF and
-// lone CR turned into LF so that every line of the file is one line of the view.
-std::string viewerText(std::string_view fileBytes);
+// lone CR turned into LF so that every line of the file is one line of the view. A stop asked
+// for on the way gives what was decoded so far.
+std::string viewerText(std::string_view fileBytes, const std::stop_token& stop = {});
 
 }  // namespace zentavo

@@ -51,7 +51,7 @@ std::string withLongLinesBroken(std::string_view text) {
 
 }  // namespace
 
-ViewerFile readViewerFile(const std::filesystem::path& file) {
+ViewerFile readViewerFile(const std::filesystem::path& file, const std::stop_token& stop) {
     const RegularFileRead read = readRegularFile(file, kViewerFileLimit, BeyondLimit::readNothing);
     if (!read.failure.empty()) {
         return {{}, read.failure};
@@ -62,7 +62,7 @@ ViewerFile readViewerFile(const std::filesystem::path& file) {
                     std::to_string(kViewerFileLimit / (std::size_t{1024} * 1024)) +
                     " MiB, more than the viewer shows."};
     }
-    return {withLongLinesBroken(viewerText(read.bytes)), {}};
+    return {withLongLinesBroken(viewerText(read.bytes, stop)), {}};
 }
 
 std::vector<std::string_view> viewerPieces(std::string_view text) {

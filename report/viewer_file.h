@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,9 @@ struct ViewerFile {
 };
 
 // Reads |file| for the viewer. A file that is not a regular file (a FIFO, a device, a socket) is
-// never opened, and one over kViewerFileLimit is not read; both fail with the reason.
-ViewerFile readViewerFile(const std::filesystem::path& file);
+// never opened, and one over kViewerFileLimit is not read; both fail with the reason. A stop
+// asked for while it decodes ends the reading early, with part of the text.
+ViewerFile readViewerFile(const std::filesystem::path& file, const std::stop_token& stop = {});
 
 // |text| cut into consecutive pieces of at most kViewerPieceSize bytes, each ending at a line end
 // where one falls within it and never inside a UTF-8 character. Joined, they are |text|.

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
 
 #include "common/atomic_file.h"
-#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -16,26 +16,6 @@ namespace {
 constexpr std::string_view kCsvLineEnd = "\r\n";
 // The first characters by which spreadsheets recognise a formula.
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
-
-void appendRow(std::string& csv, std::initializer_list<std::string_view> fields,
-               std::initializer_list<std::string_view> textFields) {
-    bool first = true;
-    const auto separate = [&] {
-        if (!first) {
-            csv += ',';
-        }
-        first = false;
-    };
-    for (const std::string_view field : fields) {
-        separate();
-        csv += csvField(field);
-    }
-    for (const std::string_view field : textFields) {
-        separate();
-        csv += csvTextField(field);
-    }
-    csv += kCsvLineEnd;
-}
 
 // NUL bytes end a string for many readers and would cut the field short there.
 std::string withoutNul(std::string_view text) {
@@ -57,23 +37,69 @@ std::string inQuotes(std::string_view text) {
     return result;
 }
 
+std::string csvTextField(std::string_view text, char separator) {
+    const std::string kept = withoutNul(text);
+    if (!kept.empty() && kFormulaStarts.find(kept.front()) != std::string_view::npos) {
+        return inQuotes("'" + kept);
+    }
+    return csvField(kept, separator);
+}
+
 }  // namespace
 
-std::string csvField(std::string_view text) {
+CsvStyle csvStyle(CsvKind kind, char languageDecimalMark) {
+    if (kind == CsvKind::ThisLanguage && languageDecimalMark == ',') {
+        return {';', ','};
+    }
+    return {};
+}
+
+char languageDecimalMark() {
+    const char* mark = std::localeconv()->decimal_point;
+    return mark != nullptr && mark[0] != '\0' && mark[1] == '\0' ? mark[0] : '.';
+}
+
+void appendCsvRow(std::string& csv, const CsvStyle& style,
+                  std::initializer_list<std::string_view> fields,
+                  std::initializer_list<std::string_view> textFields) {
+    bool first = true;
+    const auto separate = [&] {
+        if (!first) {
+            csv += style.separator;
+        }
+        first = false;
+    };
+    for (const std::string_view field : fields) {
+        separate();
+        csv += csvField(field, style.separator);
+    }
+    for (const std::string_view field : textFields) {
+        separate();
+        csv += csvTextField(field, style.separator);
+    }
+    csv += kCsvLineEnd;
+}
+
+std::string csvNumber(std::string_view number, const CsvStyle& style) {
+    std::string text(number);
+    for (char& c : text) {
+        if (c == '.') {
+            c = style.decimalMark;
+        }
+    }
+    return text;
+}
+
+std::string csvField(std::string_view text, char separator) {
     std::string kept = withoutNul(text);
-    if (kept.find_first_of(",\"\r\n") != std::string::npos) {
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (kept.find_first_of(special) != std::string::npos) {
         return inQuotes(kept);
     }
     return kept;
 }
 
-std::string csvTextField(std::string_view text) {
-    const std::string kept = withoutNul(text);
-    if (!kept.empty() && kFormulaStarts.find(kept.front()) != std::string_view::npos) {
-        return inQuotes("'" + kept);
-    }
-    return csvField(kept);
-}
+std::string csvTextField(std::string_view text) { return csvTextField(text, ','); }
 
 std::string twoDecimalsText(float seconds) {
     if (!std::isfinite(seconds)) {
@@ -86,16 +112,16 @@ std::string twoDecimalsText(float seconds) {
 }
 
 std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
-                    std::string_view driverName) {
+                    std::string_view driverName, const CsvStyle& style) {
     std::string csv;
-    appendRow(csv, {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average"},
-              {"Circuit", "Driver"});
+    appendCsvRow(csv, style, {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average"},
+                 {"Circuit", "Driver"});
     for (const LoggedLap& lap : laps) {
         const std::string bestSoFar = lap.bestSoFar ? twoDecimalsText(*lap.bestSoFar) : "";
-        appendRow(csv,
-                  {lap.number, twoDecimalsText(lap.seconds), bestSoFar,
-                   lap.countsInAverage ? "yes" : "no"},
-                  {circuitName, driverName});
+        appendCsvRow(csv, style,
+                     {lap.number, csvNumber(twoDecimalsText(lap.seconds), style),
+                      csvNumber(bestSoFar, style), lap.countsInAverage ? "yes" : "no"},
+                     {circuitName, driverName});
     }
     return csv;
 }
@@ -106,13 +132,14 @@ std::optional<std::string> writeLapsCsvFile(const std::filesystem::path& file,
 }
 
 void exportLapsCsv(CsvExportView& view, const LapLog& log, const Settings& settings) {
-    const std::optional<std::filesystem::path> file = view.askCsvFile();
-    if (!file) {
+    const std::optional<CsvTarget> target = view.askCsvFile();
+    if (!target) {
         return;
     }
-    const std::string csv = lapsCsv(log.laps(), settings.circuitName, settings.driverName);
-    if (auto failure = writeLapsCsvFile(*file, csv)) {
-        view.warnFileFailure({FileAction::ExportCsv, *file, std::move(*failure)});
+    const std::string csv =
+        lapsCsv(log.laps(), settings.circuitName, settings.driverName, target->style);
+    if (auto failure = writeLapsCsvFile(target->file, csv)) {
+        view.warnFileFailure({FileAction::ExportCsv, target->file, std::move(*failure)});
     }
 }
 

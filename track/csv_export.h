@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,20 +12,48 @@
 
 namespace zentavo {
 
+// The two kinds of CSV offered: a comma between fields and a decimal point in numbers, as
+// always; or what the spreadsheets of the user's language read as numbers: where the language
+// writes a decimal comma, ";" between fields and "," in numbers.
+enum class CsvKind { CommaAndPoint, ThisLanguage };
+
+struct CsvStyle {
+    char separator = ',';
+    char decimalMark = '.';
+};
+
+// The style of |kind| in a language whose decimal mark is |languageDecimalMark|.
+CsvStyle csvStyle(CsvKind kind, char languageDecimalMark);
+// The decimal mark of the C locale in force (the language the program was started in).
+char languageDecimalMark();
+
 struct Settings;
+
+// A file chosen for a CSV, and the kind chosen in the save dialog's type list.
+struct CsvTarget {
+    std::filesystem::path file;
+    CsvStyle style;
+};
 
 // What View > Export CSV… needs of the main window.
 class CsvExportView {
   public:
     virtual ~CsvExportView() = default;
-    // The save dialog: the chosen file, or nullopt when the user cancels.
-    virtual std::optional<std::filesystem::path> askCsvFile() = 0;
+    // The save dialog: the chosen file and kind, or nullopt when the user cancels.
+    virtual std::optional<CsvTarget> askCsvFile() = 0;
     virtual void warnFileFailure(const FileFailure& failure) = 0;
 };
 
-// A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
-// comma, a quote or a line break; as it is otherwise. NUL bytes are left out.
-std::string csvField(std::string_view text);
+// A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds the
+// separator, a quote or a line break; as it is otherwise. NUL bytes are left out.
+std::string csvField(std::string_view text, char separator = ',');
+// A number written with "." given the style's decimal mark.
+std::string csvNumber(std::string_view number, const CsvStyle& style);
+// Appends one row: |fields| as they are, then |textFields| as csvTextField writes them; ended by
+// CR LF.
+void appendCsvRow(std::string& csv, const CsvStyle& style,
+                  std::initializer_list<std::string_view> fields,
+                  std::initializer_list<std::string_view> textFields = {});
 
 // A field of free text (a name) that a spreadsheet reads as text: one that begins with "=",
 // "+", "-", "@", a tab or a carriage return, which a spreadsheet would take for a formula,
@@ -38,7 +67,7 @@ std::string twoDecimalsText(float seconds);
 // time, the best so far, whether it counts in the average, and the circuit and driver names.
 // Rows end in CR LF; the text is UTF-8.
 std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
-                    std::string_view driverName);
+                    std::string_view driverName, const CsvStyle& style = {});
 
 // Writes the CSV beside |file| and renames it over |file|, keeping an earlier file of that name
 // when the write fails. Returns the reason on failure.

@@ -373,5 +373,33 @@
         <source>It was replaced by another file while it was opened.</source>
         <translation>Sie wurde beim Öffnen durch eine andere Datei ersetzt.</translation>
     </message>
+    <message>
+        <source>History…</source>
+        <translation>Verlauf…</translation>
+    </message>
+    <message>
+        <source>Zentavo History</source>
+        <translation>Zentavo – Verlauf</translation>
+    </message>
+    <message>
+        <source>Show on chart</source>
+        <translation>Im Diagramm zeigen</translation>
+    </message>
+    <message>
+        <source>Delete…</source>
+        <translation>Löschen…</translation>
+    </message>
+    <message>
+        <source>The last race (%1 laps, %2) was not closed. Restore it?</source>
+        <translation>Das letzte Rennen (%1 Runden, %2) wurde nicht abgeschlossen. Wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>CSV (comma, decimal point) (*.csv)</source>
+        <translation>CSV (Komma, Dezimalpunkt) (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV for this language's spreadsheets (*.csv)</source>
+        <translation>CSV für die Tabellenkalkulation dieser Sprache (*.csv)</translation>
+    </message>
 </context>
 </TS>

@@ -373,5 +373,33 @@
         <source>It was replaced by another file while it was opened.</source>
         <translation>開いている間に別のファイルに置き換えられました。</translation>
     </message>
+    <message>
+        <source>History…</source>
+        <translation>履歴…</translation>
+    </message>
+    <message>
+        <source>Zentavo History</source>
+        <translation>Zentavo 履歴</translation>
+    </message>
+    <message>
+        <source>Show on chart</source>
+        <translation>チャートに表示</translation>
+    </message>
+    <message>
+        <source>Delete…</source>
+        <translation>削除…</translation>
+    </message>
+    <message>
+        <source>The last race (%1 laps, %2) was not closed. Restore it?</source>
+        <translation>前回のレース（%1 周、%2）は終了していません。復元しますか？</translation>
+    </message>
+    <message>
+        <source>CSV (comma, decimal point) (*.csv)</source>
+        <translation>CSV（カンマ、小数点）(*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV for this language's spreadsheets (*.csv)</source>
+        <translation>この言語の表計算ソフト用 CSV (*.csv)</translation>
+    </message>
 </context>
 </TS>

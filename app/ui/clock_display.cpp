@@ -1,6 +1,11 @@
 #include "app/ui/clock_display.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -8,6 +13,8 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
+
+#include "app/ui/accessible_widgets.h"
 
 namespace zentavo {
 namespace {
@@ -22,7 +29,11 @@ constexpr int kShortestFrameMilliseconds = 33;
 }  // namespace
 
 ClockDisplay::ClockDisplay(QWidget* parent) : QWidget(parent) {
+    installAccessibleWidgets();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     nextFrame_.setSingleShot(true);
     connect(&nextFrame_, &QTimer::timeout, this, &ClockDisplay::paintTextArea);
 }
@@ -83,7 +94,9 @@ void ClockDisplay::drawFrame() {
     const qreal ratio = devicePixelRatioF();
     frame_ = QPixmap(size() * ratio);
     frame_.setDevicePixelRatio(ratio);
-    frame_.fill(Qt::transparent);
+    // The window's background around the panel's rounded corners, so that the clock paints
+    // every pixel of its own and nothing behind it is repainted with its text.
+    frame_.fill(palette().color(QPalette::Window));
     QStyleOptionFrame option;
     option.initFrom(this);
     option.rect = rect();
@@ -188,6 +201,47 @@ void ClockDisplay::changeEvent(QEvent* event) {
         default:
             break;
     }
+}
+
+// The frame of a focused line edit differs.
+void ClockDisplay::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    frame_ = QPixmap();
+    update();
+}
+
+void ClockDisplay::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    frame_ = QPixmap();
+    update();
+}
+
+void ClockDisplay::copy() const {
+    if (!text_.isEmpty()) {
+        QGuiApplication::clipboard()->setText(text_);
+    }
+}
+
+void ClockDisplay::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The Copy of a line edit's menu, with its shortcut beside it.
+void ClockDisplay::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("clockMenu"));
+    QAction* copyAction =
+        menu.addAction(tr("&Copy") + QLatin1Char('\t') +
+                           QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText),
+                       this, &ClockDisplay::copy);
+    copyAction->setObjectName(QStringLiteral("edit-copy"));
+    copyAction->setEnabled(!text_.isEmpty());
+    menu.exec(event->globalPos());
 }
 
 }  // namespace zentavo

@@ -14,7 +14,8 @@ namespace zentavo {
 // A read-only one-line display that looks like a read-only line edit and is cheap to keep
 // changing: its frame is drawn once into a picture and the glyphs of the figures are looked
 // up once, so a new text only repaints the text area, on every other frame of the screen at
-// most. text() always answers the text set last, painted or not.
+// most. text() always answers the text set last, painted or not. A click gives it the focus,
+// and its text is copied with Ctrl+C or the context menu's Copy.
 class ClockDisplay : public QWidget {
     Q_OBJECT
 
@@ -30,10 +31,17 @@ class ClockDisplay : public QWidget {
     // The shortest time between two paintings of a new text: every other frame of the screen.
     int frameInterval() const;
 
+    // The whole text to the clipboard, as Ctrl+C and the context menu's Copy give it.
+    void copy() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void requestTextPaint();

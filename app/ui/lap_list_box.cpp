@@ -1,6 +1,9 @@
 #include "app/ui/lap_list_box.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +13,9 @@
 #include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <cmath>
+
+#include "app/ui/accessible_widgets.h"
 
 namespace zentavo {
 namespace {
@@ -42,6 +48,15 @@ class QuietScrollBar final : public QScrollBar {
                                       Qt::QueuedConnection);
         }
     }
+    // The window keeps a record of which children paint all their pixels and leaves their
+    // area to them, but a bar shown after that record was made stays out of it: the window and
+    // the list then repaint the background behind the bar at every change. Setting the
+    // attribute afresh renews the record.
+    void showEvent(QShowEvent* event) override {
+        QScrollBar::showEvent(event);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
     void paintEvent(QPaintEvent* event) override {
         shown_ = look();
         QScrollBar::paintEvent(event);
@@ -63,8 +78,10 @@ class QuietScrollBar final : public QScrollBar {
                 value() == minimum(), value() == maximum()};
     }
 
-    // A handle that only moved repaints where it was and where it is: a small area the
-    // painter fills in one go, where the whole bar's gradients would be spread over threads.
+    // A handle that only moved repaints the stretch of the trough from where it was to where
+    // it is, the width of the bar: a small area, where the whole bar's gradients cost a press
+    // several times as much. Styles draw a handle's edge and shadow outside the rectangle
+    // they give for it, so the stretch reaches a few pixels past both.
     void repaintIfChanged() {
         checkPosted_ = false;
         const Look now = look();
@@ -72,8 +89,18 @@ class QuietScrollBar final : public QScrollBar {
             return;
         }
         const bool onlyMoved = now.atMinimum == shown_.atMinimum &&
-                               now.atMaximum == shown_.atMaximum && !shown_.handle.isEmpty();
-        update(onlyMoved ? shown_.handle.united(now.handle) : rect());
+                               now.atMaximum == shown_.atMaximum && !shown_.handle.isEmpty() &&
+                               !now.handle.isEmpty();
+        if (!onlyMoved) {
+            update();
+            return;
+        }
+        const QRect moved = shown_.handle.united(now.handle);
+        constexpr int kBeyondHandle = 3;
+        update(orientation() == Qt::Vertical ? QRect(0, moved.top() - kBeyondHandle, width(),
+                                                     moved.height() + 2 * kBeyondHandle)
+                                             : QRect(moved.left() - kBeyondHandle, 0,
+                                                     moved.width() + 2 * kBeyondHandle, height()));
     }
 
     Look shown_;
@@ -83,11 +110,13 @@ class QuietScrollBar final : public QScrollBar {
 }  // namespace
 
 LapListBox::LapListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    installAccessibleWidgets();
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
     // The rows are not layouts of their own: one row height, measured from the style.
     measureRows();
+    shownHeight_ = viewport()->height();
     updateScrollRanges();
 }
 
@@ -105,6 +134,7 @@ void LapListBox::addItem(const QString& text) { insertItem(count(), text); }
 
 void LapListBox::insertItem(int row, const QString& text) {
     const int at = std::clamp(row, 0, count());
+    const int widthBefore = std::max(contentWidth_, viewport()->width());
     noteTextWidth(text);
     texts_.insert(static_cast<std::size_t>(at), toStored(text));
     if (selected_ >= at) {
@@ -114,9 +144,21 @@ void LapListBox::insertItem(int row, const QString& text) {
         ++current_;
     }
     updateScrollRanges();
-    // Rows from |at| down move; only those in view are repainted.
-    viewport()->update(
-        QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+    // Rows from |at| down move, and only those in view are repainted: a row appended is the
+    // only one, unless it widened every row.
+    if (std::max(contentWidth_, viewport()->width()) != widthBefore) {
+        viewport()->update();
+    } else if (at == count() - 1) {
+        updateRow(at);
+    } else {
+        viewport()->update(
+            QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+    }
+    if (at == count() - 1) {
+        lapListRowAppended(this, at);
+    } else {
+        lapListRowsMoved(this, at);
+    }
 }
 
 void LapListBox::removeRow(int row) {
@@ -135,6 +177,7 @@ void LapListBox::removeRow(int row) {
     }
     updateScrollRanges();
     viewport()->update();
+    lapListRowsMoved(this, row);
 }
 
 void LapListBox::clear() {
@@ -144,6 +187,7 @@ void LapListBox::clear() {
     contentWidth_ = 0;
     updateScrollRanges();
     viewport()->update();
+    lapListRowsMoved(this, 0);
 }
 
 void LapListBox::setCurrentRow(int row) {
@@ -157,15 +201,20 @@ void LapListBox::setCurrentRow(int row) {
         current_ = -1;
         selected_ = -1;
     }
-    updateRow(previousCurrent);
+    // The current row looks different only while the list has the focus.
+    if (hasFocus()) {
+        updateRow(previousCurrent);
+    }
     updateRow(previousSelected);
     updateRow(current_);
+    lapListSelectionChanged(this, previousSelected, previousCurrent);
 }
 
 void LapListBox::clearSelection() {
     const int previous = selected_;
     selected_ = -1;
     updateRow(previous);
+    lapListSelectionChanged(this, previous, current_);
 }
 
 QRect LapListBox::visualRowRect(int row) const {
@@ -202,8 +251,7 @@ QStyleOptionViewItem LapListBox::rowOption() const {
     option.decorationAlignment = Qt::AlignCenter;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option.textElideMode = Qt::ElideRight;
-    option.showDecorationSelected =
-        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this) != 0;
+    option.showDecorationSelected = highlightWholeRow_;
     option.locale = locale();
     option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
     option.widget = this;
@@ -217,47 +265,66 @@ QStyleOptionViewItem LapListBox::rowOption() const {
 // Every row is one line of the list's font: the style's height for a row of digits, and the
 // style's margins around a text.
 void LapListBox::measureRows() {
+    // Styles decide the highlight across the whole row for list views alone (the Windows style
+    // gives it them and no other widget), so a list view of this style is asked.
+    QListView listView;
+    listView.setStyle(style());
+    highlightWholeRow_ =
+        style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &listView) != 0;
     QStyleOptionViewItem option = rowOption();
     option.text = QStringLiteral("0");
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     rowHeight_ = std::max(1, size.height());
-    rowMargin_ = size.width() - fontMetrics().horizontalAdvance(option.text);
-    characterWidths_.fill(-1);
+    rowMargin_ = size.width() - textWidth(option.text);
     contentWidth_ = 0;
     for (std::size_t row = 0; row < texts_.size(); ++row) {
         noteTextWidth(toShown(texts_.at(row)));
     }
 }
 
-int LapListBox::characterWidth(char16_t character) {
-    int& width = characterWidths_[character];
-    if (width < 0) {
-        width = fontMetrics().horizontalAdvance(QChar(character));
-    }
-    return width;
+// The width the style lays a one-line text out in: the whole text's advance, with the
+// fractions of its characters added up before rounding up.
+int LapListBox::textWidth(const QString& text) const {
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
 }
 
 void LapListBox::noteTextWidth(const QString& text) {
-    int advance = 0;
-    for (const QChar character : text) {
-        if (character.unicode() >= characterWidths_.size()) {
-            advance = fontMetrics().horizontalAdvance(text);
-            break;
-        }
-        advance += characterWidth(character.unicode());
-    }
-    contentWidth_ = std::max(contentWidth_, advance + rowMargin_);
+    contentWidth_ = std::max(contentWidth_, textWidth(text) + rowMargin_);
 }
 
 int LapListBox::firstRowInView() const { return verticalScrollBar()->value(); }
 
-int LapListBox::rowsFullyInView() const { return std::max(1, viewport()->height() / rowHeight_); }
+int LapListBox::rowsFullyInView() const { return rowsFullyInView(viewport()->height()); }
 
-// The vertical bar steps a row at a time; at its end the last row is fully in view.
+int LapListBox::rowsFullyInView(int viewportHeight) const {
+    return std::max(1, viewportHeight / rowHeight_);
+}
+
+// The vertical bar steps a row at a time; at its end the last row is fully in view, in this
+// list and in those that scroll with it.
 void LapListBox::updateScrollRanges() {
+    updateVerticalRange();
+    for (const QPointer<LapListBox>& other : inStep_) {
+        if (other != nullptr) {
+            other->updateVerticalRange();
+        }
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+int LapListBox::lastFirstRow() const { return std::max(0, count() - rowsFullyInView()); }
+
+void LapListBox::updateVerticalRange() {
     QScrollBar* vertical = verticalScrollBar();
-    const int inView = rowsFullyInView();
-    const int last = std::max(0, count() - inView);
+    int last = lastFirstRow();
+    for (const QPointer<LapListBox>& other : inStep_) {
+        if (other != nullptr && !other->isHidden()) {
+            last = std::max(last, other->lastFirstRow());
+        }
+    }
     // The scroll area lays out its bars again at every range change, repainting them whole;
     // it need only hear of a change that shows or hides the bar or moves the rows.
     const bool unheard = (vertical->maximum() > 0) == (last > 0) && vertical->value() <= last;
@@ -265,21 +332,48 @@ void LapListBox::updateScrollRanges() {
         const QSignalBlocker quiet(unheard ? vertical : nullptr);
         vertical->setRange(0, last);
     }
-    vertical->setPageStep(inView);
+    vertical->setPageStep(rowsFullyInView());
     vertical->setSingleStep(1);
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
-    horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+// The fewest rows fully in view among the lists that scroll together.
+int LapListBox::rowsFullyInViewTogether() const {
+    int inView = rowsFullyInView();
+    for (const QPointer<LapListBox>& other : inStep_) {
+        if (other != nullptr && !other->isHidden()) {
+            inView = std::min(inView, other->rowsFullyInView());
+        }
+    }
+    return inView;
 }
 
 void LapListBox::scrollToRow(int row) {
     const int first = firstRowInView();
-    const int inView = rowsFullyInView();
+    const int inView = rowsFullyInViewTogether();
     if (row < first) {
         verticalScrollBar()->setValue(row);
     } else if (row >= first + inView) {
         verticalScrollBar()->setValue(row - inView + 1);
+    }
+}
+
+void LapListBox::scrollTogether(const QList<LapListBox*>& lists) {
+    for (LapListBox* list : lists) {
+        for (LapListBox* other : lists) {
+            if (other != list) {
+                list->inStep_.append(other);
+            }
+        }
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, list, [list](int value) {
+            for (const QPointer<LapListBox>& other : list->inStep_) {
+                if (other != nullptr) {
+                    other->verticalScrollBar()->setValue(value);
+                }
+            }
+        });
+    }
+    for (LapListBox* list : lists) {
+        list->updateScrollRanges();
     }
 }
 
@@ -320,8 +414,8 @@ void LapListBox::selectByUser(int row, Qt::KeyboardModifiers modifiers) {
     if ((modifiers & Qt::ControlModifier) != 0 && row == selected_) {
         const int previous = current_;
         current_ = row;
-        clearSelection();
         updateRow(previous);
+        clearSelection();
         return;
     }
     setCurrentRow(row);
@@ -348,12 +442,30 @@ void LapListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+// The keys of a list box: the arrows, the page keys (a page less one row, so that the row
+// left behind stays in view), Home and End move the selection; Space selects the current
+// row and Ctrl+Space takes the selection from it or gives it back; Ctrl+C copies the current
+// row's text; any other character moves to the next row starting with what was typed.
 void LapListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        if (current_ >= 0) {
+            QGuiApplication::clipboard()->setText(text(current_));
+        }
+        event->accept();
+        return;
+    }
     if (count() == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (event->key() == Qt::Key_Space) {
+        toggleCurrentSelection((event->modifiers() & Qt::ControlModifier) != 0);
+        searchAhead(event->text());
+        event->accept();
+        return;
+    }
     const int from = std::max(current_, 0);
+    const int page = std::max(0, rowsFullyInView() - 1);
     int to = -1;
     switch (event->key()) {
         case Qt::Key_Up:
@@ -363,10 +475,10 @@ void LapListBox::keyPressEvent(QKeyEvent* event) {
             to = current_ < 0 ? 0 : from + 1;
             break;
         case Qt::Key_PageUp:
-            to = from - rowsFullyInView();
+            to = from - page;
             break;
         case Qt::Key_PageDown:
-            to = from + rowsFullyInView();
+            to = from + page;
             break;
         case Qt::Key_Home:
             to = 0;
@@ -374,16 +486,83 @@ void LapListBox::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_End:
             to = count() - 1;
             break;
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
+        default: {
+            const bool modified = (event->modifiers() &
+                                   (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+            if (event->text().isEmpty() || modified) {
+                QAbstractScrollArea::keyPressEvent(event);
+                return;
+            }
+            searchAhead(event->text());
+            event->accept();
             return;
+        }
     }
     setCurrentRow(std::clamp(to, 0, count() - 1));
 }
 
+void LapListBox::toggleCurrentSelection(bool toggle) {
+    if (current_ < 0) {
+        return;
+    }
+    if (toggle && selected_ == current_) {
+        clearSelection();
+        return;
+    }
+    const int previous = selected_;
+    selected_ = current_;
+    updateRow(previous);
+    updateRow(current_);
+    lapListSelectionChanged(this, previous, current_);
+}
+
+// What was typed within the keyboard input interval is searched for together, from the row
+// after the current one (from the current one while a search goes on), case-insensitively and
+// round past the end; the same character typed again steps through the rows starting with it.
+void LapListBox::searchAhead(const QString& typed) {
+    bool lapsed = true;
+    if (typedTimer_.isValid()) {
+        lapsed = typedTimer_.restart() > QApplication::keyboardInputInterval();
+    } else {
+        typedTimer_.start();
+    }
+    bool skipCurrent = false;
+    if (typed.isEmpty() || lapsed) {
+        typed_ = typed;
+        skipCurrent = current_ >= 0;
+    } else {
+        typed_ += typed;
+    }
+    if (typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size()) {
+        skipCurrent = true;
+    }
+    const int start = std::max(current_, 0) + (skipCurrent ? 1 : 0);
+    for (int step = 0; step < count(); ++step) {
+        const int row = (start + step) % count();
+        if (text(row).startsWith(typed_, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+// A scroll bar that comes or goes changes how many rows are in view; the current row stays in
+// view if it was, and a list scrolled to its end stays there, so the newest lap is never left
+// under a horizontal bar that just appeared.
 void LapListBox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    const int first = firstRowInView();
+    const bool currentWasInView =
+        current_ >= first && current_ < first + rowsFullyInView(shownHeight_);
+    const bool wasAtEnd = first > 0 && first == verticalScrollBar()->maximum();
+    shownHeight_ = viewport()->height();
     updateScrollRanges();
+    if (wasAtEnd) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+    if (currentWasInView) {
+        scrollToRow(current_);
+    }
 }
 
 void LapListBox::changeEvent(QEvent* event) {
@@ -394,8 +573,24 @@ void LapListBox::changeEvent(QEvent* event) {
     }
 }
 
+// A list shown or hidden changes the range of those it scrolls with.
+void LapListBox::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    updateScrollRanges();
+}
+
+void LapListBox::hideEvent(QHideEvent* event) {
+    QAbstractScrollArea::hideEvent(event);
+    updateScrollRanges();
+}
+
+// The keyboard brings the focus to the first row of a list that has no current row, unselected.
 void LapListBox::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    if (current_ < 0 && count() > 0 && event->reason() != Qt::MouseFocusReason) {
+        current_ = 0;
+        lapListSelectionChanged(this, selected_, -1);
+    }
     viewport()->update();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 #include <QString>
-#include <array>
 #include <string>
 
 #include "app/row_texts.h"
@@ -46,6 +48,10 @@ class LapListBox : public QAbstractScrollArea {
 
     QSize sizeHint() const override;
 
+    // Lists whose rows stand side by side, row for row: scrolling one scrolls the others, and
+    // at the end of the range the last row is fully in view in each one shown.
+    static void scrollTogether(const QList<LapListBox*>& lists);
+
   signals:
     void rowDoubleClicked(int row);
 
@@ -56,6 +62,8 @@ class LapListBox : public QAbstractScrollArea {
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -64,23 +72,33 @@ class LapListBox : public QAbstractScrollArea {
     QStyleOptionViewItem rowOption() const;
     void measureRows();
     void noteTextWidth(const QString& text);
-    int characterWidth(char16_t character);
+    int textWidth(const QString& text) const;
     void updateScrollRanges();
+    void updateVerticalRange();
+    int lastFirstRow() const;
+    int rowsFullyInViewTogether() const;
     void scrollToRow(int row);
     int firstRowInView() const;
     int rowsFullyInView() const;
+    int rowsFullyInView(int viewportHeight) const;
     void updateRow(int row);
     void selectByUser(int row, Qt::KeyboardModifiers modifiers);
+    void toggleCurrentSelection(bool toggle);
+    void searchAhead(const QString& typed);
 
     RowTexts texts_;
-    // A row's width is its text's advance plus the style's margins; the advances of plain
-    // characters are measured once.
-    std::array<int, 128> characterWidths_{};
+    QList<QPointer<LapListBox>> inStep_;  // the lists that scroll with this one
+    // A row's width is its text's width plus the style's margins.
     int rowMargin_ = 0;
+    bool highlightWholeRow_ = false;
     int current_ = -1;
     int selected_ = -1;
     int rowHeight_ = 1;
     int contentWidth_ = 0;
+    int shownHeight_ = 0;  // the viewport's height at the last resize
+    // The search of the characters typed so far, and the time since the last of them.
+    QString typed_;
+    QElapsedTimer typedTimer_;
 };
 
 }  // namespace zentavo

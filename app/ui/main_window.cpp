@@ -9,15 +9,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <memory>
 
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
+#include "app/ui/race_keeping.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
@@ -113,19 +116,26 @@ MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactor
     buildFigures(client);
     buildTrigger(client);
     buildTick();
+    raceKeeping_ = std::make_unique<RaceKeeping>(race_.lapTimer(), settings_, this);
+    connect(qApp, &QCoreApplication::aboutToQuit, raceKeeping_.get(), &RaceKeeping::quit);
     buildMenus();
     buildViewMenu();
     giveMnemonics(*menuBar());
     openMenuBarOnF10(*this, *menuBar());
     connectHandlers();
+    nameMenusForScreenReaders();
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildClocks(QWidget* client) {
     lapClock_ = named(new ClockDisplay(client), "Text1");
     raceClock_ = named(new ClockDisplay(client), "Text2");
     lapClock_->setGeometry(twips(0, 0, 1815, 375));
     raceClock_->setGeometry(twips(1920, 0, 1815, 375));
+    lapClock_->setAccessibleName(tr("Lap time"));
+    raceClock_->setAccessibleName(tr("Race time"));
     for (ClockDisplay* clock : {lapClock_, raceClock_}) {
         clock->setFont(clockFont());
     }
@@ -138,6 +148,11 @@ void MainWindow::buildLists(QWidget* client) {
     lapNumbers_->setGeometry(twips(0, 480, 735, 2580));
     lapTimes_->setGeometry(twips(720, 480, 1095, 2580));
     sortedLapTimes_->setGeometry(twips(720, 480, 1095, 2580));
+    lapNumbers_->setAccessibleName(tr("Lap numbers"));
+    lapTimes_->setAccessibleName(tr("Lap times"));
+    sortedLapTimes_->setAccessibleName(tr("Lap times, fastest first"));
+    // Each lap's number stands beside its time (or, sorted, beside the time of that rank).
+    LapListBox::scrollTogether({lapNumbers_, lapTimes_, sortedLapTimes_});
 }
 
 void MainWindow::buildFigures(QWidget* client) {
@@ -211,6 +226,22 @@ void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
     connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
+    trackWindows_->setKeptRaces(raceKeeping_->keptRacesFolder(),
+                                [this] { return raceKeeping_->skippedJournals(); });
+    connect(raceKeeping_.get(), &RaceKeeping::raceKept, trackWindows_,
+            &TrackWindows::keptRacesChanged);
+    connect(trackWindows_, &TrackWindows::openReportRequested, this,
+            [this](const QString& file) { zentavo::openReportFile(*this, toPath(file)); });
+}
+
+// A screen reader names a menu by its title, without the mnemonic's marker.
+void MainWindow::nameMenusForScreenReaders() {
+    menuBar()->setAccessibleName(tr("Menu bar"));
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu->accessibleName().isEmpty()) {
+            menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+        }
+    }
 }
 
 void MainWindow::connectHandlers() {
@@ -220,7 +251,25 @@ void MainWindow::connectHandlers() {
             &MainWindow::onLapNumberDoubleClicked);
 }
 
-void MainWindow::startUp() { zentavo::startUp(*this, race_, slotFactory_, settings_); }
+void MainWindow::startUp() {
+    zentavo::startUp(*this, race_, slotFactory_, settings_);
+    // Asked once the window is up.
+    QTimer::singleShot(0, this, &MainWindow::offerRestore);
+}
+
+void MainWindow::offerRestore() {
+    raceKeeping_->recover([this](const QString& question) { return askToRestore(question); },
+                          [this](const std::vector<JournalEntry>& entries) {
+                              replayJournal(entries, race_.lapTimer(), race_.lapLists(), *this);
+                              applyTick();
+                          });
+}
+
+bool MainWindow::askToRestore(const QString& question) {
+    return QMessageBox::question(this, QStringLiteral("Zentavo"), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
 
 void MainWindow::showOpeningScreen() { zentavo::showOpeningScreen(settings_, slotFactory_, this); }
 
@@ -368,9 +417,9 @@ void MainWindow::applyTick() {
     }
 }
 
-void MainWindow::askReportDetails() {
+bool MainWindow::askReportDetails() {
     ReportDetailsDialog details(settings_, this);
-    details.exec();
+    return details.exec() == QDialog::Accepted;
 }
 
 std::optional<std::filesystem::path> MainWindow::askSaveFile() {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/lap_lists.h"
@@ -24,6 +25,7 @@ namespace zentavo {
 class ClockDisplay;
 class DisplayTick;
 class LapListBox;
+class RaceKeeping;
 class ReportViewer;
 class TrackWindows;
 
@@ -40,6 +42,7 @@ class MainWindow : public QMainWindow,
   public:
     MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Race& race() { return race_; }
 
@@ -51,6 +54,8 @@ class MainWindow : public QMainWindow,
     // The two modal windows of the start-up, also offered by the Set menu.
     void showOpeningScreen() override;
     void showConfigurationDialog() override;
+    // The question for a race that an earlier session left open; true to restore it.
+    virtual bool askToRestore(const QString& question);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +75,7 @@ class MainWindow : public QMainWindow,
     void clearRace();
     void toggleSortedView();
     void deleteSelectedLap();
+    void offerRestore();
 
     // What the lap timer writes and reads.
     void appendLapTime(const std::string& text) override;
@@ -98,7 +104,7 @@ class MainWindow : public QMainWindow,
     void showSortedView(bool sorted) override;
 
     // What File > Save and File > Open ask of the window.
-    void askReportDetails() override;
+    bool askReportDetails() override;
     std::optional<std::filesystem::path> askSaveFile() override;
     std::optional<std::filesystem::path> askOpenFile() override;
     int lapRowCount() const override;
@@ -118,6 +124,7 @@ class MainWindow : public QMainWindow,
     void buildViewMenu();
     void applyThemeColours();
     void connectHandlers();
+    void nameMenusForScreenReaders();
     void hideSortedList() override;
     void centreOnScreen() override;
     void applyTick();
@@ -126,6 +133,8 @@ class MainWindow : public QMainWindow,
     ClipSlotFactory& slotFactory_;
     TrackWindows* trackWindows_ = nullptr;
     Race race_;
+    // The journal and the kept races; it goes before the race it records.
+    std::unique_ptr<RaceKeeping> raceKeeping_;
     ClockDisplay* lapClock_ = nullptr;      // Text1
     ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
     LapListBox* lapTimes_ = nullptr;        // List1, in lap order

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QString>
+#include <atomic>
+#include <stop_token>
 #include <thread>
 
 #include "report/ui/report_viewer.h"
@@ -20,12 +22,21 @@ QString toQString(std::string_view text) {
 ViewerFile readViewerFileWhileResponsive(const std::filesystem::path& file) {
     ViewerFile content;
     QEventLoop waiting;
+    std::stop_source stop;
+    std::atomic<bool> read{false};
     std::thread reader([&] {
-        content = readViewerFile(file);
+        content = readViewerFile(file, stop.get_token());
+        read.store(true);
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
     waiting.exec();
-    reader.join();  // a quit of the program ends the wait early; the read itself is bounded
+    if (!read.load()) {
+        // The program is quitting: the decoding stops at its next step, and what it gives is
+        // wanted by no one.
+        stop.request_stop();
+        beginViewerLoad();
+    }
+    reader.join();
     return content;
 }
 

@@ -12,6 +12,7 @@
 
 xvfb_pid=
 program_pid=
+collector_pid=
 main_window=
 program_command=()
 
@@ -42,6 +43,7 @@ stop_program_and_display() {
         kill -KILL "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
     fi
+    stop_collector
     if [[ -n $xvfb_pid ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -66,13 +68,15 @@ start_program() {
         wrapper=(setpriv "--bounding-set=-dac_override,-dac_read_search,-fowner")
     fi
     mkdir -m 700 "$files/home"
+    start_collector "$files/out.raw"
     started=$EPOCHREALTIME
     (
         cd "$folder" || exit
         exec env HOME="$files/home" XDG_CONFIG_HOME="$files/home/.config" \
+            XDG_STATE_HOME="$files/home/.local/state" XDG_DATA_HOME="$files/home/.local/share" \
             XDG_RUNTIME_DIR="$files/home" QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1 \
             DBUS_SESSION_BUS_ADDRESS=disabled: \
-            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$files/out.raw" "$@" \
+            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$files/out.raw.fifo" "$@" \
             "${wrapper[@]}" "${command[@]}"
     ) >"$files/program.log" 2>&1 &
     program_pid=$!
@@ -80,6 +84,35 @@ start_program() {
 }
 
 program_alive() { kill -0 "$program_pid" 2>/dev/null; }
+
+# The program closes its audio device while nothing sounds, and SDL's disk driver starts its file
+# afresh at every opening: the driver writes into a FIFO instead, and what each opening writes is
+# appended to FILE, so that it holds everything the program played, its quiet spells left out.
+start_collector() {
+    local file=$1
+    stop_collector
+    rm -f "$file" "$file.fifo"
+    mkfifo "$file.fifo"
+    : >"$file"
+    (
+        reader=
+        trap '[[ -z $reader ]] || kill "$reader" 2>/dev/null; exit 0' TERM
+        while [[ -p $file.fifo ]]; do
+            cat "$file.fifo" >>"$file" &
+            reader=$!
+            wait "$reader" || true
+        done
+    ) &
+    collector_pid=$!
+}
+
+# Ends the collector once the program has gone: what it wrote last is in FILE by then.
+stop_collector() {
+    [[ -n $collector_pid ]] || return 0
+    kill -TERM "$collector_pid" 2>/dev/null || true
+    wait "$collector_pid" 2>/dev/null || true
+    collector_pid=
+}
 
 # Quits with Ctrl+Q and checks that the program ends at once, by itself and cleanly.
 quit_program() {
@@ -93,6 +126,8 @@ quit_program() {
     local status=0
     wait "$program_pid" || status=$?
     program_pid=
+    sleep 0.2  # the collector appends the program's last buffers
+    stop_collector
     ((status == 0)) || fail "the program ended with status $status"
     log "program ended"
 }

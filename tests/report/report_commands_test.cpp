@@ -21,7 +21,10 @@ using ::testing::ElementsAre;
 // The main window as the commands see it: answers scripted, every request written down.
 class ScriptedReportView final : public ReportCommandsView {
   public:
-    void askReportDetails() override { calls.push_back("details"); }
+    bool askReportDetails() override {
+        calls.push_back("details");
+        return detailsAnswered;
+    }
     std::optional<std::filesystem::path> askSaveFile() override {
         calls.push_back("save dialog");
         return chosenFile;
@@ -49,6 +52,7 @@ class ScriptedReportView final : public ReportCommandsView {
         shown = text;
     }
 
+    bool detailsAnswered = true;  // OK, or false for Escape
     std::optional<std::filesystem::path> chosenFile;
     std::function<void()> whileReading;  // what the user does while the file is read
     std::vector<LapRow> rows;
@@ -65,6 +69,15 @@ struct ReportCommandsTest : ::testing::Test {
 
 TEST_F(ReportCommandsTest, SaveWithoutLapsAsksOnlyForTheDetails) {
     view.chosenFile = folder.path() / "race.txt";
+    saveReport(view, settings);
+    EXPECT_THAT(view.calls, ElementsAre("details"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "race.txt"));
+}
+
+TEST_F(ReportCommandsTest, SaveWithTheDetailsDialogCancelledEndsThere) {
+    view.rows = {{"1", "12.34"}};
+    view.chosenFile = folder.path() / "race.txt";
+    view.detailsAnswered = false;
     saveReport(view, settings);
     EXPECT_THAT(view.calls, ElementsAre("details"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "race.txt"));

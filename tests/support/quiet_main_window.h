@@ -10,9 +10,17 @@ class QuietMainWindow final : public MainWindow {
   public:
     using MainWindow::MainWindow;
 
+    // The answer to the question for a race an earlier session left open, and the question.
+    bool restoreAnswer = false;
+    QString restoreQuestion;
+
   protected:
     void showOpeningScreen() override {}
     void showConfigurationDialog() override {}
+    bool askToRestore(const QString& question) override {
+        restoreQuestion = question;
+        return restoreAnswer;
+    }
 };
 
 }  // namespace zentavo::testing

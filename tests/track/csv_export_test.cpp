@@ -138,9 +138,9 @@ TEST(CsvExportTest, WritesTheFileWholeAndReportsAFailedWrite) {
 // The main window as Export CSV sees it: a scripted answer to the save dialog.
 class ScriptedCsvView final : public CsvExportView {
   public:
-    std::optional<std::filesystem::path> askCsvFile() override {
+    std::optional<CsvTarget> askCsvFile() override {
         ++dialogs;
-        return chosenFile;
+        return chosenFile ? std::optional(CsvTarget{*chosenFile, {}}) : std::nullopt;
     }
     void warnFileFailure(const FileFailure& failure) override { failures.push_back(failure); }
 

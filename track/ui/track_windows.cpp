@@ -18,7 +18,9 @@
 #include <string>
 #include <utility>
 
+#include "common/regular_file.h"
 #include "common/ui/file_failure_warning.h"
+#include "report/kept_races.h"
 #include "settings/extra_settings.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
@@ -26,6 +28,8 @@
 #include "track/report_lap_chart.h"
 #include "track/server/web_display_service.h"
 #include "track/track_display.h"
+#include "track/ui/csv_file_dialog.h"
+#include "track/ui/history_window.h"
 #include "track/ui/lap_chart_window.h"
 #include "track/ui/track_display_window.h"
 #include "track/ui/web_display_dialog.h"
@@ -77,6 +81,9 @@ QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
     trackDisplay->setShortcut(QKeySequence(Qt::Key_F11));
     QAction* lapChart = view->addAction(QStringLiteral("Lap chart"));
     lapChart->setObjectName(QStringLiteral("M_view_chart"));
+    QAction* history = view->addAction(QStringLiteral("History\u2026"));
+    history->setObjectName(QStringLiteral("M_view_history"));
+    connect(history, &QAction::triggered, this, &TrackWindows::showHistory);
     QAction* webDisplay = view->addAction(QStringLiteral("Web display\u2026"));
     webDisplay->setObjectName(QStringLiteral("M_view_web"));
     connect(webDisplay, &QAction::triggered, this, &TrackWindows::showWebDisplay);
@@ -182,22 +189,54 @@ void TrackWindows::reportChartBuilt() {
 
 void TrackWindows::exportCsv() { exportLapsCsv(*this, log_, settings_); }
 
-std::optional<std::filesystem::path> TrackWindows::askCsvFile() {
-    QFileDialog dialog(mainWindow_);
-    // Qt's own dialog, like the report's, the same on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("すべてのファイル (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return toPath(dialog.selectedFiles().constFirst());
-}
+std::optional<CsvTarget> TrackWindows::askCsvFile() { return chooseCsvFile(mainWindow_); }
 
 void TrackWindows::warnFileFailure(const FileFailure& failure) {
     showFileFailureWarning(mainWindow_, failure);
+}
+
+void TrackWindows::setKeptRaces(std::optional<std::filesystem::path> folder,
+                                std::function<QStringList()> skippedJournals) {
+    keptFolder_ = std::move(folder);
+    skippedJournals_ = std::move(skippedJournals);
+}
+
+void TrackWindows::showHistory() {
+    if (history_.isNull()) {
+        history_ = new HistoryWindow(keptFolder_.value_or(std::filesystem::path()),
+                                     skippedJournals_ ? skippedJournals_() : QStringList(),
+                                     settings_, mainWindow_);
+        history_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(history_, &HistoryWindow::openRequested, this, &TrackWindows::openReportRequested);
+        connect(history_, &HistoryWindow::chartRequested, this, &TrackWindows::showKeptRaces);
+    }
+    bringUp(history_);
+}
+
+void TrackWindows::keptRacesChanged() {
+    if (!history_.isNull()) {
+        history_->reload();
+    }
+}
+
+void TrackWindows::showKeptRaces(const QStringList& files) {
+    std::vector<ChartRace> races;
+    for (const QString& file : files) {
+        const RegularFileRead read =
+            readRegularFile(toPath(file), kKeptRaceReadLimit, BeyondLimit::readNothing);
+        if (!read.failure.empty()) {
+            continue;
+        }
+        const std::optional<KeptRace> race = parseKeptRace(read.bytes);
+        std::optional<LapChartData> chart = reportLapChart(read.bytes, settings_);
+        if (race && chart) {
+            races.push_back(
+                {race->details.reportDate + "  " + race->details.circuitName, std::move(*chart)});
+        }
+    }
+    if (!races.empty()) {
+        showRacesOnLapChart(std::move(races), QStringLiteral("Kept races"));
+    }
 }
 
 void TrackWindows::lapsChanged() {

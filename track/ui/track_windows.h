@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@ class QFutureWatcher;
 namespace zentavo {
 
 struct Settings;
+class HistoryWindow;
 class LapChartWindow;
 class TrackDisplayWindow;
 class WebDisplayDialog;
@@ -40,7 +44,8 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     // The main window owns both the log and this object; the log outlives every call.
     TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow);
 
-    // The View menu: "Track display" (F11), "Lap chart", "Web display…", "Export CSV…".
+    // The View menu: "Track display" (F11), "Lap chart", "History…", "Web display…",
+    // "Export CSV…".
     QMenu* addViewMenu(QMenuBar* menuBar);
 
     // The text of the file last opened for reading: when it is a report, its laps are charted
@@ -55,20 +60,30 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     // The shortest time between two drawings of the chart.
     static constexpr int kChartIntervalMilliseconds = 100;
 
+    // Where the history finds the kept races, and the journals skipped at start-up.
+    void setKeptRaces(std::optional<std::filesystem::path> folder,
+                      std::function<QStringList()> skippedJournals);
+
   public slots:
     void showTrackDisplay();
     void showLapChart();
     void exportCsv();
+    void showHistory();
+    // The kept races of |files| on the lap chart together.
+    void showKeptRaces(const QStringList& files);
+    void keptRacesChanged();
     void showWebDisplay();
 
   signals:
     // A press on the track display, to be handled as a press of the trigger button.
     void triggerPressed(Qt::MouseButton button);
+    // A kept race to be shown in the report viewer.
+    void openReportRequested(const QString& file);
 
   private:
     void lapsChanged() override;
     void raceClockChanged() override;
-    std::optional<std::filesystem::path> askCsvFile() override;
+    std::optional<CsvTarget> askCsvFile() override;
     void warnFileFailure(const FileFailure& failure) override;
     void scheduleRefresh();
     void refresh();
@@ -84,6 +99,9 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     QWidget* mainWindow_;
     QPointer<TrackDisplayWindow> trackDisplay_;
     QPointer<LapChartWindow> lapChart_;
+    QPointer<HistoryWindow> history_;
+    std::optional<std::filesystem::path> keptFolder_;
+    std::function<QStringList()> skippedJournals_;
     WebDisplayService* webDisplay_ = nullptr;
     QPointer<WebDisplayDialog> webDisplayDialog_;
     // The report last opened, its chart once built, and the build under way.

@@ -121,17 +121,20 @@ void ClipMixer::stop(std::size_t voice) {
     // |released| frees the samples, if it held the last reference, outside the lock.
 }
 
-void ClipMixer::render(std::span<std::int16_t> out, std::vector<Finished>& finished) {
+bool ClipMixer::render(std::span<std::int16_t> out, std::vector<Finished>& finished) {
     const std::lock_guard lock(mutex_);
     ++outputs_;
     sums_.assign(out.size(), 0);
+    bool busy = false;
     for (std::size_t index = 0; index < voices_.size(); ++index) {
         const Voice& voice = voices_[index];
+        busy = busy || voice.clip != nullptr;
         if (voice.clip && voice.playing && voice.mixedIn != outputs_) {
             mixVoice(index, 0, finished);
         }
     }
     limiter_.process(sums_, out);
+    return busy;
 }
 
 void ClipMixer::mixVoice(std::size_t index, std::size_t offset, std::vector<Finished>& finished) {

@@ -91,8 +91,10 @@ class ClipMixer {
     // playback is reported.
     void stop(std::size_t voice);
 
-    // Fills |out| (interleaved frames) and appends the voices that ended in it to |finished|.
-    void render(std::span<std::int16_t> out, std::vector<Finished>& finished);
+    // Fills |out| (interleaved frames) and appends the voices that ended in it to |finished|;
+    // returns whether a voice held a clip in it (sounding, or waiting for its decoding or for
+    // the voice before it).
+    bool render(std::span<std::int16_t> out, std::vector<Finished>& finished);
 
   private:
     static constexpr std::size_t kNoVoice = static_cast<std::size_t>(-1);

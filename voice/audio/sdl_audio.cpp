@@ -37,6 +37,7 @@ void deliverCompletion(const std::weak_ptr<SlotPlayback>& weakPlayback, std::uin
 AudioDevice::AudioDevice(SdlAudio::Poster poster, const SdlAudio::Options& options)
     : poster_(std::move(poster)),
       bufferFrames_(options.bufferFrames),
+      sleepAfter_(options.sleepAfter),
       output_(claimOutput(options)),
       clips_(std::make_unique<ClipCache>(output_)) {
     if (!output_) {
@@ -47,17 +48,77 @@ AudioDevice::AudioDevice(SdlAudio::Poster poster, const SdlAudio::Options& optio
     playbacks_.resize(kFirstVoices);
     mixer_->reserveVoices(kFirstVoices);
     // The device opened paused: the output starts once the mixer is there to fill it.
+    lastBusyNanos_.store(nowNanos());
     SDL_PauseAudioDevice(deviceId_, 0);
+    keeper_ = std::jthread([this](const std::stop_token& stop) { closeWhenQuiet(stop); });
 }
 
 AudioDevice::~AudioDevice() {
     if (!output_) {
         return;
     }
+    keeper_.request_stop();
+    keeper_.join();
     // Closing waits for the output's thread: once it returns, no mixing is under way.
-    SDL_CloseAudioDevice(deviceId_);
+    if (deviceId_ != 0) {
+        SDL_CloseAudioDevice(deviceId_);
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     outputOwner.store(nullptr);
+}
+
+std::int64_t AudioDevice::nowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool AudioDevice::isAwake() {
+    const std::lock_guard lock(deviceMutex_);
+    return deviceId_ != 0;
+}
+
+void AudioDevice::closeWhenQuiet(const std::stop_token& stop) {
+    std::unique_lock lock(deviceMutex_);
+    while (!stop.stop_requested()) {
+        if (deviceId_ == 0) {
+            keeperWake_.wait(lock, stop, [this] { return deviceId_ != 0; });
+            continue;
+        }
+        const std::int64_t quietSince = lastBusyNanos_.load();
+        const std::int64_t sleepAt = quietSince + sleepAfter_.count();
+        if (nowNanos() >= sleepAt) {
+            // A start meanwhile waits for this, at most one buffer's time.
+            SDL_CloseAudioDevice(deviceId_);
+            deviceId_ = 0;
+            continue;
+        }
+        const auto deadline =
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(sleepAt));
+        keeperWake_.wait_until(lock, stop, deadline, [] { return false; });
+    }
+}
+
+void AudioDevice::wake() {
+    const std::lock_guard lock(deviceMutex_);
+    // Under the lock, so that the keeper, which closes under it too, sees this start.
+    lastBusyNanos_.store(nowNanos());
+    if (deviceId_ != 0 || !output_) {
+        return;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = output_->sampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = static_cast<Uint8>(output_->channels);
+    wanted.samples = static_cast<Uint16>(bufferFrames_);
+    wanted.callback = &AudioDevice::mixOutput;
+    wanted.userdata = this;
+    // Exactly the format the clips were decoded for: SDL converts if the device differs now.
+    deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (deviceId_ != 0) {
+        SDL_PauseAudioDevice(deviceId_, 0);
+        keeperWake_.notify_all();
+    }
 }
 
 std::optional<OutputFormat> AudioDevice::claimOutput(const SdlAudio::Options& options) {
@@ -135,6 +196,7 @@ void AudioDevice::start(int voice, std::shared_ptr<const ClipSamples> samples,
         playbacks_.at(static_cast<std::size_t>(voice)) = std::move(playback);
     }
     mixer_->start(static_cast<std::size_t>(voice), std::move(samples), generation);
+    wake();
 }
 
 void AudioDevice::startAfter(int voice, int previous, std::shared_ptr<const ClipSamples> samples,
@@ -148,6 +210,7 @@ void AudioDevice::startAfter(int voice, int previous, std::shared_ptr<const Clip
     }
     mixer_->startAfter(static_cast<std::size_t>(voice), static_cast<std::size_t>(previous),
                        std::move(samples), generation);
+    wake();
 }
 
 void AudioDevice::stop(int voice) {
@@ -165,7 +228,9 @@ void AudioDevice::mixOutput(void* device, std::uint8_t* stream, int bytes) {
 
 void AudioDevice::render(std::span<std::int16_t> out) {
     finished_.clear();
-    mixer_->render(out, finished_);
+    if (mixer_->render(out, finished_)) {
+        lastBusyNanos_.store(nowNanos());
+    }
     if (finished_.empty() || !poster_) {
         return;
     }
@@ -190,6 +255,7 @@ bool SdlAudio::hasDevice() const { return device_->isOpen(); }
 int SdlAudio::sampleRate() const { return device_->sampleRate(); }
 int SdlAudio::outputChannels() const { return device_->outputChannels(); }
 int SdlAudio::bufferFrames() const { return device_->isOpen() ? device_->bufferFrames() : 0; }
+bool SdlAudio::isAwake() const { return device_->isAwake(); }
 void SdlAudio::dropCachedClips() { device_->clips().clear(); }
 void SdlAudio::prepareFolder(const std::string& folder) { device_->clips().prepareFolder(folder); }
 void SdlAudio::waitUntilDecoded() { device_->clips().waitUntilIdle(); }

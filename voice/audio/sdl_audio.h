@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ class SdlAudio final : public ClipSlotFactory {
     struct Options {
         int sampleRate = 44100;
         int bufferFrames = 512;  // small, so that a press is heard soon
+        // The device is closed once no voice has sounded for this long, so that a waiting
+        // program costs no CPU, and opened again by the next clip that starts.
+        std::chrono::milliseconds sleepAfter{2000};
     };
 
     explicit SdlAudio(Poster poster);
@@ -45,6 +49,8 @@ class SdlAudio final : public ClipSlotFactory {
     int sampleRate() const;
     int outputChannels() const;
     int bufferFrames() const;
+    // Whether the device is open now, not asleep after a quiet spell; for tests and benchmarks.
+    bool isAwake() const;
 
     // Forgets the decoded clips; slots keep the clips they hold open.
     void dropCachedClips();

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "voice/audio/clip_mixer.h"
@@ -24,7 +29,10 @@ struct SlotPlayback {
 };
 
 // The open audio device with the mixer of its voices and the clip cache. Slots share it, so it
-// stays open until the engine and the last slot have gone.
+// stays until the engine and the last slot have gone. After a quiet spell a thread of its own
+// closes SDL's device (pausing it would leave SDL's thread waking at every buffer), and the next
+// start opens it again on the calling thread: opening takes well under a millisecond, and the
+// new device's first buffer already holds the started clip.
 class AudioDevice {
   public:
     AudioDevice(SdlAudio::Poster poster, const SdlAudio::Options& options);
@@ -36,6 +44,7 @@ class AudioDevice {
     int sampleRate() const { return output_ ? output_->sampleRate : 0; }
     int outputChannels() const { return output_ ? output_->channels : 0; }
     int bufferFrames() const { return bufferFrames_; }
+    bool isAwake();
 
     ClipCache& clips() { return *clips_; }
 
@@ -57,10 +66,19 @@ class AudioDevice {
     std::optional<OutputFormat> openOutput(const SdlAudio::Options& options);
     static void mixOutput(void* device, std::uint8_t* stream, int bytes);
     void render(std::span<std::int16_t> out);
+    // Opens the device again if it sleeps, in the format it had.
+    void wake();
+    void closeWhenQuiet(const std::stop_token& stop);
+    static std::int64_t nowNanos();
 
     const SdlAudio::Poster poster_;
     const int bufferFrames_;
-    std::uint32_t deviceId_ = 0;  // SDL's, set while the output opens
+    const std::chrono::nanoseconds sleepAfter_;
+    std::mutex deviceMutex_;
+    std::uint32_t deviceId_ = 0;  // SDL's, set while the output opens; 0 while it sleeps
+    // When a voice last held a clip in the output (steady clock), or a start woke the device.
+    std::atomic<std::int64_t> lastBusyNanos_{0};
+    std::condition_variable_any keeperWake_;
     const std::optional<OutputFormat> output_;
     std::optional<ClipMixer> mixer_;
     std::unique_ptr<ClipCache> clips_;
@@ -71,6 +89,7 @@ class AudioDevice {
     std::mutex playbacksMutex_;
     std::vector<std::weak_ptr<SlotPlayback>> playbacks_;
     std::vector<ClipMixer::Finished> finished_;  // the audio thread's only
+    std::jthread keeper_;                        // closes the device after a quiet spell
 };
 
 }  // namespace zentavo

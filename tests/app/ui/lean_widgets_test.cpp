@@ -1,7 +1,12 @@
+#include <QAccessible>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/ui/clock_display.h"
@@ -107,6 +112,75 @@ class TestLeanWidgets : public QObject {
         QVERIFY(clock.isReadOnly());
     }
 
+    // A click gives a clock the focus, drawn as a focused line edit's, and Ctrl+C copies its
+    // text as it copies a read-only line edit's whole text.
+    void clockIsFocusedByAClickAndCopiesItsText() {
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        for (QWidget* widget : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&clock)}) {
+            widget->setGeometry(0, 0, 121, 25);
+            widget->setFont(clockFont());
+            widget->show();
+        }
+        edit.setReadOnly(true);
+        edit.setText(QStringLiteral("83.45"));
+        clock.setText(QStringLiteral("83.45"));
+        QTest::mouseClick(&edit, Qt::LeftButton);
+        QVERIFY(edit.hasFocus());
+        const QImage focusedEdit = picture(edit);
+        QTest::mouseClick(&clock, Qt::LeftButton);
+        QVERIFY(clock.hasFocus());
+        QVERIFY2(picture(clock) == focusedEdit,
+                 qPrintable(firstDifference(picture(clock), focusedEdit)));
+        QGuiApplication::clipboard()->clear();
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+        const QString fromEdit = QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->clear();
+        clock.setFocus();
+        QTest::keyClick(&clock, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), fromEdit);
+        QCOMPARE(fromEdit, QStringLiteral("83.45"));
+    }
+
+    // The context menu offers the line edit's Copy, which copies the text.
+    void clockMenuOffersCopy() {
+        QLineEdit edit;
+        edit.setReadOnly(true);
+        edit.setText(QStringLiteral("1.05"));
+        edit.selectAll();
+        const std::unique_ptr<QMenu> editMenu(edit.createStandardContextMenu());
+        const QList<QAction*> editActions = editMenu->actions();
+        const auto editCopy =
+            std::find_if(editActions.begin(), editActions.end(), [](const QAction* action) {
+                return action->text().startsWith(QStringLiteral("&Copy"));
+            });
+        QVERIFY(editCopy != editActions.end());
+        ClockDisplay clock(window_.get());
+        clock.show();
+        clock.setText(QStringLiteral("1.05"));
+        QGuiApplication::clipboard()->clear();
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* copy =
+                menu != nullptr ? menu->findChild<QAction*>(QStringLiteral("edit-copy")) : nullptr;
+            if (copy != nullptr) {
+                offered = copy->text();
+                copy->trigger();
+            }
+            if (menu != nullptr) {
+                menu->close();
+            }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  clock.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&clock, &request);
+        QCOMPARE(offered, (*editCopy)->text());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1.05"));
+    }
+
     void listLooksLikeAListBox_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("selected");
@@ -140,6 +214,62 @@ class TestLeanWidgets : public QObject {
         const QImage expected = picture(reference);
         const QImage shown = picture(list);
         QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
+    }
+
+    // Assistive technology hears of a lap list what it hears of a list box: a list of items
+    // named by their texts, the selected one selected, the current one focused; and of a clock
+    // what it hears of a read-only line edit.
+    void accessibleAsTheStandardWidgets() {
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        for (int row = 0; row < 4; ++row) {
+            reference.addItem(QString::number(row * 1.5, 'f', 2));
+            list.addItem(QString::number(row * 1.5, 'f', 2));
+        }
+        reference.show();
+        list.show();
+        for (const int selected : {2, 0}) {
+            reference.setCurrentRow(selected);
+            list.setCurrentRow(selected);
+            list.setFocus();
+            QAccessibleInterface* expected = QAccessible::queryAccessibleInterface(&reference);
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&list);
+            QCOMPARE(shown->role(), expected->role());
+            QCOMPARE(shown->childCount(), expected->childCount());
+            for (int row = 0; row < shown->childCount(); ++row) {
+                QAccessibleInterface* item = shown->child(row);
+                QAccessibleInterface* referenceItem = expected->child(row);
+                QCOMPARE(item->role(), referenceItem->role());
+                QCOMPARE(item->text(QAccessible::Name), referenceItem->text(QAccessible::Name));
+                QCOMPARE(item->state().selected, referenceItem->state().selected);
+                QCOMPARE(item->state().selectable, referenceItem->state().selectable);
+                QCOMPARE(item->state().focused, row == selected);
+                QCOMPARE(shown->indexOfChild(item), row);
+                QCOMPARE(item->parent(), shown);
+            }
+            QCOMPARE(shown->focusChild(), shown->child(selected));
+        }
+        list.clear();
+        QCOMPARE(QAccessible::queryAccessibleInterface(&list)->childCount(), 0);
+
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        edit.setReadOnly(true);
+        for (const char* text : {"", "83.45", "Finish"}) {
+            edit.setText(QString::fromLatin1(text));
+            clock.setText(QString::fromLatin1(text));
+            QAccessibleInterface* expected = QAccessible::queryAccessibleInterface(&edit);
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&clock);
+            QCOMPARE(shown->role(), expected->role());
+            QCOMPARE(shown->text(QAccessible::Value), expected->text(QAccessible::Value));
+            QCOMPARE(shown->state().readOnly, expected->state().readOnly);
+            QVERIFY(shown->textInterface() != nullptr);
+            QCOMPARE(shown->textInterface()->characterCount(),
+                     expected->textInterface()->characterCount());
+            QCOMPARE(
+                shown->textInterface()->text(0, shown->textInterface()->characterCount()),
+                expected->textInterface()->text(0, expected->textInterface()->characterCount()));
+        }
     }
 
     // Removing rows moves the selection with its row, and removing the selected row leaves none.
@@ -189,9 +319,12 @@ class TestLeanWidgets : public QObject {
         for (int row = 0; row < 50; ++row) {
             list.addItem(QString::number(row));
         }
+        // The keyboard's focus makes the first row current, unselected.
         list.setFocus();
+        QCOMPARE(list.currentRow(), 0);
+        QCOMPARE(list.selectedRow(), -1);
         QTest::keyClick(&list, Qt::Key_Down);
-        QCOMPARE(list.selectedRow(), 0);
+        QCOMPARE(list.selectedRow(), 1);
         QTest::keyClick(&list, Qt::Key_End);
         QCOMPARE(list.selectedRow(), 49);
         QVERIFY(list.viewport()->rect().contains(list.visualRowRect(49)));

@@ -1,15 +1,21 @@
 #include "app/ui/main_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
@@ -49,6 +55,61 @@ QStringList captions(const QObject& window) {
         result << figure(window, index)->text();
     }
     return result;
+}
+
+// Every paint event while it lives, with the region in the window's coordinates, and the
+// updates of the window's backing store (each one a flush to the screen).
+class PaintWatch final : public QObject {
+  public:
+    explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    struct Paint {
+        QWidget* widget;
+        QRegion region;
+        int flush;  // the update of the backing store it was part of, from 1
+    };
+    std::vector<Paint> painted;
+    int flushes = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && watched == window_) {
+            ++flushes;
+        }
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget != nullptr && event->type() == QEvent::Paint) {
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            painted.push_back(
+                {widget, region.translated(widget->mapTo(window_, QPoint())), flushes});
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
+// What the window shows on the screen under |widget|: the backing store's pixels as the
+// repaints left them (a grab() would paint the widget afresh).
+QImage shownPixels(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
+    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    return whole.copy(QRectF(QPointF(area.topLeft()) * window->devicePixelRatioF(),
+                             QSizeF(area.size()) * window->devicePixelRatioF())
+                          .toAlignedRect());
+}
+
+QString describe(QWidget* widget) {
+    QString name = widget->objectName();
+    for (QWidget* up = widget->parentWidget(); name.isEmpty() && up != nullptr;
+         up = up->parentWidget()) {
+        name = QStringLiteral("%1 in %2").arg(widget->metaObject()->className(), up->objectName());
+    }
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
 }
 
 }  // namespace
@@ -161,6 +222,164 @@ class TestMainWindow : public QObject {
         QCOMPARE(selectedRow(list("List3")), -1);
         QCOMPARE(captions(*window_), QStringList({"Best   :11", "Best2  :12.34", "Best3  :100",
                                                   "Worst  :12.34", "Average:11.67"}));
+    }
+
+    // Each lap's number stays beside its time (or, sorted, the time of that rank) however either
+    // list is scrolled, and a new lap is fully in view in both, with small and large fonts.
+    void numbersAndTimesScrollTogether_data() {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<int>("fontPixels");
+        QTest::newRow("lap order") << false << 0;
+        QTest::newRow("sorted") << true << 0;
+        QTest::newRow("lap order, large font") << false << 20;
+        QTest::newRow("sorted, large font") << true << 20;
+    }
+    void numbersAndTimesScrollTogether() {
+        QFETCH(bool, sorted);
+        QFETCH(int, fontPixels);
+        if (fontPixels > 0) {
+            QFont font = window_->font();
+            font.setPixelSize(fontPixels);
+            window_->setFont(font);
+        }
+        press();
+        for (int lap = 0; lap < 30; ++lap) {
+            pressAfter(10 * kSecond + (lap * 370'000) % 5'000'000);
+        }
+        if (sorted) {
+            command("M_edit_sort")->trigger();
+        }
+        zentavo::LapListBox* numbers = list("List2");
+        zentavo::LapListBox* times = list(sorted ? "List3" : "List1");
+        // What is wrong with the two lists after |step|: rows not side by side, or the newest
+        // row not fully in view; empty when nothing is.
+        const auto misplaced = [&](const char* step, bool newestInView) {
+            QCoreApplication::processEvents();
+            QString wrong;
+            if (numbers->visualRowRect(0).top() != times->visualRowRect(0).top()) {
+                wrong = QStringLiteral("%1: lap numbers from row %2, times from row %3")
+                            .arg(QString::fromLatin1(step))
+                            .arg(numbers->rowAt(QPoint(1, 1)))
+                            .arg(times->rowAt(QPoint(1, 1)));
+            }
+            for (const zentavo::LapListBox* shown : {numbers, times}) {
+                const QRect newest = shown->visualRowRect(shown->count() - 1);
+                if (newestInView &&
+                    (newest.top() < 0 || newest.bottom() > shown->viewport()->rect().bottom())) {
+                    wrong += QStringLiteral(" %1: the newest row of %2 is not fully in view")
+                                 .arg(QString::fromLatin1(step), shown->objectName());
+                }
+            }
+            return wrong;
+        };
+        QCOMPARE(misplaced("the race", true), QString());
+        numbers->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        QCOMPARE(misplaced("a page up on the lap numbers", false), QString());
+        QVERIFY(numbers->rowAt(QPoint(1, 1)) < 20);
+        times->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(misplaced("the times scrolled to the top", false), QString());
+        QCOMPARE(numbers->rowAt(QPoint(1, 1)), 0);
+        pressAfter(11 * kSecond);
+        QCOMPARE(misplaced("a new lap", true), QString());
+    }
+
+    // A screen reader names every control: its caption, or what it shows; the lists' rows are
+    // list items named by their texts.
+    void everyControlHasAnAccessibleName() {
+        race({12 * kSecond, 11 * kSecond});
+        QStringList unnamed;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            const QAccessible::Role role = node->role();
+            if (role != QAccessible::Client && node->text(QAccessible::Name).isEmpty()) {
+                unnamed << QStringLiteral("%1 %2").arg(role).arg(
+                    node->object() != nullptr ? node->object()->objectName() : QString());
+            }
+            for (int i = 0; i < node->childCount(); ++i) {
+                walk(node->child(i));
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(window_.get()));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QAccessibleInterface* times = QAccessible::queryAccessibleInterface(list("List1"));
+        QCOMPARE(times->role(), QAccessible::List);
+        QCOMPARE(times->childCount(), 2);
+        QCOMPARE(times->child(1)->text(QAccessible::Name), QStringLiteral("11"));
+        QVERIFY(times->child(1)->state().selected);
+        QCOMPARE(QAccessible::queryAccessibleInterface(clock("Text2"))->text(QAccessible::Value),
+                 clock("Text2")->text());
+    }
+
+    // A press repaints the new row and the row that lost the selection in each list, the
+    // captions that changed, the clocks and a scroll bar whose handle moved, and nothing behind
+    // them, in one update of the window.
+    void pressRepaintsOnlyWhatChanged_data() {
+        QTest::addColumn<int>("laps");
+        QTest::newRow("a few laps") << 3;
+        QTest::newRow("scrolling lists") << 40;
+        QTest::newRow("a long race") << 400;
+    }
+    void pressRepaintsOnlyWhatChanged() {
+        QFETCH(int, laps);
+        press();
+        for (int lap = 0; lap < laps; ++lap) {
+            pressAfter(10 * kSecond + (lap % 7) * 130'000);
+        }
+        const QStringList captionsBefore = captions(*window_);
+        clock_.advance(11'110'000);
+        QTest::qWait(50);
+        auto watch = std::make_unique<PaintWatch>(window_.get());
+        press();
+        QTest::qWait(50);
+        const std::vector<PaintWatch::Paint> painted = watch->painted;
+        watch.reset();
+        // The display tick shows the clocks in frames of their own; every other paint of the
+        // press is in one update.
+        std::set<int> pressFlushes;
+        for (const PaintWatch::Paint& paint : painted) {
+            if (qobject_cast<zentavo::ClockDisplay*>(paint.widget) == nullptr) {
+                pressFlushes.insert(paint.flush);
+            }
+        }
+        QCOMPARE(pressFlushes.size(), std::size_t{1});
+
+        // Where each may paint, in the window's coordinates.
+        QRegion allowed;
+        for (const char* name : {"List1", "List2"}) {
+            zentavo::LapListBox* shown = list(name);
+            QWidget* viewport = shown->viewport();
+            // The rows of the old and the new selection, and the empty space below them that
+            // a scroll uncovers.
+            const QRect newest = shown->visualRowRect(shown->count() - 1);
+            const QRect rows(shown->visualRowRect(shown->count() - 2).topLeft(),
+                             QPoint(newest.right(), viewport->height()));
+            allowed += rows.intersected(viewport->rect())
+                           .translated(viewport->mapTo(window_.get(), QPoint()));
+        }
+        const QStringList captionsAfter = captions(*window_);
+        for (int index = 0; index < 5; ++index) {
+            if (captionsAfter[index] != captionsBefore[index]) {
+                QLabel* label = figure(*window_, index);
+                allowed += QRect(label->mapTo(window_.get(), QPoint()), label->size());
+            }
+        }
+        for (const char* name : {"Text1", "Text2"}) {
+            allowed += QRect(clock(name)->mapTo(window_.get(), QPoint()), clock(name)->size());
+        }
+        // Less repainted is no stale pixel left: the screen shows what a whole repaint draws.
+        for (const char* name : {"List1", "List2", "Label1(3)", "Label1(4)"}) {
+            auto* shown = control<QWidget>(*window_, name);
+            const QImage afterPress = shownPixels(*shown);
+            shown->repaint();
+            QVERIFY2(shownPixels(*shown) == afterPress, name);
+        }
+        for (const auto& [widget, region, flush] : painted) {
+            if (qobject_cast<QScrollBar*>(widget) != nullptr) {
+                continue;
+            }
+            QVERIFY2(allowed.contains(region.boundingRect()) && (region - allowed).isEmpty(),
+                     qPrintable(QStringLiteral("%1 painted %2")
+                                    .arg(describe(widget), QDebug::toString(region))));
+        }
     }
 
     void otherButtonsChangeNothing() {

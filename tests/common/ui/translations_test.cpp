@@ -77,6 +77,8 @@ class TestTranslations : public QObject {
                               "Ansicht"}));
         QCOMPARE(captionsOf(window.menuBar()->findChild<QMenu*>("M_file")->actions()),
                  QStringList({"Öffnen", "Speichern", "Beenden"}));
+        QVERIFY(captionsOf(window.menuBar()->findChild<QMenu*>("M_view")->actions())
+                    .contains(QString::fromUtf8("Verlauf…")));
         // Every caption still has a letter of its own for Alt.
         for (const QAction* action : window.menuBar()->actions()) {
             QVERIFY2(action->text().contains('&'), qPrintable(action->text()));

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,8 @@ class ReportFilesTest : public QObject {
     void cleanup();
     void aPastedLineBreakInTheDetailsStaysOneReportLine();
     void aNameAtTheFileSystemsLimitSaves();
+    void detailsClosedWithoutOkEndTheSave_data();
+    void detailsClosedWithoutOkEndTheSave();
     void aWriteProtectedReportIsKeptWithAWarning();
     void theViewerRefusesWhatIsNoReportWithItsWarning_data();
     void theViewerRefusesWhatIsNoReportWithItsWarning();
@@ -213,6 +216,50 @@ void ReportFilesTest::aNameAtTheFileSystemsLimitSaves() {
     QVERIFY(
         readWholeFile(file).value_or("").ends_with("1             12.34\r\n"
                                                    "2             9.87\r\n"));
+}
+
+void ReportFilesTest::detailsClosedWithoutOkEndTheSave_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("the window's close button") << false;
+}
+
+// Escape or the close button of the details dialog end File > Save as a cancel of the file
+// dialog does: no file dialog, no file, and the details as they were before the dialog.
+void ReportFilesTest::detailsClosedWithoutOkEndTheSave() {
+    QFETCH(bool, escape);
+    const fs::path file = folder_->path() / "race.txt";
+    settings_.reportDate = "2026/12/01 10:00:00";
+    const Settings before = settings_;
+    // A file dialog that comes up all the same is answered with the file, which then exists.
+    bool fileDialogShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialog != nullptr && !fileDialogShown) {
+            fileDialogShown = true;
+            chooseFile(dialog, file);
+        }
+    });
+    watch.start(10);
+    bool detailsShown = false;
+    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
+        detailsShown = true;
+        pasteInto(control<QLineEdit>(*details, "Text1"), QStringLiteral("Another Track"));
+        if (escape) {
+            QTest::keyClick(details, Qt::Key_Escape);
+        } else {
+            details->close();
+        }
+    });
+    control<QAction>(*window_, "M_save")->trigger();
+    ++answeredCommand;
+    QVERIFY(detailsShown);
+    QVERIFY(!fileDialogShown);
+    QVERIFY(!fs::exists(file));
+    QCOMPARE(settings_.circuitName, before.circuitName);
+    QCOMPARE(settings_.driverName, before.driverName);
+    QCOMPARE(settings_.reportDate, before.reportDate);
 }
 
 void ReportFilesTest::aWriteProtectedReportIsKeptWithAWarning() {

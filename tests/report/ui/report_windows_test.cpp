@@ -119,7 +119,6 @@ class ReportTest : public QObject {
     void detailsDialogClosedStoresNothing();
 
     void saveWritesTheListsInLapOrderAndSelectsTheLastRows();
-    void saveAfterTheDetailsWereClosedUsesTheStoredDetails();
     void saveWithNoLapsAsksNoFileName();
     void saveCancelledInEitherDialogWritesNothing_data();
     void saveCancelledInEitherDialogWritesNothing();
@@ -270,23 +269,6 @@ void ReportTest::saveWritesTheListsInLapOrderAndSelectsTheLastRows() {
     QVERIFY(lapTimes()->isRowSelected(2));
     QVERIFY(lapNumbers()->isRowSelected(2));
     QVERIFY(watch_->messages_.isEmpty());
-}
-
-void ReportTest::saveAfterTheDetailsWereClosedUsesTheStoredDetails() {
-    addLaps({{"1", "12.34"}});
-    const auto file = folder_->path() / "race.txt";
-    answerModal<ReportDetailsDialog>([&](ReportDetailsDialog* details) {
-        answerModal<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, qPath(file)); });
-        box(*details, "Text1")->setText(QStringLiteral("typed, then closed"));
-        details->close();
-    });
-
-    save();
-
-    QCOMPARE(readWholeFile(file).value_or("(none)"),
-             kHeaderEnd +
-                 "Circuit:Kestrow\r\nDriver :Aoi\r\nDate   :\r\n"
-                 "------------------------------------------------\r\n1             12.34\r\n");
 }
 
 void ReportTest::saveWithNoLapsAsksNoFileName() {

@@ -29,11 +29,13 @@
 #include "common/day_clock.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
+#include "support/comma_decimal_locale.h"
 #include "support/control.h"
 #include "support/modal_answer.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
 #include "support/temporary_folder.h"
+#include "track/ui/csv_file_dialog.h"
 
 using zentavo::Micros;
 using zentavo::testing::answerModal;
@@ -166,7 +168,7 @@ class TestTrackWindows : public QObject {
     }
     void cleanup() { window_.reset(); }
 
-    void viewMenuFollowsSetWithItsThreeCommands() {
+    void viewMenuFollowsSetWithItsCommands() {
         QStringList bar;
         for (const QAction* action : window_->menuBar()->actions()) {
             bar << action->text();
@@ -180,6 +182,7 @@ class TestTrackWindows : public QObject {
             items << action->text();
         }
         QCOMPARE(items, QStringList({"&Track display", "&Lap chart",
+                                     QString::fromUtf8("&History\u2026"),
                                      QString::fromUtf8("&Web display\u2026"),
                                      QString::fromUtf8("&Export CSV\u2026")}));
         QCOMPARE(view->actions().first()->shortcut(), QKeySequence(Qt::Key_F11));
@@ -462,6 +465,39 @@ class TestTrackWindows : public QObject {
                  std::string("Lap,Lap time (s),Best so far (s),Counts in average,Circuit,Driver\r\n"
                              "2,40.00,40.00,no,\"Hill Track, East\",Marvask\r\n"
                              "3,9.87,9.87,yes,\"Hill Track, East\",Marvask\r\n"));
+    }
+
+    // In a language that writes a decimal comma, the second kind of the type list is what its
+    // spreadsheets read as numbers; the first stays as it always was.
+    void exportCsvOffersTheKindOfThisLanguagesSpreadsheets() {
+        const zentavo::testing::CommaDecimalLocale comma;
+        QVERIFY2(comma.failure().empty(), comma.failure().c_str());
+        const zentavo::testing::TemporaryFolder folder;
+        race({12 * kSecond + 30 * kTick, 9 * kSecond + 87 * kTick});
+        const auto nameOf = [](const char* filter) {
+            return std::string(filter == zentavo::kThisLanguageFilter ? "language" : "point");
+        };
+        for (const char* filter : {zentavo::kThisLanguageFilter, zentavo::kCommaAndPointFilter}) {
+            answerModal<QFileDialog>([&](QFileDialog* dialog) {
+                QCOMPARE(dialog->nameFilters().mid(0, 2),
+                         QStringList({"CSV (comma, decimal point) (*.csv)",
+                                      "CSV for this language's spreadsheets (*.csv)"}));
+                dialog->selectNameFilter(QString::fromUtf8(filter));
+                dialog->selectFile(
+                    QString::fromStdString((folder.path() / nameOf(filter)).string()));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            trigger(menuAction(window_->menuBar(), "M_view_csv"));
+            const std::string expected =
+                filter == zentavo::kThisLanguageFilter
+                    ? "Lap;Lap time (s);Best so far (s);Counts in average;Circuit;Driver\r\n"
+                      "1;12,30;12,30;yes;Hill Track, East;Marvask\r\n"
+                      "2;9,87;9,87;yes;Hill Track, East;Marvask\r\n"
+                    : "Lap,Lap time (s),Best so far (s),Counts in average,Circuit,Driver\r\n"
+                      "1,12.30,12.30,yes,\"Hill Track, East\",Marvask\r\n"
+                      "2,9.87,9.87,yes,\"Hill Track, East\",Marvask\r\n";
+            QCOMPARE(fileBytes(folder.path() / (nameOf(filter) + ".csv")), expected);
+        }
     }
 
     void aFailedExportIsReportedWithTheReportsWarning() {

@@ -1,0 +1,365 @@
+// The lap lists side by side with the list box they stand for, at the scale factor and font DPI
+// the test program runs under (ctest runs it at several).
+#include "app/ui/lap_list_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+using zentavo::LapListBox;
+
+namespace {
+
+QString lapTimeText(int row) { return QString::number(10 + row * 0.37, 'f', 2); }
+
+// What the window shows on the screen: the backing store's pixels under |widget|, as the
+// repaints left them (a grab() would paint the widget afresh).
+QImage shownPixels(QWidget& widget) {
+    QWidget* window = widget.window();
+    const qreal ratio = window->devicePixelRatioF();
+    const QImage whole = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    return whole.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect());
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+QImage picture(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QFont pixelFont(int pixels) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// One thing a user does on a focused list: a key with its modifiers, typed characters, or a
+// pause longer than the keyboard input interval.
+struct Step {
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString typed;
+    bool pause = false;
+};
+
+Step key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {key, modifiers, {}, false};
+}
+Step typing(const char* text) {
+    return {Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(text), false};
+}
+Step typingPause() { return {Qt::Key_unknown, Qt::NoModifier, {}, true}; }
+
+void perform(QWidget* widget, const Step& step) {
+    if (step.pause) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    } else if (!step.typed.isEmpty()) {
+        QTest::keyClicks(widget, step.typed);
+    } else {
+        QTest::keyClick(widget, step.key, step.modifiers);
+    }
+}
+
+QString describe(const Step& step) {
+    if (step.pause) {
+        return QStringLiteral("pause");
+    }
+    if (!step.typed.isEmpty()) {
+        return QLatin1Char('"') + step.typed + QLatin1Char('"');
+    }
+    return QKeySequence(QKeyCombination(step.modifiers, step.key)).toString();
+}
+
+int selectedRow(const QListWidget& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.first());
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestLapListBox : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QWidget> window_;
+
+  private slots:
+    // Shorter than a person's pause, so that the pauses of the typing cases cost less time.
+    void initTestCase() { QApplication::setKeyboardInputInterval(250); }
+    void init() {
+        window_ = std::make_unique<QWidget>();
+        window_->resize(400, 300);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    // Lap after lap the handle moves down the trough; what the partial repaints leave on the
+    // screen is what a repaint of the whole bar draws.
+    void scrollBarShowsNoStaleHandleEdges_data() {
+        QTest::addColumn<QString>("styleName");
+        QTest::addColumn<int>("laps");
+        for (const QString& name : QStyleFactory::keys()) {
+            QTest::addRow("%s, first scrolling laps", qPrintable(name)) << name << 14;
+            QTest::addRow("%s, a club session", qPrintable(name)) << name << 30;
+            QTest::addRow("%s, a long race", qPrintable(name)) << name << 400;
+        }
+    }
+    void scrollBarShowsNoStaleHandleEdges() {
+        QFETCH(QString, styleName);
+        QFETCH(int, laps);
+        const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        LapListBox list(window_.get());
+        for (QWidget* widget :
+             {static_cast<QWidget*>(&list), static_cast<QWidget*>(list.verticalScrollBar())}) {
+            widget->setStyle(style.get());
+        }
+        list.setGeometry(0, 32, 73, 172);
+        list.show();
+        for (int row = 0; row < laps; ++row) {
+            list.addItem(lapTimeText(row));
+            list.setCurrentRow(row);
+            QCoreApplication::processEvents();
+            QScrollBar* bar = list.verticalScrollBar();
+            if (!bar->isVisible()) {
+                continue;
+            }
+            const QImage afterPress = shownPixels(*bar);
+            bar->repaint();
+            const QImage whole = shownPixels(*bar);
+            QVERIFY2(afterPress == whole, qPrintable(QStringLiteral("lap %1: %2 pixels differ")
+                                                         .arg(row + 1)
+                                                         .arg(differingPixels(afterPress, whole))));
+        }
+    }
+
+    // Every row's whole text can be brought into view, as in a list box: the list is as wide as
+    // the style measures its widest text.
+    void wholeTextsFitAtEveryFontSize() {
+        const QStringList texts = {"9.99", "10.05", "12.34", "59.87", "123.45", "5999.99", "27"};
+        for (int pixels = 6; pixels <= 48; ++pixels) {
+            for (const QString& text : texts) {
+                QListWidget reference(window_.get());
+                LapListBox list(window_.get());
+                for (QWidget* widget :
+                     {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+                    widget->setFont(pixelFont(pixels));
+                    widget->setGeometry(0, 0, 73, 172);
+                    widget->show();
+                }
+                reference.setUniformItemSizes(true);
+                reference.addItem(text);
+                list.addItem(text);
+                QCoreApplication::processEvents();
+                for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&reference),
+                                                  static_cast<QAbstractScrollArea*>(&list)}) {
+                    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+                }
+                const QString where = QStringLiteral("%1 at %2 px").arg(text).arg(pixels);
+                QCOMPARE(list.horizontalScrollBar()->maximum(),
+                         reference.horizontalScrollBar()->maximum());
+                QVERIFY2(picture(list) == picture(reference), qPrintable(where));
+            }
+        }
+    }
+
+    // Laps of ever longer texts: the lap at which the horizontal bar appears, and every other,
+    // is fully in view, above the bar.
+    void newestRowStaysInViewWhenTheHorizontalBarAppears_data() {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("small") << 11;
+        QTest::newRow("large") << 18;
+        QTest::newRow("huge") << 30;
+    }
+    void newestRowStaysInViewWhenTheHorizontalBarAppears() {
+        QFETCH(int, pixels);
+        LapListBox list(window_.get());
+        list.setFont(pixelFont(pixels));
+        list.setGeometry(0, 32, 73, 172);
+        list.show();
+        bool barSeen = false;
+        for (int row = 0; row < 60; ++row) {
+            list.addItem(QString::number(std::pow(1.25, row), 'f', 2));
+            list.setCurrentRow(row);
+            QCoreApplication::processEvents();
+            barSeen = barSeen || list.horizontalScrollBar()->isVisible();
+            const QRect newest = list.visualRowRect(row);
+            QVERIFY2(newest.top() >= 0 && newest.bottom() <= list.viewport()->rect().bottom(),
+                     qPrintable(QStringLiteral("lap %1").arg(row + 1)));
+        }
+        QVERIFY(barSeen);
+    }
+
+    // The same keys on a list box and on a lap list leave the same current and selected rows.
+    void keysActAsOnAListBox_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<Step>>("steps");
+        QStringList laps;
+        for (int row = 0; row < 50; ++row) {
+            laps << lapTimeText(row);
+        }
+        const QStringList mixed = {"10.5", "11.2", "9.8", "12.0", "11.9",
+                                   "1",    "110",  "Abc", "abd",  "b"};
+        QTest::newRow("page keys")
+            << laps << 172 << 0
+            << QList<Step>{key(Qt::Key_PageDown), key(Qt::Key_PageDown), key(Qt::Key_PageUp),
+                           key(Qt::Key_PageUp),   key(Qt::Key_End),      key(Qt::Key_PageUp)};
+        for (const int height : {150, 100, 60, 40, 25}) {
+            QTest::addRow("page keys in %d px", height)
+                << laps << height << 20
+                << QList<Step>{key(Qt::Key_PageDown), key(Qt::Key_PageUp), key(Qt::Key_PageUp)};
+        }
+        QTest::newRow("page keys with none current")
+            << laps << 172 << -1 << QList<Step>{key(Qt::Key_PageDown)};
+        QTest::newRow("space and ctrl+space")
+            << laps << 172 << 3
+            << QList<Step>{key(Qt::Key_Space),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Down, Qt::ControlModifier),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Space),
+                           key(Qt::Key_Down),
+                           key(Qt::Key_Space, Qt::ControlModifier),
+                           key(Qt::Key_Up, Qt::ShiftModifier)};
+        QTest::newRow("space with none current")
+            << laps << 172 << -1 << QList<Step>{key(Qt::Key_Space), key(Qt::Key_Down)};
+        QTest::newRow("typed characters")
+            << mixed << 172 << -1
+            << QList<Step>{typing("1"),   typing("1"),  typing("1"),   typingPause(), typing("1"),
+                           typingPause(), typing("11"), typing("0"),   typingPause(), typing("a"),
+                           typingPause(), typing("A"),  typingPause(), typing("ab"),  typing("d"),
+                           typingPause(), typing("9"),  typingPause(), typing("zb"),  typingPause(),
+                           typing("b")};
+        QTest::newRow("typed lap times")
+            << laps << 172 << 40 << QList<Step>{typing("1"),   typingPause(), typing("25"),
+                                                typingPause(), typing("x"),   key(Qt::Key_Home)};
+    }
+    void keysActAsOnAListBox() {
+        QFETCH(QStringList, rows);
+        QFETCH(int, height);
+        QFETCH(int, current);
+        QFETCH(QList<Step>, steps);
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        reference.setUniformItemSizes(true);
+        for (QWidget* widget : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+            widget->setGeometry(0, 0, 73, height);
+            widget->show();
+        }
+        reference.addItems(rows);
+        for (const QString& row : rows) {
+            list.addItem(row);
+        }
+        reference.setCurrentRow(current);
+        list.setCurrentRow(current);
+        QCoreApplication::processEvents();
+        QString done;
+        for (const Step& step : steps) {
+            done += describe(step) + QLatin1Char(' ');
+            reference.setFocus();
+            perform(&reference, step);
+            list.setFocus();
+            perform(&list, step);
+            QCOMPARE(QStringLiteral("%1 current %2 selected %3")
+                         .arg(done)
+                         .arg(list.currentRow())
+                         .arg(list.selectedRow()),
+                     QStringLiteral("%1 current %2 selected %3")
+                         .arg(done)
+                         .arg(reference.currentRow())
+                         .arg(selectedRow(reference)));
+        }
+    }
+
+    // Ctrl+C copies the current row's text, selected or not; with no current row nothing.
+    void ctrlCCopiesTheCurrentRow() {
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        for (int row = 0; row < 5; ++row) {
+            reference.addItem(lapTimeText(row));
+            list.addItem(lapTimeText(row));
+        }
+        const auto copied = [](QWidget* widget) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            widget->setFocus();
+            QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+            return QGuiApplication::clipboard()->text();
+        };
+        for (const int row : {-1, 0, 3}) {
+            reference.setCurrentRow(row);
+            list.setCurrentRow(row);
+            QCOMPARE(copied(&list), copied(&reference));
+        }
+        QTest::mouseClick(reference.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          reference.visualItemRect(reference.item(3)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list.visualRowRect(3).center());
+        QCOMPARE(list.selectedRow(), -1);
+        QCOMPARE(copied(&list), copied(&reference));
+        QCOMPARE(copied(&list), lapTimeText(3));
+    }
+
+    // Every style draws the selected row as it draws a list box's, the Windows style with the
+    // highlight across the whole row.
+    void selectedRowIsHighlightedAsTheStyleDoes_data() {
+        QTest::addColumn<QString>("styleName");
+        for (const QString& name : QStyleFactory::keys()) {
+            QTest::newRow(qPrintable(name)) << name;
+        }
+    }
+    void selectedRowIsHighlightedAsTheStyleDoes() {
+        QFETCH(QString, styleName);
+        const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        QListWidget reference(window_.get());
+        LapListBox list(window_.get());
+        reference.setUniformItemSizes(true);
+        for (QWidget* widget : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+            widget->setStyle(style.get());
+            widget->setGeometry(0, 0, 73, 172);
+            widget->show();
+        }
+        for (int row = 0; row < 5; ++row) {
+            reference.addItem(lapTimeText(row));
+            list.addItem(lapTimeText(row));
+        }
+        reference.setCurrentRow(2);
+        list.setCurrentRow(2);
+        QCoreApplication::processEvents();
+        QVERIFY2(picture(list) == picture(reference), "not focused");
+        reference.setFocus();
+        QCoreApplication::processEvents();
+        const QImage focusedReference = picture(reference);
+        list.setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(picture(list) == focusedReference, "focused");
+    }
+};
+
+QTEST_MAIN(TestLapListBox)
+#include "lap_list_box_test.moc"
