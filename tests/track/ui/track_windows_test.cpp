@@ -181,10 +181,10 @@ class TestTrackWindows : public QObject {
         for (const QAction* action : view->actions()) {
             items << action->text();
         }
-        QCOMPARE(items, QStringList({"&Track display", "&Lap chart",
-                                     QString::fromUtf8("&History\u2026"),
-                                     QString::fromUtf8("&Web display\u2026"),
-                                     QString::fromUtf8("&Export CSV\u2026")}));
+        QCOMPARE(items,
+                 QStringList({"&Track display", "&Lap chart", QString::fromUtf8("&History\u2026"),
+                              QString::fromUtf8("&Web display\u2026"),
+                              QString::fromUtf8("&Export CSV\u2026")}));
         QCOMPARE(view->actions().first()->shortcut(), QKeySequence(Qt::Key_F11));
     }
 
