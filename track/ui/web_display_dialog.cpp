@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ui/translations.h"
 #include "track/qr_code.h"
 #include "track/server/web_display_service.h"
 
@@ -100,9 +101,9 @@ void WebDisplayDialog::showState() {
     on_->setChecked(service_.isOn());
     keep_->setChecked(service_.addressKept());
     const QString address = service_.pageAddress();
-    address_->setText(address.isEmpty() ? QStringLiteral("Off") : address);
+    address_->setText(address.isEmpty() ? translated(QStringLiteral("Off")) : address);
     showQrCode(address);
-    phones_->setText(QStringLiteral("Phones connected: %1").arg(service_.phones()));
+    phones_->setText(translated(QStringLiteral("Phones connected: %1")).arg(service_.phones()));
     problem_->setText(service_.problem());
     problem_->setVisible(!service_.problem().isEmpty());
 }
