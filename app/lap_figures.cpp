@@ -7,7 +7,7 @@ namespace zentavo {
 namespace {
 
 // No best, no worst and no average yet; Best2 and Best3 carry over from the race before.
-LapFigures raceStart(const LapRecord::PrevBest& prevBest) {
+LapFigures raceStart(const FoldedLaps::PrevBest& prevBest) {
     LapFigures figures;
     figures.prevBest = prevBest;
     return figures;
@@ -36,13 +36,13 @@ void foldLap(LapFigures& figures, float lapTime, float averageLimit, std::int32_
     }
 }
 
-void LapRecord::restart(const PrevBest& prevBest) {
+void FoldedLaps::restart(const PrevBest& prevBest) {
     startPrevBest_ = prevBest;
     laps_.clear();
     sorted_.clear();
 }
 
-int LapRecord::add(float lapTime, float averageLimit, std::int64_t race) {
+int FoldedLaps::add(float lapTime, float averageLimit, std::int64_t race) {
     const std::uint64_t order = nextOrder_++;
     laps_.push_back({lapTime, averageLimit, race, order});
     // After every equal time: those were pressed earlier.
@@ -54,7 +54,7 @@ int LapRecord::add(float lapTime, float averageLimit, std::int64_t race) {
     return static_cast<int>(row);
 }
 
-std::optional<int> LapRecord::remove(int lapRow) {
+std::optional<int> FoldedLaps::remove(int lapRow) {
     if (lapRow < 0 || lapRow >= static_cast<int>(laps_.size())) {
         return std::nullopt;
     }
@@ -70,7 +70,7 @@ std::optional<int> LapRecord::remove(int lapRow) {
     return static_cast<int>(row);
 }
 
-ReplayedFigures LapRecord::replay(std::int64_t latestRace) const {
+ReplayedFigures FoldedLaps::replay(std::int64_t latestRace) const {
     LapFigures figures = raceStart(startPrevBest_);
     std::optional<std::int64_t> race;
     std::int32_t lapNumber = 0;

@@ -39,7 +39,7 @@ struct ReplayedFigures {
 // sorted order (the rows of List3: ascending lap time, equal times in lap order), with what
 // the figures took in from each, so that a removed lap can be taken out of the figures as if
 // it had never been pressed.
-class LapRecord {
+class FoldedLaps {
   public:
     using PrevBest = std::array<std::optional<float>, 2>;
 

@@ -4,6 +4,7 @@
 
 #include "app/lap_figures.h"
 #include "common/number_text.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -27,7 +28,7 @@ bool startsNewRace(std::string_view number, std::string_view numberBefore) {
 }
 
 void LapLog::lapTimeListed(const std::string& text) {
-    LoggedLap lap;
+    ListedLap lap;
     lap.time = text;
     lap.seconds = numericPrefixValueSingle(text);
     // The limit in force at this press is the one the lap timer folds the lap in with.
@@ -44,10 +45,10 @@ void LapLog::lapNumberListed(const std::string& text) {
     if (laps_.empty()) {
         return;
     }
-    LoggedLap& lap = laps_.back();
+    ListedLap& lap = laps_.back();
     lap.number = text;
     if (laps_.size() > 1) {
-        const LoggedLap& before = laps_[laps_.size() - 2];
+        const ListedLap& before = laps_[laps_.size() - 2];
         lap.race = before.race + (startsNewRace(text, before.number) ? 1 : 0);
     }
     currentRace_ = lap.race;
@@ -69,7 +70,7 @@ void LapLog::lapRemoved(int row) {
 // them after a Del.
 void LapLog::replayBestSoFar(int race) {
     LapFigures figures;
-    for (LoggedLap& lap : laps_) {
+    for (ListedLap& lap : laps_) {
         if (lap.race != race) {
             continue;
         }
@@ -121,14 +122,14 @@ void LapLog::raceStarted() {
 }
 
 // A race's laps follow one another at the end of the lists, numbered up from the races before.
-std::span<const LoggedLap> LapLog::currentRaceLaps() const {
+std::span<const ListedLap> LapLog::currentRaceLaps() const {
     if (!currentRace_) {
         return {};
     }
     const auto first = std::ranges::partition_point(
-        laps_, [race = *currentRace_](const LoggedLap& lap) { return lap.race < race; });
+        laps_, [race = *currentRace_](const ListedLap& lap) { return lap.race < race; });
     const auto last = std::ranges::partition_point(
-        laps_, [race = *currentRace_](const LoggedLap& lap) { return lap.race <= race; });
+        laps_, [race = *currentRace_](const ListedLap& lap) { return lap.race <= race; });
     return {first, last};
 }
 

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
-
 namespace zentavo {
 
+struct Settings;
+
 // One lap as the main window lists it.
-struct LoggedLap {
+struct ListedLap {
     std::string number;  // its row of List2
     std::string time;    // its row of List1
     float seconds = 0;
@@ -53,10 +53,10 @@ class LapLog {
     // A start press: the race it starts has no lap listed yet.
     void raceStarted();
 
-    const std::vector<LoggedLap>& laps() const { return laps_; }
+    const std::vector<ListedLap>& laps() const { return laps_; }
     // The listed laps of the race in progress or stopped last: none once a race has started
     // and before its first lap.
-    std::span<const LoggedLap> currentRaceLaps() const;
+    std::span<const ListedLap> currentRaceLaps() const;
     // The value of the Best figure; empty before a lap under the no-best value.
     std::optional<float> best() const { return best_; }
     // The value of the Average figure; empty before the first lap.
@@ -70,7 +70,7 @@ class LapLog {
     void replayBestSoFar(int race);
 
     const Settings& settings_;
-    std::vector<LoggedLap> laps_;
+    std::vector<ListedLap> laps_;
     // Whether the newest lap still waits for the figures of its own press.
     bool newestAwaitsBest_ = false;
     // The race the newest listed lap closed, unless a race has started since.

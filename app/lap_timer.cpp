@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -37,7 +38,7 @@ std::string truncatedToHundredthsText(float value) {
 
 }  // namespace
 
-LapTimer::LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings)
+LapTimer::LapTimer(LapTimerView& view, const MonotonicClock& clock, const Settings& settings)
     : view_(view), clock_(clock), settings_(settings) {}
 
 // Whole hundredths in integer arithmetic, then single precision: exact at any hour.
@@ -129,6 +130,8 @@ void LapTimer::listLap(float averageLimit) {
     view_.appendLapNumber(std::to_string(lapCount_));
     view_.selectNewestLapNumber();
 
+    // The first lap of a race has no lap before it to beat.
+    lastLapSetNewBest_ = lapsInRace_ > 0 && figures_.best > lastLap_;
     // Without a deleted lap, lapsInRace_ is the number of the lap just closed.
     foldLap(figures_, lastLap_, averageLimit, ++lapsInRace_);
     writeFigures(figures_);
@@ -173,7 +176,11 @@ void LapTimer::tick() {
     if (waiting_) {
         return;
     }
-    writeClocksAt(clock_.nowMicros());
+    const Micros reading = clock_.nowMicros();
+    writeClocksAt(reading);
+    if (listener_ != nullptr) {
+        listener_->onRaceClock(hundredthsSince(raceStart_, reading));
+    }
 }
 
 void LapTimer::writeClocksAt(Micros reading) {

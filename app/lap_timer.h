@@ -5,10 +5,11 @@
 #include <string>
 
 #include "app/lap_figures.h"
-#include "common/day_clock.h"
-#include "settings/settings.h"
+#include "common/monotonic_clock.h"
 
 namespace zentavo {
+
+struct Settings;
 
 enum class MouseButton { Left, Right, Middle, Other };
 
@@ -40,6 +41,8 @@ class LapTimerListener {
     virtual void onStartPress() = 0;
     virtual void onLapClosed(float lapTime) = 0;  // lapCount is already one past the closed lap
     virtual void onRaceTimeReached() = 0;
+    // At each display tick of a race under way: the race clock just shown, in seconds.
+    virtual void onRaceClock(float /*raceSeconds*/) {}
 };
 
 // What a record of the race is told once a press or command has changed the lists: the start
@@ -60,7 +63,7 @@ class LapTimer {
     static constexpr float kNoBest = LapFigures::kNoBest;
     static constexpr int kTickMilliseconds = 10;
 
-    LapTimer(LapTimerView& view, const DayClock& clock, const Settings& settings);
+    LapTimer(LapTimerView& view, const MonotonicClock& clock, const Settings& settings);
 
     void press(MouseButton button);
     // The display tick: writes both clocks as the race clock reads now. The first tick of a
@@ -98,6 +101,8 @@ class LapTimer {
 
     bool waiting() const { return waiting_; }
     float lastLap() const { return lastLap_; }
+    // Whether the lap closed last is shorter than every lap of its race before it.
+    bool lastLapSetNewBest() const { return lastLapSetNewBest_; }
     float best() const { return figures_.best; }
     std::optional<float> prevBest(int index) const {
         return figures_.prevBest[static_cast<std::size_t>(index)];
@@ -118,7 +123,7 @@ class LapTimer {
     static Micros wholeHundredthsSince(Micros from, Micros to);
 
     LapTimerView& view_;
-    const DayClock& clock_;
+    const MonotonicClock& clock_;
     const Settings& settings_;
     LapTimerListener* listener_ = nullptr;
     LapTimerJournal* journal_ = nullptr;
@@ -129,12 +134,13 @@ class LapTimer {
     Micros pressTime_ = 0;
     std::int32_t lapCount_ = 0;
     float lastLap_ = 0;
+    bool lastLapSetNewBest_ = false;
     Micros lastLapHundredths_ = 0;
     LapFigures figures_;
     // The race in progress or stopped last, and its laps that count in its figures.
     std::int64_t race_ = 0;
     std::int32_t lapsInRace_ = 0;
-    LapRecord record_;
+    FoldedLaps record_;
     bool followsRaceClock_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "settings/settings.h"
 #include "voice/announcement.h"
 #include "voice/single_clip.h"
 
@@ -29,7 +30,7 @@ SequencePlayer::Slots slotPointers(
 
 }  // namespace
 
-Race::Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+Race::Race(LapTimerView& timerView, LapListsView& listsView, const MonotonicClock& clock,
            Settings& settings, ClipSlotFactory& slotFactory, std::unique_ptr<RemarkSource> remarks)
     : settings_(settings),
       lapLog_(settings),
@@ -38,9 +39,11 @@ Race::Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clo
       lapLists_(views_, lapTimer_),
       sequenceSlots_(createSequenceSlots(slotFactory)),
       singleSlot_(slotFactory.createSlot()),
+      callSlot_(slotFactory.createSlot()),
       sequencePlayer_(slotPointers(sequenceSlots_), settings),
       remarks_(std::move(remarks)),
-      announcer_(*this, sequencePlayer_, *singleSlot_, settings, *remarks_) {
+      announcer_(*this, {sequencePlayer_, *singleSlot_, *callSlot_}, settings, callSettings_,
+                 *remarks_, folderClips_) {
     lapTimer_.setListener(this);
 }
 
@@ -62,6 +65,10 @@ void Race::onStartPress() {
 void Race::onLapClosed(float lapTime) { announcer_.onLapClosed(lapTime); }
 
 void Race::onRaceTimeReached() { announcer_.onRaceTimeReached(); }
+
+void Race::onRaceClock(float raceSeconds) { announcer_.onRaceClock(raceSeconds); }
+
+bool Race::lapSetNewBest() const { return lapTimer_.lastLapSetNewBest(); }
 
 std::int32_t Race::lapCount() const { return lapTimer_.lapCount(); }
 

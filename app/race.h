@@ -7,14 +7,16 @@
 #include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "app/logged_views.h"
-#include "common/day_clock.h"
-#include "settings/settings.h"
+#include "common/monotonic_clock.h"
 #include "voice/announcer.h"
+#include "voice/call_settings.h"
 #include "voice/clip_slot.h"
 #include "voice/remark_generator.h"
 #include "voice/sequence_player.h"
 
 namespace zentavo {
+
+struct Settings;
 
 // The parts of a race, assembled: the lap timer and the lap-list rules over the window's views,
 // the lap log they feed for the windows that show the race again elsewhere, the 26 sequence slots
@@ -22,7 +24,7 @@ namespace zentavo {
 // announcer. The race is the lap timer's listener and hands each voice moment to the announcer.
 class Race final : private LapTimerListener, private AnnouncedRace {
   public:
-    Race(LapTimerView& timerView, LapListsView& listsView, const DayClock& clock,
+    Race(LapTimerView& timerView, LapListsView& listsView, const MonotonicClock& clock,
          Settings& settings, ClipSlotFactory& slotFactory,
          std::unique_ptr<RemarkSource> remarks = std::make_unique<RemarkGenerator>());
     Race(const Race&) = delete;
@@ -38,12 +40,18 @@ class Race final : private LapTimerListener, private AnnouncedRace {
     // The greeting of the start-up, by the voice style in the settings.
     void greet();
 
+    // The calls in force from now on.
+    const CallSettings& callSettings() const { return callSettings_; }
+    void setCallSettings(const CallSettings& calls) { callSettings_ = calls; }
+
   private:
     void onStartPress() override;
     void onLapClosed(float lapTime) override;
     void onRaceTimeReached() override;
+    void onRaceClock(float raceSeconds) override;
     std::int32_t lapCount() const override;
     void setTickSwitch(bool on) override;
+    bool lapSetNewBest() const override;
 
     const Settings& settings_;
     LapLog lapLog_;
@@ -52,8 +60,13 @@ class Race final : private LapTimerListener, private AnnouncedRace {
     LapLists lapLists_;
     std::array<std::unique_ptr<ClipSlot>, kSequenceSlots> sequenceSlots_;
     std::unique_ptr<ClipSlot> singleSlot_;
+    // The time-remaining calls have a slot of their own: they neither cut nor are cut by the
+    // single-clip slot's calls.
+    std::unique_ptr<ClipSlot> callSlot_;
     SequencePlayer sequencePlayer_;
     std::unique_ptr<RemarkSource> remarks_;
+    CallSettings callSettings_;
+    VoiceFolderClips folderClips_;
     Announcer announcer_;
 };
 

@@ -533,7 +533,7 @@ JournalEntry RaceJournal::withDetails(JournalEntry::Kind kind) const {
 void RaceJournal::raceStarted() {
     JournalEntry entry = withDetails(JournalEntry::Kind::Start);
     entry.dateText = now_();
-    record(std::move(entry));
+    record(entry);
 }
 
 void RaceJournal::lapListed(std::int32_t lapNumber, std::int64_t hundredths, float averageLimit) {
@@ -541,7 +541,7 @@ void RaceJournal::lapListed(std::int32_t lapNumber, std::int64_t hundredths, flo
     entry.lapNumber = lapNumber;
     entry.hundredths = hundredths;
     entry.averageLimit = averageLimit;
-    record(std::move(entry));
+    record(entry);
 }
 
 void RaceJournal::lapDeleted(int row) {

@@ -18,7 +18,7 @@
 #include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
 #include "common/atomic_file.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/kept_races.h"
 #include "settings/settings.h"
 #include "support/control.h"
@@ -49,7 +49,7 @@ void BM_LapPressWithJournal(benchmark::State& state) {
     settings.averageLimit = "100";
     settings.raceTime = 3600;
     settings.voiceStyle = zentavo::kSilent;
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     zentavo::bench::SilentSlots slotFactory;
     zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
     window.startUp();
@@ -139,16 +139,3 @@ void BM_HistoryOpening(benchmark::State& state) {
 BENCHMARK(BM_HistoryOpening)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const zentavo::bench::PrivateStateFolders stateFolders;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    const QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

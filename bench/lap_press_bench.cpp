@@ -19,7 +19,7 @@
 #include "app/ui/main_window.h"
 #include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/audio_fixture.h"
 #include "support/control.h"
@@ -36,6 +36,7 @@ constexpr Micros kLap = 12'340'000;
 
 using zentavo::bench::rightPress;
 using zentavo::bench::SilentSlots;
+using zentavo::bench::StartedWindow;
 
 // Takes the newest lap back out with Del (each press selects it), so every timed press meets
 // the same number of laps and the same figures.
@@ -44,7 +45,7 @@ void takeBackNewestLap(const zentavo::MainWindow& window) {
 }
 
 // The start press, then |laps| laps of kLap each.
-void startRace(QPushButton* trigger, zentavo::ManualDayClock& clock, int laps) {
+void startRace(QPushButton* trigger, zentavo::ManualMonotonicClock& clock, int laps) {
     rightPress(trigger);
     for (int lap = 0; lap < laps; ++lap) {
         clock.advance(kLap);
@@ -54,8 +55,8 @@ void startRace(QPushButton* trigger, zentavo::ManualDayClock& clock, int laps) {
 
 // One lap press, timed; the lap is taken back out and the events the press queued are handled
 // untimed, so that every press meets the same race.
-void timedLapPress(benchmark::State& state, QPushButton* trigger, zentavo::ManualDayClock& clock,
-                   const zentavo::MainWindow& window) {
+void timedLapPress(benchmark::State& state, QPushButton* trigger,
+                   zentavo::ManualMonotonicClock& clock, const zentavo::MainWindow& window) {
     clock.advance(kLap);
     rightPress(trigger);
 
@@ -66,7 +67,7 @@ void timedLapPress(benchmark::State& state, QPushButton* trigger, zentavo::Manua
 }
 
 // A race of |laps| laps so far, and the event loop turned so that the window is painted.
-void raceLaps(QPushButton* trigger, zentavo::ManualDayClock& clock, std::int64_t laps) {
+void raceLaps(QPushButton* trigger, zentavo::ManualMonotonicClock& clock, std::int64_t laps) {
     rightPress(trigger);
     for (std::int64_t lap = 0; lap < laps; ++lap) {
         clock.advance(kLap + (lap % 97) * 10'000);
@@ -76,8 +77,8 @@ void raceLaps(QPushButton* trigger, zentavo::ManualDayClock& clock, std::int64_t
 }
 
 // One lap press and the event loop's turn after it, timed; the lap is taken back out untimed.
-void pressAndTurn(benchmark::State& state, QPushButton* trigger, zentavo::ManualDayClock& clock,
-                  const zentavo::MainWindow& window) {
+void pressAndTurn(benchmark::State& state, QPushButton* trigger,
+                  zentavo::ManualMonotonicClock& clock, const zentavo::MainWindow& window) {
     clock.advance(kLap);
     rightPress(trigger);
     QCoreApplication::processEvents();
@@ -106,11 +107,9 @@ zentavo::Settings raceSettings() {
 
 void BM_LapPress(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     auto* const trigger = control<QPushButton>(window, "Command1");
 
     raceLaps(trigger, clock, state.range(0));
@@ -155,7 +154,7 @@ class PaintTally final : public QObject {
 // window updates per press, beside its time. The lap list must hold the laps it names.
 void BM_LapPressRepaint(benchmark::State& state) {
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     SilentSlots slotFactory;
     zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
     window.startUp();
@@ -194,11 +193,9 @@ BENCHMARK(BM_LapPressRepaint)->Arg(30)->Arg(10'000)->Unit(benchmark::kMicrosecon
 void BM_LapPressToFirstClip(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualDayClock clock;
     zentavo::SdlAudio audio(postToApplication);
-    zentavo::testing::QuietMainWindow window(settings, clock, audio);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, audio);
+    auto& [clock, window] = started;
     auto* const trigger = control<QPushButton>(window, "Command1");
 
     raceLaps(trigger, clock, state.range(0));
@@ -262,11 +259,9 @@ void BM_LapPressBesideHugeClip(benchmark::State& state) {
     const VoiceCopy voice(huge);
     zentavo::Settings settings = raceSettings();
     settings.waveDir = voice.path();
-    zentavo::ManualDayClock clock;
     zentavo::SdlAudio audio(postToApplication);
-    zentavo::testing::QuietMainWindow window(settings, clock, audio);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, audio);
+    auto& [clock, window] = started;
     audio.waitUntilDecoded();
     auto* const trigger = control<QPushButton>(window, "Command1");
 
@@ -295,7 +290,7 @@ BENCHMARK(BM_LapPressBesideHugeClip)
 void BM_FirstLapPress(benchmark::State& state) {
     const bool unprepared = state.range(0) != 0;
     zentavo::Settings settings = raceSettings();
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         auto audio = std::make_unique<zentavo::SdlAudio>([](std::function<void()> completion) {
@@ -328,19 +323,3 @@ BENCHMARK(BM_FirstLapPress)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const zentavo::bench::PrivateStateFolders stateFolders;
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    const QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

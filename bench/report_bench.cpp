@@ -18,7 +18,7 @@
 #include "app/ui/main_window.h"
 #include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_writer.h"
 #include "report/ui/report_details_dialog.h"
 #include "settings/settings.h"
@@ -89,6 +89,7 @@ void answerModal(std::function<void(Dialog*)> answer) {
 
 using zentavo::bench::rightPress;
 using zentavo::bench::SilentSlots;
+using zentavo::bench::StartedWindow;
 
 // File > Save of a 10,000-lap race through the main window's command: the details dialog
 // answered with OK, a new file name chosen in the save dialog and its OK pressed; timed from
@@ -98,11 +99,9 @@ void BM_SaveCommand(benchmark::State& state) {
     zentavo::Settings settings;
     settings.averageLimit = "100";
     settings.raceTime = 3600;
-    zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     auto* const trigger = control<QPushButton>(window, "Command1");
     rightPress(trigger);
     for (int lap = 0; lap < kLaps; ++lap) {
@@ -141,16 +140,3 @@ void BM_SaveCommand(benchmark::State& state) {
 BENCHMARK(BM_SaveCommand)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const zentavo::bench::PrivateStateFolders stateFolders;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    const QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "common/monotonic_clock.h"
+#include "settings/settings.h"
+#include "support/quiet_main_window.h"
 #include "voice/clip_slot.h"
 
 namespace zentavo::bench {
@@ -24,6 +27,19 @@ class SilentSlot final : public ClipSlot {
 class SilentSlots final : public ClipSlotFactory {
   public:
     std::unique_ptr<ClipSlot> createSlot() override { return std::make_unique<SilentSlot>(); }
+};
+
+// The main window started up and shown, as after the program's start, on a clock the benchmark
+// moves by hand.
+struct StartedWindow {
+    StartedWindow(Settings& settings, ClipSlotFactory& slotFactory)
+        : window(settings, clock, slotFactory) {
+        window.startUp();
+        window.show();
+    }
+
+    ManualMonotonicClock clock;
+    testing::QuietMainWindow window;
 };
 
 // A right-button press on the trigger, delivered as the window system delivers it.

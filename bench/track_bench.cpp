@@ -13,16 +13,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
-#include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "bench/private_folders.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
 #include "support/control.h"
@@ -39,6 +36,7 @@ constexpr Micros kLap = 12'340'000;
 
 using zentavo::bench::rightPress;
 using zentavo::bench::SilentSlots;
+using zentavo::bench::StartedWindow;
 
 void triggerViewItem(zentavo::MainWindow& window, const char* objectName) {
     window.menuBar()->findChild<QAction*>(objectName)->trigger();
@@ -52,11 +50,9 @@ void BM_LapPressWithTrackWindows(benchmark::State& state) {
     settings.raceTime = 3600;
     settings.voiceStyle = zentavo::kSimple;
     settings.targetLapTime = 15;
-    zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     if ((state.range(1) & 1) != 0) {
         triggerViewItem(window, "M_view_track");
     }
@@ -92,11 +88,9 @@ BENCHMARK(BM_LapPressWithTrackWindows)
 void BM_TickWithTrackDisplay(benchmark::State& state) {
     zentavo::Settings settings;
     settings.raceTime = 3600;
-    zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     if (state.range(0) != 0) {
         triggerViewItem(window, "M_view_track");
     }
@@ -151,13 +145,3 @@ BENCHMARK(BM_ReportLapChart)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const zentavo::bench::PrivateStateFolders stateFolders;
-    const QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QPushButton>
@@ -24,7 +23,6 @@
 
 #include "app/ui/main_window.h"
 #include "bench/silent_window_parts.h"
-#include "common/day_clock.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
 #include "support/control.h"
@@ -170,11 +168,9 @@ void BM_LapPressWithWebDisplay(benchmark::State& state) {
     settings.raceTime = 3600;
     settings.voiceStyle = zentavo::kSimple;
     settings.targetLapTime = 15;
-    zentavo::ManualDayClock clock;
     SilentSlots slotFactory;
-    zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
-    window.startUp();
-    window.show();
+    zentavo::bench::StartedWindow started(settings, slotFactory);
+    auto& [clock, window] = started;
     auto* web = window.findChild<zentavo::WebDisplayService*>();
     std::unique_ptr<Phones> phones;
     std::unique_ptr<Phones> silent;
@@ -276,12 +272,3 @@ void BM_WebDisplayShowTexts(benchmark::State& state) {
 BENCHMARK(BM_WebDisplayShowTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,6 +5,7 @@
 
 #include "common/number_text.h"
 #include "common/single_line_text.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

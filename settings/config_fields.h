@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "settings/settings.h"
+#include "settings/voice_style.h"
 
 namespace zentavo {
+
+struct Settings;
 
 // What the configuration dialog's controls hold, as the texts and states the user edits.
 struct ConfigFields {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "common/atomic_file.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -111,12 +112,12 @@ std::string twoDecimalsText(float seconds) {
     return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
-std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
+std::string lapsCsv(std::span<const ListedLap> laps, std::string_view circuitName,
                     std::string_view driverName, const CsvStyle& style) {
     std::string csv;
     appendCsvRow(csv, style, {"Lap", "Lap time (s)", "Best so far (s)", "Counts in average"},
                  {"Circuit", "Driver"});
-    for (const LoggedLap& lap : laps) {
+    for (const ListedLap& lap : laps) {
         const std::string bestSoFar = lap.bestSoFar ? twoDecimalsText(*lap.bestSoFar) : "";
         appendCsvRow(csv, style,
                      {lap.number, csvNumber(twoDecimalsText(lap.seconds), style),

@@ -66,7 +66,7 @@ std::string twoDecimalsText(float seconds);
 // The listed laps as CSV: a header row, then one row per lap in lap order with its number, its
 // time, the best so far, whether it counts in the average, and the circuit and driver names.
 // Rows end in CR LF; the text is UTF-8.
-std::string lapsCsv(std::span<const LoggedLap> laps, std::string_view circuitName,
+std::string lapsCsv(std::span<const ListedLap> laps, std::string_view circuitName,
                     std::string_view driverName, const CsvStyle& style = {});
 
 // Writes the CSV beside |file| and renames it over |file|, keeping an earlier file of that name

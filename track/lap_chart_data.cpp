@@ -9,10 +9,10 @@ namespace {
 
 // The time above which a lap is left off the axis: a person reads the other laps beside a lap
 // up to a hundred times their median, and no lap of over a million seconds.
-float offAxisAbove(std::span<const LoggedLap> laps) {
+float offAxisAbove(std::span<const ListedLap> laps) {
     std::vector<float> times;
     times.reserve(laps.size());
-    for (const LoggedLap& lap : laps) {
+    for (const ListedLap& lap : laps) {
         if (std::isfinite(lap.seconds) && lap.seconds <= LapChartData::kLongestChartedLap) {
             times.push_back(lap.seconds);
         }
@@ -49,7 +49,7 @@ struct TimeRange {
 TimeRange timeRangeOf(const LapChartData& data) {
     TimeRange range;
     for (const auto* points : {&data.counted, &data.excluded}) {
-        for (const LapChartPoint& point : *points) {
+        for (const ChartPoint& point : *points) {
             range.take(point.seconds);
         }
     }
@@ -73,19 +73,19 @@ void fitRange(const TimeRange& range, float& lowest, float& highest) {
 
 }  // namespace
 
-LapChartData lapChartData(std::span<const LoggedLap> laps, std::optional<float> best,
+LapChartData lapChartData(std::span<const ListedLap> laps, std::optional<float> best,
                           std::optional<float> average, float targetLapTime) {
     LapChartData data;
     data.lapCount = static_cast<int>(laps.size());
     data.offAxisAbove = offAxisAbove(laps);
     bool anyCounted = false;
     for (std::size_t i = 0; i < laps.size(); ++i) {
-        const LoggedLap& lap = laps[i];
+        const ListedLap& lap = laps[i];
         if (!std::isfinite(lap.seconds) || lap.seconds < 0 || lap.seconds > data.offAxisAbove) {
             ++data.offAxis;
             continue;
         }
-        LapChartPoint point{static_cast<int>(i) + 1, lap.seconds, lap.number};
+        ChartPoint point{static_cast<int>(i) + 1, lap.seconds, lap.number};
         // The Best figure is that of the newest lap's race; its first lap of that time set it.
         if (best && !data.best && lap.race == laps.back().race && lap.seconds == *best) {
             data.best = point;
@@ -130,22 +130,22 @@ int lapsPerColumn(int lapCount, int columns) {
     return laps;
 }
 
-std::vector<LapChartPoint> thinnedToColumns(std::span<const LapChartPoint> points, int lapCount,
-                                            int columns) {
+std::vector<ChartPoint> thinnedToColumns(std::span<const ChartPoint> points, int lapCount,
+                                         int columns) {
     const int group = lapsPerColumn(lapCount, columns);
     if (group == 1) {
         return {points.begin(), points.end()};
     }
-    std::vector<LapChartPoint> thinned;
+    std::vector<ChartPoint> thinned;
     auto first = points.begin();
     while (first != points.end()) {
         const int groupIndex = (first->position - 1) / group;
-        const auto last = std::find_if(first, points.end(), [&](const LapChartPoint& point) {
+        const auto last = std::find_if(first, points.end(), [&](const ChartPoint& point) {
             return (point.position - 1) / group != groupIndex;
         });
         const auto [shortest, longest] = std::minmax_element(
             first, last,
-            [](const LapChartPoint& a, const LapChartPoint& b) { return a.seconds < b.seconds; });
+            [](const ChartPoint& a, const ChartPoint& b) { return a.seconds < b.seconds; });
         thinned.push_back(*std::min(shortest, longest));
         if (shortest != longest) {
             thinned.push_back(*std::max(shortest, longest));

@@ -11,12 +11,12 @@ namespace zentavo {
 
 // One listed lap on the chart: its place in its race's lap order (1 for the race's first
 // listed lap) and time.
-struct LapChartPoint {
+struct ChartPoint {
     int position = 0;
     float seconds = 0;
     std::string number;  // the lap number as listed
 
-    bool operator==(const LapChartPoint&) const = default;
+    bool operator==(const ChartPoint&) const = default;
 };
 
 // The series of the lap chart.
@@ -26,12 +26,12 @@ struct LapChartData {
     static constexpr float kLongestChartedLap = 1'000'000.0F;
     static constexpr float kOffAxisFactor = 100.0F;
 
-    std::vector<LapChartPoint> counted;   // laps that count in the average, in lap order
-    std::vector<LapChartPoint> excluded;  // laps the average leaves out, drawn apart
-    std::optional<LapChartPoint> best;    // the listed lap that holds the Best figure
-    std::optional<float> target;          // the target lap time, when one is set
-    std::optional<float> average;         // the Average figure, once a lap counts in it
-    int lapCount = 0;                     // the laps charted, those left off the axis too
+    std::vector<ChartPoint> counted;   // laps that count in the average, in lap order
+    std::vector<ChartPoint> excluded;  // laps the average leaves out, drawn apart
+    std::optional<ChartPoint> best;    // the listed lap that holds the Best figure
+    std::optional<float> target;       // the target lap time, when one is set
+    std::optional<float> average;      // the Average figure, once a lap counts in it
+    int lapCount = 0;                  // the laps charted, those left off the axis too
     // The laps left off the axis and the time above which they are; neither series holds them.
     int offAxis = 0;
     float offAxisAbove = kLongestChartedLap;
@@ -43,7 +43,7 @@ struct LapChartData {
 
 // The chart of listed laps with the figures the main window shows for them; the laps are
 // charted in their order from position 1.
-LapChartData lapChartData(std::span<const LoggedLap> laps, std::optional<float> best,
+LapChartData lapChartData(std::span<const ListedLap> laps, std::optional<float> best,
                           std::optional<float> average, float targetLapTime);
 
 // The chart of the race in progress, or stopped last, as the log holds it: once a new race
@@ -73,7 +73,7 @@ int lapsPerColumn(int lapCount, int columns);
 // of lapsPerColumn laps, its shortest and its longest lap, in lap order. The line through them
 // covers the same pixels as the line through every point, and there are at most two points
 // per column however long the race.
-std::vector<LapChartPoint> thinnedToColumns(std::span<const LapChartPoint> points, int lapCount,
-                                            int columns);
+std::vector<ChartPoint> thinnedToColumns(std::span<const ChartPoint> points, int lapCount,
+                                         int columns);
 
 }  // namespace zentavo

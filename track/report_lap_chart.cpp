@@ -7,6 +7,7 @@
 #include "app/lap_log.h"
 #include "common/number_text.h"
 #include "report/report_writer.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {
@@ -35,7 +36,7 @@ bool isDigits(std::string_view text) {
 }
 
 // A lap line: the lap number, blanks, the lap time; nullopt for any other line.
-std::optional<LoggedLap> lapOfLine(std::string_view line) {
+std::optional<ListedLap> lapOfLine(std::string_view line) {
     const std::size_t numberEnd = line.find(' ');
     if (numberEnd == std::string_view::npos) {
         return std::nullopt;
@@ -47,7 +48,7 @@ std::optional<LoggedLap> lapOfLine(std::string_view line) {
         time.find_first_not_of("0123456789.") != std::string_view::npos || time.front() == '.') {
         return std::nullopt;
     }
-    LoggedLap lap;
+    ListedLap lap;
     lap.number = std::string(number);
     lap.time = std::string(time);
     lap.seconds = numericPrefixValueSingle(time);
@@ -62,13 +63,13 @@ std::optional<LapChartData> reportLapChart(std::string_view reportText, const Se
         return std::nullopt;
     }
     const float limit = numericPrefixValueSingle(settings.averageLimit);
-    std::vector<LoggedLap> laps;
+    std::vector<ListedLap> laps;
     // The figures as the lap timer folds each race's laps from its start values, one lap at a
     // time: the chart needs only those after the last lap, so no sorted order is kept.
     LapFigures figures;
     std::int32_t lapInRace = 0;
     for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
-        std::optional<LoggedLap> lap = lapOfLine(lines[i]);
+        std::optional<ListedLap> lap = lapOfLine(lines[i]);
         if (!lap) {
             continue;
         }

@@ -1,10 +1,12 @@
 #include "voice/announcement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
 
 #include "common/number_text.h"
+#include "voice/clip_catalogue.h"
 
 namespace zentavo {
 namespace {
@@ -57,18 +59,58 @@ void appendNumberClips(ClipSequence& sequence, std::string_view text, bool atLea
     }
 }
 
-void appendLapNumber(ClipSequence& sequence, std::int32_t lapNumber) {
-    const std::string spaced = spacedNumberText(lapNumber);
-    appendNumberClips(sequence, trimmed(spaced), lapNumber >= 100, lapNumber >= 10);
+constexpr int kLargestWholeNumber = 999;
+constexpr int kHundred = 100;
+
+// 0 to 99 as one whole-number clip, 100 to 999 as the hundreds clip and the rest's clip (none
+// for a round hundred). False, with nothing added, where a clip it needs is not in the folder.
+bool appendWholeNumberClips(ClipSequence& sequence, int value, const WholeNumberClips& whole) {
+    if (whole.none() || value < 0 || value > kLargestWholeNumber) {
+        return false;
+    }
+    const int rest = value % kHundred;
+    const bool restSaid = value < kHundred || rest != 0;
+    if (restSaid && !whole.test(static_cast<std::size_t>(rest))) {
+        return false;
+    }
+    if (value >= kHundred) {
+        sequence.push_back(clipName(kHundredsBase + value / kHundred));
+    }
+    if (restSaid) {
+        sequence.push_back(clipName(wholeNumberClip(rest)));
+    }
+    return true;
+}
+
+// The whole seconds of a lap time as its text gives them (empty before the point: 0).
+int wholeSecondsOf(std::string_view text) {
+    int value = 0;
+    for (const char c : text.substr(0, text.find('.'))) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+void appendLapNumber(ClipSequence& sequence, std::int32_t lapNumber,
+                     const WholeNumberClips& whole) {
+    if (!appendWholeNumberClips(sequence, lapNumber, whole)) {
+        const std::string spaced = spacedNumberText(lapNumber);
+        appendNumberClips(sequence, trimmed(spaced), lapNumber >= 100, lapNumber >= 10);
+    }
     sequence.emplace_back(kLapNumberClip);
 }
 
 // The point is found in the spaced text and its position used in the trimmed text, so for a
 // lap time that is not negative the two clips are the two digits after the point.
-void appendLapTime(ClipSequence& sequence, float lapTime) {
+void appendLapTime(ClipSequence& sequence, float lapTime, const WholeNumberClips& whole) {
     const std::string spaced = spacedNumberText(lapTime);
     const std::string_view text = trimmed(spaced);
-    appendNumberClips(sequence, text, lapTime >= 100.0F, lapTime >= 10.0F);
+    // Below 1000 s and not negative, the text is digits and at most one point.
+    const bool wholeSaid = lapTime >= 0.0F && lapTime < kLargestWholeNumber + 1.0F &&
+                           appendWholeNumberClips(sequence, wholeSecondsOf(text), whole);
+    if (!wholeSaid) {
+        appendNumberClips(sequence, text, lapTime >= 100.0F, lapTime >= 10.0F);
+    }
     const auto point = spaced.find('.');
     if (point == std::string::npos) {
         return;
@@ -145,6 +187,13 @@ std::optional<ClipName> remarkClip(double remarkDraw) {
 
 LapAnnouncement buildLapAnnouncement(VoiceStyle style, std::int32_t lapNumber, float lapTime,
                                      bool callLapCount, float targetLapTime, double remarkDraw) {
+    return buildLapAnnouncement(style, lapNumber, lapTime, callLapCount, targetLapTime, remarkDraw,
+                                CallOptions{});
+}
+
+LapAnnouncement buildLapAnnouncement(VoiceStyle style, std::int32_t lapNumber, float lapTime,
+                                     bool callLapCount, float targetLapTime, double remarkDraw,
+                                     const CallOptions& calls) {
     if (!announces(style)) {
         return {};
     }
@@ -154,16 +203,37 @@ LapAnnouncement buildLapAnnouncement(VoiceStyle style, std::int32_t lapNumber, f
     LapAnnouncement announcement;
     announcement.kind = LapAnnouncement::Kind::Sequence;
     ClipSequence& sequence = announcement.sequence;
-    if (style == kYuvessa && lapTime < targetLapTime) {
+    const bool full = !calls.shortForm;
+    if (full && style == kYuvessa && lapTime < targetLapTime) {
         sequence.push_back(prefixClip(lapTime));
     }
-    if (callLapCount) {
-        appendLapNumber(sequence, lapNumber);
+    if (full && callLapCount) {
+        appendLapNumber(sequence, lapNumber, calls.wholeNumbers);
     }
-    appendLapTime(sequence, lapTime);
-    sequence.emplace_back(kClosingClip);
+    appendLapTime(sequence, lapTime, calls.wholeNumbers);
+    if (full) {
+        sequence.emplace_back(kClosingClip);
+    }
+    if (calls.bestLap) {
+        sequence.push_back(clipName(kBestLapClip));
+    }
     announcement.last = static_cast<int>(sequence.size()) - 1;
     return announcement;
+}
+
+double announcementSeconds(const LapAnnouncement& announcement,
+                           const std::function<double(const ClipName&)>& clipSeconds) {
+    double seconds = 0.0;
+    const int entries =
+        std::min(announcement.last + 1, static_cast<int>(announcement.sequence.size()));
+    for (int i = 0; i < entries; ++i) {
+        seconds += clipSeconds(announcement.sequence[static_cast<std::size_t>(i)]);
+    }
+    return seconds;
+}
+
+bool saysShortForm(float lapTime, double fullAnnouncementSeconds) {
+    return static_cast<double>(lapTime) < fullAnnouncementSeconds;
 }
 
 std::optional<ClipName> startClip(VoiceStyle style) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "settings/settings.h"
+#include "settings/voice_style.h"
 #include "voice/clip_names.h"
 
 namespace zentavo {
@@ -38,10 +40,39 @@ struct LapAnnouncement {
     ClipName remark;
 };
 
+// Which of the whole-number clips (the numbers 0 to 99) a voice folder holds.
+using WholeNumberClips = std::bitset<100>;
+
+// What the calls add to the list rule. The defaults give the list rule as it stands alone.
+struct CallOptions {
+    // A number (a lap number, the whole seconds of a lap time) whose whole-number clips are all
+    // here is said with them: 0 to 99 as one word, 100 to 999 as the hundreds word and the
+    // rest's word. Any other number keeps the digit rule.
+    WholeNumberClips wholeNumbers;
+    // The lap set a new best: the announcement ends with the best-lap clip.
+    bool bestLap = false;
+    // The short form: the lap time alone, without prefix, lap number and closing word (the
+    // best-lap clip is still added).
+    bool shortForm = false;
+};
+
 // The list rule: a function of the voice style, the lap number n, the lap time t, the lap
 // number call and the target lap time alone. |remarkDraw| is used only on the remark path.
 LapAnnouncement buildLapAnnouncement(VoiceStyle style, std::int32_t lapNumber, float lapTime,
                                      bool callLapCount, float targetLapTime, double remarkDraw);
+// The same with the calls' additions; a remark is never changed by them.
+LapAnnouncement buildLapAnnouncement(VoiceStyle style, std::int32_t lapNumber, float lapTime,
+                                     bool callLapCount, float targetLapTime, double remarkDraw,
+                                     const CallOptions& calls);
+
+// How long entries 0 to |last| of a sequence last, by the seconds |clipSeconds| gives each clip;
+// the clips join without a gap.
+double announcementSeconds(const LapAnnouncement& announcement,
+                           const std::function<double(const ClipName&)>& clipSeconds);
+
+// The short form is said for a lap shorter than its full announcement would last: the next lap
+// is likely as short and would cut the full one.
+bool saysShortForm(float lapTime, double fullAnnouncementSeconds);
 
 // The start call of the first press: \105 in style 0, \077 in styles 1 and 2, none otherwise.
 std::optional<ClipName> startClip(VoiceStyle style);

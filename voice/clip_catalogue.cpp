@@ -40,12 +40,36 @@ constexpr std::array kCompleteVoice = {
 
 static_assert(std::ranges::is_sorted(kCompleteVoice, {}, &CatalogueClip::number));
 
+constexpr std::array kTimeMarks = {
+    TimeMark{600, 121}, TimeMark{300, 122}, TimeMark{180, 123}, TimeMark{120, 124},
+    TimeMark{60, 125},  TimeMark{30, 126},  TimeMark{10, 127},
+};
+
+constexpr std::array kExtraCalls = {
+    CatalogueClip{kBestLapClip, BestLap}, CatalogueClip{121, TimeRemaining},
+    CatalogueClip{122, TimeRemaining},    CatalogueClip{123, TimeRemaining},
+    CatalogueClip{124, TimeRemaining},    CatalogueClip{125, TimeRemaining},
+    CatalogueClip{126, TimeRemaining},    CatalogueClip{127, TimeRemaining},
+};
+
+static_assert(kCompleteVoice.back().number < kBestLapClip);
+static_assert(kExtraCalls.back().number < kWholeNumberBase);
+
 }  // namespace
 
 std::span<const CatalogueClip> completeVoiceClips() { return kCompleteVoice; }
 
 bool isCatalogueClip(int number) {
     return std::ranges::binary_search(kCompleteVoice, number, {}, &CatalogueClip::number);
+}
+
+std::span<const CatalogueClip> extraCallClips() { return kExtraCalls; }
+
+std::span<const TimeMark> timeMarks() { return kTimeMarks; }
+
+int timeMarkClip(int seconds) {
+    const auto* const mark = std::ranges::find(kTimeMarks, seconds, &TimeMark::seconds);
+    return mark == kTimeMarks.end() ? 0 : mark->clip;
 }
 
 std::string_view clipRoleName(ClipRole role) {
@@ -72,6 +96,12 @@ std::string_view clipRoleName(ClipRole role) {
             return "title";
         case Remark:
             return "remark";
+        case BestLap:
+            return "best lap call";
+        case TimeRemaining:
+            return "time remaining call";
+        case WholeNumber:
+            return "whole number";
     }
     return "unknown";
 }

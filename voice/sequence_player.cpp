@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "settings/settings.h"
+
 namespace zentavo {
 
 SequencePlayer::SequencePlayer(const Slots& slots, const Settings& settings)
     : slots_(slots), settings_(settings) {
     for (int index = 0; index < kSequenceSlots; ++index) {
         slots_[static_cast<std::size_t>(index)]->setDoneHandler(
-            [this, index](int /*notifyCode*/) { chainOnCompletion(index); });
+            [this, index](int /*notifyCode*/) { onSlotDone(index); });
     }
 }
 
@@ -23,6 +25,7 @@ void SequencePlayer::closeAll() {
         slot->close();
     }
     startsItself_.fill(false);
+    soundingUntil_ = -1;
 }
 
 void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
@@ -32,9 +35,15 @@ void SequencePlayer::playSequence(const ClipSequence& sequence, int last) {
     if (finalEntry < 0) {
         return;
     }
+    soundingUntil_ = -1;
+    bool chained = true;
     for (int i = 0; i <= finalEntry; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        prepare(*slots_[index], sequence[index]);
+        const bool opened = prepare(*slots_[index], sequence[index]);
+        chained = chained && opened;
+        if (chained) {
+            soundingUntil_ = i;
+        }
     }
     arrangeBackToBack(finalEntry);
     slots_[0]->play();
@@ -49,13 +58,15 @@ void SequencePlayer::arrangeBackToBack(int finalEntry) {
     }
 }
 
-void SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
+bool SequencePlayer::prepare(ClipSlot& slot, const ClipName& clip) {
     slot.close();
     slot.open(clipPath(settings_.waveDir, clip));
     if (slot.status() != ClipStatus::Open) {
         openAlternate(slot, clip);
     }
+    const bool opened = slot.status() == ClipStatus::Open;
     slot.rewind();
+    return opened;
 }
 
 // A clip that does not open is looked for under its alternate names, one by one.
@@ -65,6 +76,17 @@ void SequencePlayer::openAlternate(ClipSlot& slot, const ClipName& clip) {
         if (slot.status() == ClipStatus::Open) {
             return;
         }
+    }
+}
+
+void SequencePlayer::onSlotDone(int index) {
+    const bool ends = index == soundingUntil_;
+    if (ends) {
+        soundingUntil_ = -1;
+    }
+    chainOnCompletion(index);
+    if (ends && finished_) {
+        finished_();
     }
 }
 

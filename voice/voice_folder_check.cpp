@@ -23,7 +23,9 @@ bool isReadableClipFile(const std::string& path) {
            ::access(path.c_str(), R_OK) == 0;
 }
 
-bool holdsClip(std::string_view waveDir, int number) {
+}  // namespace
+
+bool folderHoldsClip(std::string_view waveDir, int number) {
     const ClipName clip = clipName(number);
     if (isReadableClipFile(clipPath(waveDir, clip))) {
         return true;
@@ -35,6 +37,8 @@ bool holdsClip(std::string_view waveDir, int number) {
     }
     return false;
 }
+
+namespace {
 
 std::string missingText(const std::vector<int>& missing) {
     std::string text = "missing ";
@@ -52,12 +56,23 @@ std::string missingText(const std::vector<int>& missing) {
     return text;
 }
 
+std::string extrasText(const VoiceFolderCheck& check) {
+    std::string text = "; extra calls: " + std::to_string(check.extraPresent) + " of " +
+                       std::to_string(check.extraTotal);
+    if (check.wholeNumbersPresent > 0) {
+        text += "; whole numbers: " + std::to_string(check.wholeNumbersPresent) + " of " +
+                std::to_string(kWholeNumberCount);
+    }
+    return text;
+}
+
 }  // namespace
 
 VoiceFolderCheck checkVoiceFolder(std::string_view waveDir) {
     VoiceFolderCheck check;
     const auto clips = completeVoiceClips();
     check.total = static_cast<int>(clips.size());
+    check.extraTotal = static_cast<int>(extraCallClips().size());
     check.missing.reserve(clips.size());
     for (const CatalogueClip& clip : clips) {
         check.missing.push_back(clip.number);
@@ -82,7 +97,7 @@ VoiceFolderCheck checkVoiceFolder(std::string_view waveDir) {
 
     check.missing.clear();
     for (const CatalogueClip& clip : clips) {
-        if (holdsClip(waveDir, clip.number)) {
+        if (folderHoldsClip(waveDir, clip.number)) {
             ++check.present;
         } else {
             check.missing.push_back(clip.number);
@@ -90,15 +105,22 @@ VoiceFolderCheck checkVoiceFolder(std::string_view waveDir) {
     }
     check.state = check.missing.empty() ? VoiceFolderCheck::State::Complete
                                         : VoiceFolderCheck::State::Incomplete;
+    for (const CatalogueClip& clip : extraCallClips()) {
+        check.extraPresent += folderHoldsClip(waveDir, clip.number) ? 1 : 0;
+    }
+    for (int value = 0; value < kWholeNumberCount; ++value) {
+        check.wholeNumbersPresent += folderHoldsClip(waveDir, wholeNumberClip(value)) ? 1 : 0;
+    }
     return check;
 }
 
 std::string voiceFolderCheckText(const VoiceFolderCheck& check) {
     switch (check.state) {
         case VoiceFolderCheck::State::Complete:
-            return std::to_string(check.present) + " of " + std::to_string(check.total) + " clips";
+            return std::to_string(check.present) + " of " + std::to_string(check.total) + " clips" +
+                   extrasText(check);
         case VoiceFolderCheck::State::Incomplete:
-            return missingText(check.missing);
+            return missingText(check.missing) + extrasText(check);
         case VoiceFolderCheck::State::NotAFolder:
             return "not a folder";
         case VoiceFolderCheck::State::Unreadable:

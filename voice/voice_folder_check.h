@@ -14,6 +14,10 @@ struct VoiceFolderCheck {
     int present = 0;           // clips found, under their own name or an alternate name
     int total = 0;             // clips of a complete voice
     std::vector<int> missing;  // numbers of the clips not found, ascending
+    // The calls beyond the complete voice, and the whole-number clips; none of them is needed.
+    int extraPresent = 0;
+    int extraTotal = 0;
+    int wholeNumbersPresent = 0;
 
     bool operator==(const VoiceFolderCheck&) const = default;
 };
@@ -23,8 +27,14 @@ struct VoiceFolderCheck {
 // catalogue, not by the folder's size.
 VoiceFolderCheck checkVoiceFolder(std::string_view waveDir);
 
+// Whether |waveDir| holds the clip of |number|: its own file or one of its alternate files is a
+// regular file that can be read.
+bool folderHoldsClip(std::string_view waveDir, int number);
+
 // One line for the configuration dialog: "53 of 53 clips", "missing 075, 090 and 4 more",
-// "not a folder", "the folder cannot be read".
+// "not a folder", "the folder cannot be read"; for a folder, the extra calls counted apart
+// ("53 of 53 clips; extra calls: 8 of 8"), then its whole-number clips where it has any
+// ("; whole numbers: 100 of 100").
 std::string voiceFolderCheckText(const VoiceFolderCheck& check);
 
 }  // namespace zentavo

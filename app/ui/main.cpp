@@ -11,7 +11,7 @@
 
 #include "app/ui/main_window.h"
 #include "app/ui/window_places_keeper.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "common/ui/translations.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_places.h"
@@ -71,7 +71,7 @@ int runWindow(int argc, char** argv) {
     zentavo::SdlAudio audio([](std::function<void()> completion) {
         QMetaObject::invokeMethod(qApp, std::move(completion), Qt::QueuedConnection);
     });
-    const zentavo::SteadyDayClock clock;
+    const zentavo::SteadyMonotonicClock clock;
     zentavo::MainWindow window(zentavo::programSettings(), clock, audio);
     window.startUp();
     // Where the windows stood when the program last ended, whichever settings file is in use.

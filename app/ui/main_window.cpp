@@ -32,6 +32,9 @@
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/ui/viewer_loading.h"
+#include "settings/extra_settings.h"
+#include "settings/settings.h"
+#include "settings/ui/calls_dialog.h"
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
 #include "splash/ui/program_icon.h"
@@ -98,8 +101,8 @@ QAction* addCommand(QWidget* menu, const char* name, const QString& text, Receiv
 
 }  // namespace
 
-MainWindow::MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
-                       QWidget* parent)
+MainWindow::MainWindow(Settings& settings, const MonotonicClock& clock,
+                       ClipSlotFactory& slotFactory, QWidget* parent)
     : QMainWindow(parent),
       settings_(settings),
       slotFactory_(slotFactory),
@@ -217,6 +220,7 @@ void MainWindow::buildMenus() {
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
                &MainWindow::changeConfiguration)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(set, "M_set_calls", QStringLiteral("Calls…"), this, &MainWindow::changeCalls);
     addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
                &MainWindow::showOpeningScreen);
 }
@@ -251,7 +255,11 @@ void MainWindow::connectHandlers() {
             &MainWindow::onLapNumberDoubleClicked);
 }
 
+// The calls in force from the start: they live in the second settings file, which the
+// configuration dialog leaves alone.
 void MainWindow::startUp() {
+    race_.setCallSettings(
+        readCallSettings(ExtraSettings::load(extraSettingsFileBeside(settingsFileInUse()))));
     zentavo::startUp(*this, race_, slotFactory_, settings_);
     // Asked once the window is up.
     QTimer::singleShot(0, this, &MainWindow::offerRestore);
@@ -323,6 +331,22 @@ void MainWindow::changeConfiguration() {
     showConfigurationDialog();
     // The clips of the voice chosen are decoded in the background, ready for the next lap.
     slotFactory_.prepareFolder(settings_.waveDir);
+}
+
+// Not modal: the trigger goes on taking presses while the calls are chosen.
+void MainWindow::changeCalls() {
+    if (callsDialog_) {
+        callsDialog_->raise();
+        callsDialog_->activateWindow();
+        return;
+    }
+    auto* dialog =
+        new CallsDialog(race_.callSettings(), extraSettingsFileBeside(settingsFileInUse()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CallsDialog::callsAccepted, this,
+            [this](const CallSettings& calls) { race_.setCallSettings(calls); });
+    callsDialog_ = dialog;
+    dialog->show();
 }
 
 void MainWindow::restartRace() { race_.lapTimer().restart(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -11,16 +12,17 @@
 #include "app/race.h"
 #include "app/start_up.h"
 #include "app/tick_rule.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_commands.h"
 #include "report/ui/report_file_dialog.h"
-#include "settings/settings.h"
 #include "voice/clip_slot.h"
 
 class QLabel;
 class QPushButton;
 
 namespace zentavo {
+
+struct Settings;
 
 class ClockDisplay;
 class DisplayTick;
@@ -40,7 +42,7 @@ class MainWindow : public QMainWindow,
     Q_OBJECT
 
   public:
-    MainWindow(Settings& settings, const DayClock& clock, ClipSlotFactory& slotFactory,
+    MainWindow(Settings& settings, const MonotonicClock& clock, ClipSlotFactory& slotFactory,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -70,6 +72,7 @@ class MainWindow : public QMainWindow,
     void openReport();
     void saveReport();
     void changeConfiguration();
+    void changeCalls();
     void restartRace();
     void stopRace();
     void clearRace();
@@ -145,6 +148,7 @@ class MainWindow : public QMainWindow,
     DisplayTick* tick_ = nullptr;           // Timer1, the display tick
     ReportFileDialog reportFileDialog_;     // CommonDialog1
     QPointer<ReportViewer> viewer_;         // while one is open
+    QPointer<QDialog> callsDialog_;         // while it is open
     TickRule tickRule_;
 };
 

@@ -18,7 +18,7 @@ namespace zentavo {
 namespace {
 
 constexpr const char* kMainWindowName = "Form1";
-constexpr std::size_t kFileCap = 64 * 1024;
+constexpr std::size_t kFileCap = std::size_t{64} * 1024;
 
 // The View windows, by their window's name and the menu item that opens them.
 struct ViewWindow {

@@ -112,7 +112,7 @@ bool installTranslations(const QLocale& locale, const QString& folder) {
 
 QString translationsFolder() {
     const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString beside = programFolder.filePath(QStringLiteral("translations"));
+    QString beside = programFolder.filePath(QStringLiteral("translations"));
     if (QDir(beside).exists()) return beside;
     return QDir::cleanPath(programFolder.filePath(QStringLiteral("../share/zentavo/translations")));
 }

@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "report/report_commands.h"
 #include "report/ui/report_viewer.h"
 
 namespace zentavo {

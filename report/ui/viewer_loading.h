@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "report/report_commands.h"
 #include "report/viewer_file.h"
 
 namespace zentavo {

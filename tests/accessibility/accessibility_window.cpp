@@ -9,7 +9,7 @@
 
 #include "app/ui/clock_display.h"
 #include "app/ui/lap_list_box.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
 
     zentavo::Settings settings;
-    zentavo::ManualDayClock clock;
+    zentavo::ManualMonotonicClock clock;
     zentavo::testing::RecordingClipSlotFactory clipSlots;
     zentavo::testing::QuietMainWindow mainWindow(settings, clock, clipSlots);
     mainWindow.startUp();

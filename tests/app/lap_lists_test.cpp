@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/lap_timer.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/fake_race_view.h"
 
@@ -22,7 +22,7 @@ struct Commands {
         : timer(lists, clock, settings), commands(lists, timer) {}
     LapLists* operator->() { return &commands; }
 
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     Settings settings;
     LapTimer timer;
     LapLists commands;

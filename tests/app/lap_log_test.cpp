@@ -19,7 +19,7 @@ constexpr Micros kSecond = RaceRig::kSecond;
 
 std::vector<std::optional<float>> bestsSoFar(const LapLog& log) {
     std::vector<std::optional<float>> bests;
-    for (const LoggedLap& lap : log.laps()) {
+    for (const ListedLap& lap : log.laps()) {
         bests.push_back(lap.bestSoFar);
     }
     return bests;
@@ -27,7 +27,7 @@ std::vector<std::optional<float>> bestsSoFar(const LapLog& log) {
 
 std::vector<std::string> loggedTimes(const LapLog& log) {
     std::vector<std::string> times;
-    for (const LoggedLap& lap : log.laps()) {
+    for (const ListedLap& lap : log.laps()) {
         times.push_back(lap.time);
     }
     return times;

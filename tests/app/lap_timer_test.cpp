@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "common/number_text.h"
 #include "settings/settings.h"
 #include "support/fake_race_view.h"
@@ -73,7 +73,7 @@ struct Rig {
 
     std::vector<std::string> log;
     Settings settings;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     FakeRaceView view{&log};
     LapTimer timer{view, clock, settings};
     RecordingListener listener{log, timer};
@@ -495,8 +495,8 @@ TEST_F(LapTimerTest, SortedListIsFastestFirst) {
 }
 
 // Lap order 12 (a), 11, 12 (b), 12 (c): equal times are sorted in the order they were pressed.
-TEST(LapRecord, EqualTimesKeepTheirLapOrder) {
-    LapRecord record;
+TEST(FoldedLaps, EqualTimesKeepTheirLapOrder) {
+    FoldedLaps record;
     EXPECT_EQ(record.add(12, 100, 1), 0);
     EXPECT_EQ(record.add(11, 100, 1), 0);
     EXPECT_EQ(record.add(12, 100, 1), 2);

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/lap_lists.h"
 #include "app/lap_timer.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
+#include "settings/settings.h"
 #include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
 
@@ -44,15 +43,18 @@ class ScriptedRemarks final : public RemarkSource {
 };
 
 // Recording slots that find every clip of the voice folder "/w", named in the order the race
-// asks for them: the 26 sequence slots "slot0" to "slot25", then the single-clip slot "single".
+// asks for them: the 26 sequence slots "slot0" to "slot25", the single-clip slot "single", then
+// the time-remaining calls' slot "call".
 class VoiceFolderSlots final : public ClipSlotFactory {
   public:
     explicit VoiceFolderSlots(std::vector<std::string>& log) : log_(log) {}
 
     std::unique_ptr<ClipSlot> createSlot() override {
         const std::size_t index = made.size();
-        auto slot = std::make_unique<RecordingClipSlot>(
-            &log_, index < kSequenceSlots ? "slot" + std::to_string(index) : "single");
+        auto slot = std::make_unique<RecordingClipSlot>(&log_, index < kSequenceSlots
+                                                                   ? "slot" + std::to_string(index)
+                                                               : index == kSequenceSlots ? "single"
+                                                                                         : "call");
         for (int clip = 0; clip < 120; ++clip) {
             slot->existingFiles.insert("/w/" + clipName(clip).substr(1) + ".wav");
         }
@@ -122,7 +124,7 @@ struct Rig {
 
     Settings settings;
     std::vector<std::string> log;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     FakeRaceView view;
     VoiceFolderSlots factory{log};
     std::unique_ptr<ScriptedRemarks> scriptedRemarks = std::make_unique<ScriptedRemarks>();
@@ -130,7 +132,8 @@ struct Rig {
     Race race{view, view, clock, settings, factory, std::move(scriptedRemarks)};
     std::vector<RecordingClipSlot*> slots{factory.made.begin(),
                                           factory.made.begin() + kSequenceSlots};
-    RecordingClipSlot& single = *factory.made.back();
+    RecordingClipSlot& single = *factory.made.at(kSequenceSlots);
+    RecordingClipSlot& call = *factory.made.at(kSequenceSlots + 1);
 };
 
 TEST(Race, StartCallByStyle) {

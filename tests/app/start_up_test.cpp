@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/race.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
@@ -39,7 +39,7 @@ struct StartUpRig final : StartUpView, ClipSlotFactory {
 
     std::vector<std::string> log;
     Settings settings;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     testing::FakeRaceView view;
     Race race{view, view, clock, settings, *this};
 };

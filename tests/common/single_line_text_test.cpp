@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/config_fields.h"
+#include "settings/settings.h"
 
 namespace zentavo {
 namespace {

@@ -1,6 +1,5 @@
 #include "clip_decoder.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

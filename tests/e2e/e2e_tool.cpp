@@ -6,7 +6,8 @@
 //   e2e_tool check-report REPORT [--presses FILE [--tolerance S]] [--laps N] [--circuit TEXT]
 //                         [--driver TEXT]
 //   e2e_tool check-speech RAW MANIFEST REPORT [--style N] [--call-lap-count 0|1] [--target S]
-//                         [--race-time S] [--tail]
+//                         [--race-time S] [--best-lap 0|1] [--finish-after-lap 0|1]
+//                         [--whole-numbers 0|1] [--marks S,S,...] [--tail]
 //
 // RAW is what SDL's disk audio driver wrote: interleaved 16-bit stereo at 44100 Hz unless
 // --rate and --channels say otherwise. The presses FILE holds one time in seconds per line: the
@@ -195,6 +196,14 @@ int checkSpeech(const Arguments& arguments) {
     settings.callLapCount = arguments.option("--call-lap-count", "1") == "1";
     settings.targetLapTime = std::stof(arguments.option("--target", "15"));
     settings.raceTime = std::stof(arguments.option("--race-time", "480"));
+    CallSpeech calls;
+    calls.bestLap = arguments.option("--best-lap", "0") == "1";
+    calls.finishAfterLap = arguments.option("--finish-after-lap", "0") == "1";
+    calls.wholeNumbers = arguments.option("--whole-numbers", "1") == "1";
+    std::istringstream marks(arguments.option("--marks", ""));
+    for (std::string mark; std::getline(marks, mark, ',');) {
+        calls.marks.push_back(std::stoi(mark));
+    }
 
     const std::string heard = joinStems(heardClips(arguments, voice));
     std::string expected;
@@ -216,7 +225,7 @@ int checkSpeech(const Arguments& arguments) {
     for (const auto& lap : race.laps) {
         lapTimes.push_back(lap.lapTime);
     }
-    expected = joined(expectedSpeech(settings, lapTimes, voice));
+    expected = joined(expectedSpeech(settings, lapTimes, voice, calls));
     if (heard != expected) {
         return report({"heard    \"" + heard + "\"", "expected \"" + expected + "\""});
     }

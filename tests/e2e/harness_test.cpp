@@ -174,5 +174,30 @@ TEST(ExpectedSpeech, FollowsTheRunThroughGreetingStartLapsAndMissingClips) {
     EXPECT_THROW(expectedSpeech({kSimple, true, 15, 3}, {"3.5"}, full), std::runtime_error);
 }
 
+std::string joinedStems(const std::vector<std::string>& stems) {
+    std::string text;
+    for (const std::string& stem : stems) {
+        text += (text.empty() ? "" : " ") + stem;
+    }
+    return text;
+}
+
+// The race of the calls case: the marks inside the announcements of laps 2 and 4 follow them,
+// the finish call follows the last lap's; a mark on the edge of an announcement cannot be told.
+TEST(ExpectedSpeech, PlacesTheCallsByTheirRules) {
+    const SpeechSettings settings{kSimple, true, 15, 35};
+    const CallSpeech calls{true, true, true, {30, 10}};
+    const auto voice = planVoice({}, {"120", "126", "127", "202", "204", "210"});
+    EXPECT_EQ(
+        joinedStems(expectedSpeech(settings, {"3", "1.6", "10.4", "9.65", "11.35"}, voice, calls)),
+        "090 077 011 075 013 072 202 075 011 073 016 010 072 120 126 013 075 210 073 014 "
+        "010 072 204 075 019 073 016 015 072 127 015 075 030 011 073 013 015 072 078");
+    // A mark between announcements sounds at once.
+    EXPECT_EQ(
+        joinedStems(expectedSpeech(settings, {"3", "4", "20", "10"}, voice, calls)),
+        "090 077 011 075 013 072 126 202 075 204 072 127 013 075 031 072 204 075 210 072 078");
+    EXPECT_THROW(expectedSpeech(settings, {"3", "1.95"}, voice, calls), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace zentavo::e2e

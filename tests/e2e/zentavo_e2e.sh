@@ -132,6 +132,21 @@ run_race() {
     log "race of $# laps run"
 }
 
+# The start press, then one lap press at each of the given moments (seconds after the start
+# press), so that late presses do not add up.
+run_race_at() {
+    local started moment wait
+    started=$EPOCHREALTIME
+    press_trigger
+    for moment in "$@"; do
+        wait=$(awk -v at="$started" -v moment="$moment" -v now="$EPOCHREALTIME" \
+            'BEGIN { wait = at + moment - now; printf "%.3f", (wait > 0 ? wait : 0) }')
+        sleep "$wait"
+        press_trigger
+    done
+    log "race of $# laps run"
+}
+
 # --- saving -------------------------------------------------------------------------------------
 
 # File > Save, OK in the details dialog, FILE typed into the save dialog, the command BEFORE_RETURN
@@ -291,6 +306,29 @@ case_read_only() {
         fail "the settings file changed: $(cat -A "$work/run/zentavo.conf")"
     check_report "$work/reports/race.txt" --presses "$work/presses" --tolerance "$tolerance"
     check_speech "$work/reports/race.txt" --style 3 --call-lap-count 1 --target 15 --race-time 3
+}
+
+# The calls: a race time of 35 s with marks at 30 and 10 s before its end, a new best lap, and
+# the finish call after the last lap's announcement; the voice has the best-lap clip, both marks'
+# clips and three whole numbers. The marks fall inside the announcements of laps 2 and 4, so each
+# call must follow its announcement, and the finish call must follow lap 5's: any two sounding
+# together would not decode as the clips in that order.
+case_calls() {
+    make_voice +120 +126 +127 +202 +204 +210
+    mkdir "$work/run"
+    write_settings "$work/run" race_time=35
+    printf '%s\n' calls.bestLap=1 calls.finishAfterLap=1 calls.marks=30,10 \
+        >"$work/run/zentavo-extra.conf"
+    start_program "$work/run"
+    start_up
+    sleep 0.5
+    run_race_at 3.0 4.6 15.0 24.65 36.0
+    sleep 1.5
+    save_report "$work/race.txt"
+    quit_program
+    check_report "$work/race.txt" --presses "$work/presses" --tolerance "$tolerance"
+    check_speech "$work/race.txt" --style 2 --call-lap-count 1 --target 15 --race-time 35 \
+        --best-lap 1 --finish-after-lap 1 --marks 30,10
 }
 
 remove_second_folder() { rm -rf "$work/second"; }

@@ -22,8 +22,8 @@ fail() {
     exit 1
 }
 
-# The files an installation holds, relative to its prefix: the fixed ones and every clip of the
-# catalogue in both bundled voices.
+# The files an installation holds, relative to its prefix: the fixed ones, every clip of the
+# catalogue in both bundled voices, and the clips beyond it that each voice's word table adds.
 expected_files() {
     "$tool" voice "$work/catalogue" "$work/catalogue.txt" >/dev/null
     {
@@ -33,8 +33,10 @@ expected_files() {
             for clip in "$work/catalogue"/*.wav; do
                 echo "share/zentavo/voices/$language/$(basename "$clip")"
             done
+            grep -o '^[0-9][0-9][0-9]'$'\t' "$here/../../voice/packs/words_$language.tsv" |
+                tr -d '\t' | sed "s|.*|share/zentavo/voices/$language/&.wav|"
         done
-    } | sort
+    } | sort -u
 }
 
 same_lists() {

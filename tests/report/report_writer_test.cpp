@@ -1,14 +1,12 @@
 #include "report/report_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "settings/settings.h"
 #include "support/temporary_folder.h"
 
 namespace zentavo {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/atomic_file.h"
-#include "settings/config_fields.h"
 #include "settings/settings_file.h"
 #include "support/temporary_folder.h"
 

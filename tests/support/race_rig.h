@@ -6,7 +6,7 @@
 #include "app/lap_log.h"
 #include "app/lap_timer.h"
 #include "app/race.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/fake_race_view.h"
 #include "support/recording_clip_slot.h"
@@ -53,7 +53,7 @@ struct RaceRig {
     }
 
     Settings settings;
-    ManualDayClock clock;
+    ManualMonotonicClock clock;
     FakeRaceView view;
     RecordingClipSlotFactory slots;
     Race realRace{view, view, clock, settings, slots};

@@ -1,7 +1,6 @@
 #include "track/csv_export.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 namespace zentavo {
 namespace {
 
-std::vector<LoggedLap> sampleLaps() {
+std::vector<ListedLap> sampleLaps() {
     return {{"1", "12.3", 12.3F, true, 12.3F},
             {"2", "40", 40.0F, false, 12.3F},
             {"3", "9.87", 9.87F, true, 9.87F},
@@ -65,7 +64,7 @@ TEST(CsvExportTest, WritesNamesThatLookLikeFormulasAsTextAndLeavesOutNulBytes) {
         {"a\0,b"s, "\"a,b\""},
     };
     for (const auto& [name, field] : cases) {
-        const std::vector<LoggedLap> laps = {{"1", "12.3", 12.3F, true, 12.3F}};
+        const std::vector<ListedLap> laps = {{"1", "12.3", 12.3F, true, 12.3F}};
         const std::string csv = lapsCsv(laps, name, name);
         std::string row = "1,12.30,12.30,yes,";
         row += field;

@@ -21,19 +21,19 @@ using ::testing::IsEmpty;
 using testing::RaceRig;
 constexpr Micros kSecond = RaceRig::kSecond;
 
-std::vector<int> positions(const std::vector<LapChartPoint>& points) {
+std::vector<int> positions(const std::vector<ChartPoint>& points) {
     std::vector<int> result;
     result.reserve(points.size());
-    for (const LapChartPoint& point : points) {
+    for (const ChartPoint& point : points) {
         result.push_back(point.position);
     }
     return result;
 }
 
-std::vector<float> times(const std::vector<LapChartPoint>& points) {
+std::vector<float> times(const std::vector<ChartPoint>& points) {
     std::vector<float> result;
     result.reserve(points.size());
-    for (const LapChartPoint& point : points) {
+    for (const ChartPoint& point : points) {
         result.push_back(point.seconds);
     }
     return result;
@@ -54,7 +54,7 @@ class LapChartDataTest : public ::testing::Test {
         const LapChartData data = chart();
         std::vector<std::string> charted(rig.view.list1.size());
         for (const auto* points : {&data.counted, &data.excluded}) {
-            for (const LapChartPoint& point : *points) {
+            for (const ChartPoint& point : *points) {
                 charted.at(static_cast<std::size_t>(point.position - 1)) =
                     plainNumberText(point.seconds);
             }
@@ -180,11 +180,11 @@ TEST_F(LapChartDataTest, ChartsTheRaceInProgressAloneFromItsStartPress) {
 // off the axis, which frames the readable laps and stays finite; the chart says how many.
 TEST(LapChartDataBoundsTest, LeavesAbsurdLapsOffAFiniteAxis) {
     const auto lap = [](float seconds, bool counts = true) {
-        return LoggedLap{"1", "", seconds, counts, std::nullopt, 0};
+        return ListedLap{"1", "", seconds, counts, std::nullopt, 0};
     };
     struct Case {
         const char* name;
-        std::vector<LoggedLap> laps;
+        std::vector<ListedLap> laps;
         int offAxis;
         float highestAtMost;
     };
@@ -204,7 +204,7 @@ TEST(LapChartDataBoundsTest, LeavesAbsurdLapsOffAFiniteAxis) {
         EXPECT_LE(data.highest, c.highestAtMost) << c.name;
         EXPECT_EQ(data.lapCount, static_cast<int>(c.laps.size())) << c.name;
         for (const auto* points : {&data.counted, &data.excluded}) {
-            for (const LapChartPoint& point : *points) {
+            for (const ChartPoint& point : *points) {
                 EXPECT_LE(point.seconds, data.highest) << c.name;
                 EXPECT_GE(point.seconds, data.lowest) << c.name;
             }
@@ -216,7 +216,7 @@ TEST(LapChartDataBoundsTest, LeavesAbsurdLapsOffAFiniteAxis) {
 // shortest and the longest lap are among them, so the line covers the same pixels.
 TEST(LapChartDataBoundsTest, ThinsASeriesToTheShortestAndLongestLapOfEachColumn) {
     for (const int lapCount : {1, 599, 600, 601, 10'000, 1'000'000}) {
-        std::vector<LapChartPoint> points;
+        std::vector<ChartPoint> points;
         for (int position = 1; position <= lapCount; ++position) {
             if (position % 7 != 3) {  // the laps of the other series are missing from this one
                 points.push_back({position, 10.0F + static_cast<float>((position * 37) % 101) / 10,
@@ -224,14 +224,14 @@ TEST(LapChartDataBoundsTest, ThinsASeriesToTheShortestAndLongestLapOfEachColumn)
             }
         }
         const int columns = 600;
-        const std::vector<LapChartPoint> thinned = thinnedToColumns(points, lapCount, columns);
+        const std::vector<ChartPoint> thinned = thinnedToColumns(points, lapCount, columns);
         EXPECT_LE(thinned.size(), 2U * columns) << lapCount;
-        EXPECT_TRUE(std::ranges::is_sorted(thinned, {}, &LapChartPoint::position)) << lapCount;
+        EXPECT_TRUE(std::ranges::is_sorted(thinned, {}, &ChartPoint::position)) << lapCount;
         const int group = lapsPerColumn(lapCount, columns);
         EXPECT_LE((lapCount + group - 1) / group, columns) << lapCount;
-        const auto columnRanges = [group](const std::vector<LapChartPoint>& series) {
+        const auto columnRanges = [group](const std::vector<ChartPoint>& series) {
             std::map<int, std::pair<float, float>> ranges;
-            for (const LapChartPoint& point : series) {
+            for (const ChartPoint& point : series) {
                 auto [at, fresh] =
                     ranges.try_emplace((point.position - 1) / group, point.seconds, point.seconds);
                 at->second.first = std::min(at->second.first, point.seconds);
@@ -250,10 +250,10 @@ TEST(LapChartDataBoundsTest, ThinsASeriesToTheShortestAndLongestLapOfEachColumn)
 TEST(LapChartDataBoundsTest, AxesOfSeveralRacesHoldThemAll) {
     std::vector<ChartRace> races(2);
     races[0].data = lapChartData(
-        std::vector<LoggedLap>{{"1", "12", 12, true, 12.0F, 0}, {"2", "11", 11, true, 11.0F, 0}},
+        std::vector<ListedLap>{{"1", "12", 12, true, 12.0F, 0}, {"2", "11", 11, true, 11.0F, 0}},
         11.0F, 11.5F, 0);
     races[1].data =
-        lapChartData(std::vector<LoggedLap>{{"1", "20", 20, true, 20.0F, 0}}, 20.0F, 20.0F, 0);
+        lapChartData(std::vector<ListedLap>{{"1", "20", 20, true, 20.0F, 0}}, 20.0F, 20.0F, 0);
     const ChartRacesAxes axes = chartRacesAxes(races);
     EXPECT_EQ(axes.lapCount, 2);
     EXPECT_LT(axes.lowest, 11.0F);

@@ -126,7 +126,7 @@ TEST(RaceHistoryTest, SpreadsheetsOfACommaLanguageReadTheLapTimesAsNumbers) {
     ASSERT_TRUE(comma.failure().empty()) << comma.failure();
     ASSERT_EQ(languageDecimalMark(), ',');
     const testing::TemporaryFolder folder;
-    const std::vector<LoggedLap> laps = {{"1", "12.3", 12.3F, true, 12.3F},
+    const std::vector<ListedLap> laps = {{"1", "12.3", 12.3F, true, 12.3F},
                                          {"2", "9.87", 9.87F, true, 9.87F}};
     const auto write = [&folder, &laps](const char* name, CsvKind kind) {
         std::ofstream(folder.path() / name, std::ios::binary)

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "common/number_text.h"
 #include "report/report_writer.h"
 #include "support/race_rig.h"
 

@@ -115,6 +115,91 @@ TEST(LapAnnouncement, SpeaksLapsByTheClipRule) {
     }
 }
 
+WholeNumberClips allWholeNumbers() { return WholeNumberClips{}.set(); }
+
+WholeNumberClips onlyWholeNumbers(std::initializer_list<int> values) {
+    WholeNumberClips clips;
+    for (const int value : values) {
+        clips.set(static_cast<std::size_t>(value));
+    }
+    return clips;
+}
+
+TEST(LapAnnouncement, CallsChangeTheListRule) {
+    const WholeNumberClips all = allWholeNumbers();
+    const WholeNumberClips none;
+    const struct {
+        VoiceStyle style;
+        std::int32_t lap;
+        float time;
+        bool callLapCount;
+        CallOptions calls;
+        const char* clips;
+    } cases[] = {
+        // Whole-number words for the lap number and the whole seconds, digits after the point.
+        {kSimple, 12, 15.04F, true, {all}, "212 075 215 073 010 014 072"},
+        {kSimple, 1, 9.5F, true, {all}, "201 075 209 073 015 010 072"},
+        {kSimple, 20, 20.0F, true, {all}, "220 075 220 072"},
+        {kSimple, 1, 0.5F, false, {all}, "200 073 015 010 072"},
+        {kSimple, 99, 99.99F, true, {all}, "299 075 299 073 019 019 072"},
+        // From 100 to 999: the hundreds word, then the rest's word unless it is a round hundred.
+        {kSimple, 100, 14.07F, true, {all}, "048 075 214 073 010 017 072"},
+        {kSimple, 112, 123.4F, true, {all}, "048 212 075 048 223 073 014 010 072"},
+        {kSimple, 110, 105.5F, true, {all}, "048 210 075 048 205 073 015 010 072"},
+        {kSimple, 999, 200.0F, true, {all}, "056 299 075 049 072"},
+        // Past 999 and below zero the digit rule stands.
+        {kSimple, 1234, 1234.56F, true, {all}, "048 031 013 075 048 031 013 073 015 016 072"},
+        {kSimple, -1, -12.5F, true, {all}, "010 075 010 073 010 015 072"},
+        {kYuvessa, 1, 12.34F, true, {all}, "094 201 075 212 073 013 014 072"},
+        {kOrnivar, 7, 12.34F, false, {all}, "212 073 013 014 072"},
+        // Some whole-number clips: each number uses them only where its clips are all there.
+        {kSimple, 12, 15.04F, true, {onlyWholeNumbers({12})}, "212 075 030 015 073 010 014 072"},
+        {kSimple, 112, 115.0F, true, {onlyWholeNumbers({12})}, "048 212 075 048 030 015 072"},
+        {kSimple, 100, 100.0F, true, {onlyWholeNumbers({12})}, "048 075 048 072"},
+        {kSimple, 12, 12.0F, true, {onlyWholeNumbers({0})}, "030 012 075 030 012 072"},
+        // The best-lap clip ends the announcement.
+        {kSimple, 1, 12.34F, true, {none, true}, "011 075 030 012 073 013 014 072 120"},
+        {kYuvessa, 2, 12.0F, true, {all, true}, "092 202 075 212 072 120"},
+        // The short form: the time alone.
+        {kSimple, 3, 3.21F, true, {none, false, true}, "013 073 012 011"},
+        {kYuvessa, 3, 3.21F, true, {none, false, true}, "013 073 012 011"},
+        {kSimple, 3, 13.0F, true, {all, false, true}, "213"},
+        {kSimple, 3, 3.21F, true, {all, true, true}, "203 073 012 011 120"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", lap " << c.lap << ", time "
+                                        << c.time << ": " << c.clips);
+        const LapAnnouncement announcement =
+            buildLapAnnouncement(c.style, c.lap, c.time, c.callLapCount, 15, 0.5, c.calls);
+        ASSERT_EQ(announcement.kind, LapAnnouncement::Kind::Sequence);
+        EXPECT_EQ(clipNumbers(announcement.sequence), c.clips);
+        EXPECT_EQ(announcement.last, static_cast<int>(announcement.sequence.size()) - 1);
+    }
+}
+
+// A slow lap of style 0 keeps its remark whatever the calls add.
+TEST(LapAnnouncement, CallsLeaveTheRemarkAlone) {
+    const CallOptions calls{allWholeNumbers(), true, true};
+    const LapAnnouncement announcement =
+        buildLapAnnouncement(kOrnivar, 1, 16.0F, true, 15, 0.375, calls);
+    EXPECT_EQ(announcement.kind, LapAnnouncement::Kind::Remark);
+    EXPECT_EQ(announcement.remark, "\\110");
+    EXPECT_TRUE(announcement.sequence.empty());
+}
+
+TEST(LapAnnouncement, LengthDecidesTheShortForm) {
+    const LapAnnouncement announcement = buildLapAnnouncement(kSimple, 1, 4.5F, true, 15, 0.5);
+    // "011 075 014 073 015 010 072": the lap word 0.5 s, every other clip 0.25 s.
+    const double seconds = announcementSeconds(
+        announcement, [](const ClipName& clip) { return clip == "\\075" ? 0.5 : 0.25; });
+    EXPECT_DOUBLE_EQ(seconds, 2.0);
+    EXPECT_TRUE(saysShortForm(1.99F, seconds));
+    EXPECT_FALSE(saysShortForm(2.0F, seconds));
+    LapAnnouncement cut = announcement;
+    cut.last = 1;
+    EXPECT_DOUBLE_EQ(announcementSeconds(cut, [](const ClipName&) { return 1.0; }), 2.0);
+}
+
 TEST(LapAnnouncement, StylesThatSayNothing) {
     for (const VoiceStyle style : {kSilent, VoiceStyle{7}, VoiceStyle{-1}}) {
         SCOPED_TRACE(style);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,9 +107,10 @@ TEST_F(SequencePlayerTest, ReadsTheWaveDirectoryAtEachOpen) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "slot0:open /other/011.wav"), 1);
 }
 
-// Twelve clips: each completion plays the next slot; the completion of slot 11 reaches the
-// closed slot 12, which plays nothing and reports nothing.
-TEST_F(SequencePlayerTest, ChainsThroughTheCompletionsUntilAClosedSlot) {
+// The fallback chain, on a back end that cannot play back to back: with twelve clips, each
+// completion rewinds and plays the next slot; the completion of slot 11 reaches the closed
+// slot 12, which plays nothing and reports nothing.
+TEST_F(SequencePlayerTest, TheFallbackChainPlaysEachSlotOnTheCompletionOfTheOneBefore) {
     const ClipSequence sequence = sequenceOf(12);
     addFiles(clipFiles("/w", sequence));
     player->closeAll();
@@ -187,6 +187,45 @@ TEST_F(SequencePlayerTest, AClipFoundUnderNoNameEndsTheChainAtItsSlot) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "slot1:open /w/075-8.wav"), 0);
     EXPECT_THAT(slot(1).openFile(), IsEmpty());
     EXPECT_EQ(slot(2).openFile(), "/w/072.wav");
+}
+
+// The announcement sounds until the last clip of its chain has played to its end: the slot
+// before the first clip that did not open, the last slot, or none when slot 0 did not open.
+TEST_F(SequencePlayerTest, TellsWhenTheAnnouncementHasPlayedToItsEnd) {
+    const struct {
+        std::vector<std::string> files;
+        int endsWith;  // -1: never sounds
+    } cases[] = {
+        {{"/w/011.wav", "/w/075.wav", "/w/072.wav"}, 2},
+        {{"/w/011.wav", "/w/072.wav"}, 0},
+        {{"/w/075.wav", "/w/072.wav"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endsWith);
+        for (auto& each : slots) {
+            each->existingFiles = {c.files.begin(), c.files.end()};
+        }
+        int finished = 0;
+        player->setFinishedHandler([&finished] { ++finished; });
+        player->playSequence({"\\011", "\\075", "\\072"}, 2);
+        EXPECT_EQ(player->sounding(), c.endsWith >= 0);
+        for (int i = 0; i <= 2; ++i) {
+            slot(i).finish();
+            EXPECT_EQ(finished, c.endsWith >= 0 && i >= c.endsWith ? 1 : 0);
+        }
+        EXPECT_FALSE(player->sounding());
+    }
+}
+
+TEST_F(SequencePlayerTest, AnAnnouncementCutOffNeverTellsItsEnd) {
+    addFiles(clipFiles("/w", sequenceOf(2)));
+    int finished = 0;
+    player->setFinishedHandler([&finished] { ++finished; });
+    player->playSequence(sequenceOf(2), 1);
+    player->closeAll();
+    EXPECT_FALSE(player->sounding());
+    slot(1).finish();
+    EXPECT_EQ(finished, 0);
 }
 
 // On a back end that plays back to back, every prepared slot is arranged to follow the one

@@ -56,7 +56,30 @@ TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
              folder.touch("notes.txt");
              return folder.path().string();
          },
-         State::Complete, 53, "53 of 53 clips"},
+         State::Complete, 53, "53 of 53 clips; extra calls: 0 of 8"},
+        {"complete, with every call and whole number",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             for (const CatalogueClip& clip : extraCallClips()) {
+                 folder.touch(clipFile(clip.number));
+             }
+             for (int value = 0; value < kWholeNumberCount; ++value) {
+                 folder.touch(clipFile(wholeNumberClip(value)));
+             }
+             return folder.path().string();
+         },
+         State::Complete, 53, "53 of 53 clips; extra calls: 8 of 8; whole numbers: 100 of 100"},
+        {"some calls and whole numbers, one clip missing",
+         [](const Folder& folder) {
+             putWholeVoice(folder);
+             fs::remove(folder.path() / clipFile(72));
+             for (const int number : {120, 122, 127, 200, 215}) {
+                 folder.touch(clipFile(number));
+             }
+             folder.touch(clipFile(121, "-3"));
+             return folder.path().string();
+         },
+         State::Incomplete, 52, "missing 072; extra calls: 4 of 8; whole numbers: 2 of 100"},
         {"six missing",
          [](const Folder& folder) {
              putWholeVoice(folder);
@@ -65,7 +88,7 @@ TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
              }
              return folder.path().string();
          },
-         State::Incomplete, 47, "missing 075, 090 and 4 more"},
+         State::Incomplete, 47, "missing 075, 090 and 4 more; extra calls: 0 of 8"},
         {"three missing",
          [](const Folder& folder) {
              putWholeVoice(folder);
@@ -74,7 +97,7 @@ TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
              }
              return folder.path().string();
          },
-         State::Incomplete, 50, "missing 010, 073 and 115"},
+         State::Incomplete, 50, "missing 010, 073 and 115; extra calls: 0 of 8"},
         {"two missing",
          [](const Folder& folder) {
              putWholeVoice(folder);
@@ -82,7 +105,7 @@ TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
              fs::remove(folder.path() / clipFile(78));
              return folder.path().string();
          },
-         State::Incomplete, 51, "missing 072 and 078"},
+         State::Incomplete, 51, "missing 072 and 078; extra calls: 0 of 8"},
         {"one missing, a folder and a link to nothing under its names",
          [](const Folder& folder) {
              putWholeVoice(folder);
@@ -91,7 +114,7 @@ TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
              fs::create_symlink(folder.path() / "nowhere.wav", folder.path() / "091-1.wav");
              return folder.path().string();
          },
-         State::Incomplete, 52, "missing 091"},
+         State::Incomplete, 52, "missing 091; extra calls: 0 of 8"},
         {"alternates only, from 1 to 7",
          [](const Folder& folder) {
              int alternate = 0;
@@ -102,7 +125,7 @@ TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
              }
              return folder.path().string();
          },
-         State::Complete, 53, "53 of 53 clips"},
+         State::Complete, 53, "53 of 53 clips; extra calls: 0 of 8"},
         {"an eighth alternate is not looked for",
          [](const Folder& folder) {
              putWholeVoice(folder);
@@ -110,9 +133,9 @@ TEST(VoiceFolderCheckTest, SaysWhatAFolderHoldsOfTheVoice) {
              folder.touch(clipFile(12, "-8"));
              return folder.path().string();
          },
-         State::Incomplete, 52, "missing 012"},
+         State::Incomplete, 52, "missing 012; extra calls: 0 of 8"},
         {"empty folder", [](const Folder& folder) { return folder.path().string(); },
-         State::Incomplete, 0, "missing 010, 011 and 51 more"},
+         State::Incomplete, 0, "missing 010, 011 and 51 more; extra calls: 0 of 8"},
         {"a file, not a folder",
          [](const Folder& folder) {
              folder.touch("075.wav");
@@ -157,7 +180,8 @@ TEST(VoiceFolderCheckTest, CountsNoClipThatCannotBeReadAndNoFolderThatCannotBeSe
     const Folder folder;
     putWholeVoice(folder);
     fs::permissions(folder.path() / clipFile(75), fs::perms::none);
-    EXPECT_EQ(voiceFolderCheckText(checkVoiceFolder(folder.path().string())), "missing 075");
+    EXPECT_EQ(voiceFolderCheckText(checkVoiceFolder(folder.path().string())),
+              "missing 075; extra calls: 0 of 8");
     fs::permissions(folder.path(), fs::perms::owner_read);
     EXPECT_EQ(checkVoiceFolder(folder.path().string()).state, State::Unreadable);
 }
@@ -167,7 +191,8 @@ TEST(VoiceFolderCheckTest, ANamedPipeUnderAClipsNameIsNoClipAndIsNotOpened) {
     putWholeVoice(folder);
     fs::remove(folder.path() / clipFile(77));
     ASSERT_EQ(::mkfifo((folder.path() / clipFile(77)).c_str(), 0600), 0);
-    EXPECT_EQ(voiceFolderCheckText(checkVoiceFolder(folder.path().string())), "missing 077");
+    EXPECT_EQ(voiceFolderCheckText(checkVoiceFolder(folder.path().string())),
+              "missing 077; extra calls: 0 of 8");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the silence the sequence player leaves between clips, and pocketsphinx (US English model,
 // constrained to a grammar of announcements) reads each one back. Prints the exact matches,
 // the word errors and the confusions; with --clips, every number clip is read alone instead.
+// With --calls, the announcements say whole numbers with the pack's whole-number words, some end
+// with the best-lap call and some are followed by a time-remaining call.
 //
 // Run with --help for the options. Exit status: 0 when the figures meet what --require-exact
 // or --require-clips ask (or nothing is asked), 1 when they fall short, 2 on any error.
@@ -57,6 +59,8 @@ constexpr int kFirstLap = 1;
 constexpr int kLastLap = 150;
 constexpr int kFirstHundredths = 300;
 constexpr int kLastHundredths = 9999;
+// A short lap, for the share of announcements that the next lap would cut off.
+constexpr double kShortLapSeconds = 4.0;
 
 struct Options {
     fs::path voice;
@@ -64,10 +68,17 @@ struct Options {
     int count = 200;
     std::uint64_t seed = 1;
     std::optional<double> noiseDbfs;
+    // Noise at a signal-to-noise ratio against the speech's RMS level: white, pink or motor.
+    std::string noiseKind;
+    std::optional<double> snrDb;
+    bool calls = false;
+    bool wholeNumbers = false;
+    bool wholeClips = false;
     int gapFrames = kPlayerGapFrames;
     int jobs = 0;
     bool clips = false;
     bool lengthOnly = false;
+    bool shortLaps = false;
     std::optional<double> requireExact;
     std::optional<int> requireClips;
     fs::path model = "/usr/share/pocketsphinx/model/en-us/en-us";
@@ -86,12 +97,19 @@ void printUsage(std::ostream& out) {
            "  --seed S              seed of the random laps and times, and of the noise "
            "(default 1)\n"
            "  --noise-dbfs X        mix in white noise of this RMS level (dB below full scale)\n"
+           "  --noise KIND --snr-db X  mix in white, pink or motor noise (harmonics sweeping\n"
+           "                        300-900 Hz plus hiss) X dB below the speech's RMS level\n"
+           "  --calls               whole-number words, best-lap endings and time-remaining calls\n"
+           "  --whole-numbers       whole-number words alone, without the calls\n"
+           "  --whole-clips         read every whole-number clip (200-299) alone\n"
            "  --gap-frames G        silence between clips in frames at 44,100 Hz (default "
         << kPlayerGapFrames
         << ")\n"
            "  --jobs J              recogniser processes side by side (default: one per core)\n"
            "  --clips               read every number clip alone instead of announcements\n"
            "  --length-only         print the mean announcement length, recognise nothing\n"
+           "  --short-laps          laps of 3 to 5 s one after another: how many announcements\n"
+           "                        the next lap cuts, full and with the short form\n"
            "  --require-exact P     exit 1 unless at least P % of announcements are exact\n"
            "  --require-clips K     exit 1 unless at least K number clips are understood\n"
            "  --model DIR --dict F  the recogniser's acoustic model and pronunciations\n"
@@ -137,10 +155,24 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.gapFrames = parseNumber<int>(option, value());
         } else if (option == "--jobs") {
             options.jobs = parseNumber<int>(option, value());
+        } else if (option == "--noise") {
+            options.noiseKind = value();
+        } else if (option == "--snr-db") {
+            options.snrDb = parseNumber<double>(option, value());
+        } else if (option == "--calls") {
+            options.calls = true;
+            options.wholeNumbers = true;
+        } else if (option == "--whole-numbers") {
+            options.wholeNumbers = true;
+        } else if (option == "--whole-clips") {
+            options.clips = true;
+            options.wholeClips = true;
         } else if (option == "--clips") {
             options.clips = true;
         } else if (option == "--length-only") {
             options.lengthOnly = true;
+        } else if (option == "--short-laps") {
+            options.shortLaps = true;
         } else if (option == "--require-exact") {
             options.requireExact = parseNumber<double>(option, value());
         } else if (option == "--require-clips") {
@@ -160,7 +192,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     if (options.voice.empty()) {
         fail("--voice is needed (see --help)");
     }
-    if (options.words.empty() && !options.lengthOnly) {
+    if (options.words.empty() && !options.lengthOnly && !options.shortLaps) {
         fail("--words is needed unless --length-only is given");
     }
     if (options.count < 1 || options.gapFrames < 0 || options.jobs < 0) {
@@ -168,6 +200,14 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     }
     if (options.noiseDbfs && *options.noiseDbfs > 0.0) {
         fail("--noise-dbfs is a level below full scale: 0 or negative");
+    }
+    if (options.noiseKind.empty() != !options.snrDb ||
+        (!options.noiseKind.empty() && options.noiseKind != "white" &&
+         options.noiseKind != "pink" && options.noiseKind != "motor")) {
+        fail("--noise white|pink|motor and --snr-db go together");
+    }
+    if (options.noiseDbfs && options.snrDb) {
+        fail("--noise-dbfs and --snr-db cannot be given together");
     }
     return options;
 }
@@ -310,6 +350,93 @@ void addNoise(Samples& samples, double dbfs, std::uint64_t seed) {
     }
 }
 
+// Uniform draws in (0, 1) and normal ones, from the generator's standard output sequence.
+class NoiseSource {
+  public:
+    explicit NoiseSource(std::uint64_t seed) : generator_(seed) {}
+    double uniform() { return (static_cast<double>(generator_() >> 11) + 0.5) * 0x1.0p-53; }
+    double normal() {
+        return std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * std::numbers::pi * uniform());
+    }
+
+  private:
+    std::mt19937_64 generator_;
+};
+
+// Noise of unit RMS level, |count| samples at the recogniser's rate.
+Samples whiteNoise(NoiseSource& source, std::size_t count) {
+    Samples noise(count);
+    for (double& sample : noise) {
+        sample = source.normal();
+    }
+    return noise;
+}
+
+// White noise through a filter falling 3 dB an octave (Paul Kellet's economy pink filter).
+Samples pinkNoise(NoiseSource& source, std::size_t count) {
+    Samples noise(count);
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (double& sample : noise) {
+        const double white = source.normal();
+        b0 = 0.99765 * b0 + white * 0.0990460;
+        b1 = 0.96300 * b1 + white * 0.2965164;
+        b2 = 0.57000 * b2 + white * 1.0526913;
+        sample = b0 + b1 + b2 + white * 0.1848;
+    }
+    return noise;
+}
+
+// An engine revving up and down: a harmonic series whose fundamental sweeps between 300 and
+// 900 Hz (a rise and fall every 1.5 to 3 s, from a random point of it), harmonics at 1/k, and a
+// hiss of white noise 10 dB below them.
+Samples motorNoise(NoiseSource& source, std::size_t count) {
+    constexpr double kLow = 300.0, kHigh = 900.0;
+    constexpr int kHarmonics = 6;
+    const double sweepSeconds = 1.5 + 1.5 * source.uniform();
+    double sweepPhase = 2.0 * std::numbers::pi * source.uniform();
+    double phase = 0;
+    const double hiss = std::pow(10.0, -10.0 / 20.0);
+    Samples noise(count);
+    for (double& sample : noise) {
+        const double fundamental = kLow + (kHigh - kLow) * 0.5 * (1.0 - std::cos(sweepPhase));
+        sweepPhase += 2.0 * std::numbers::pi / (sweepSeconds * kRecogniserRate);
+        phase += 2.0 * std::numbers::pi * fundamental / kRecogniserRate;
+        double value = 0;
+        for (int k = 1; k <= kHarmonics; ++k) {
+            value += std::sin(k * phase) / k;
+        }
+        sample = value + hiss * source.normal();
+    }
+    return noise;
+}
+
+double rmsOf(const Samples& samples, std::size_t first, std::size_t last) {
+    double sum = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        sum += samples[i] * samples[i];
+    }
+    return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0.0;
+}
+
+// Noise of |kind| mixed in |snrDb| below the RMS level of the speech (the samples between the
+// paddings).
+void addNoiseAtSnr(Samples& samples, std::size_t padding, const std::string& kind, double snrDb,
+                   std::uint64_t seed) {
+    NoiseSource source(seed);
+    Samples noise = kind == "pink"    ? pinkNoise(source, samples.size())
+                    : kind == "motor" ? motorNoise(source, samples.size())
+                                      : whiteNoise(source, samples.size());
+    const double speech = rmsOf(samples, padding, samples.size() - padding);
+    const double noiseRms = rmsOf(noise, 0, noise.size());
+    if (noiseRms <= 0.0) {
+        return;
+    }
+    const double gain = speech / noiseRms * std::pow(10.0, -snrDb / 20.0);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] += gain * noise[i];
+    }
+}
+
 // ---- What is said ----------------------------------------------------------------------------
 
 // The words of every clip of a word table.
@@ -351,16 +478,47 @@ int draw(std::mt19937_64& generator, int low, int high) {
     return low + static_cast<int>(value % span);
 }
 
+// The whole-number clips that the pack holds.
+WholeNumberClips wholeNumbersIn(const fs::path& voice) {
+    WholeNumberClips clips;
+    for (int value = 0; value < kWholeNumberCount; ++value) {
+        if (fs::is_regular_file(clipPath(voice.string(), clipName(wholeNumberClip(value))))) {
+            clips.set(static_cast<std::size_t>(value));
+        }
+    }
+    return clips;
+}
+
+// One in this many announcements ends with the best-lap call; as many are followed by a
+// time-remaining call (which follows the announcement at once).
+constexpr int kCallEvery = 4;
+
 // Random laps of the Simple style with the lap number called, as the announcer builds them.
-std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed) {
+// With |calls|, drawn after the lap and time of each: whether it is a best lap, then whether a
+// mark follows and which.
+std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed, bool calls,
+                                           const WholeNumberClips& wholeNumbers) {
+    // Without whole numbers in |wholeNumbers|, the digit rule.
     std::mt19937_64 generator(seed);
     std::vector<Utterance> utterances;
+    const auto marks = timeMarks();
     for (int i = 0; i < count; ++i) {
         const int lap = draw(generator, kFirstLap, kLastLap);
         const int hundredths = draw(generator, kFirstHundredths, kLastHundredths);
         const float lapTime = static_cast<float>(hundredths) / 100.0F;
+        CallOptions options;
+        int markClip = 0;
+        options.wholeNumbers = wholeNumbers;
+        if (calls) {
+            options.bestLap = draw(generator, 1, kCallEvery) == 1;
+            if (draw(generator, 1, kCallEvery) == 1) {
+                markClip = marks[static_cast<std::size_t>(
+                                     draw(generator, 0, static_cast<int>(marks.size()) - 1))]
+                               .clip;
+            }
+        }
         const LapAnnouncement announcement =
-            buildLapAnnouncement(kSimple, lap, lapTime, true, 0.0F, 0.0);
+            buildLapAnnouncement(kSimple, lap, lapTime, true, 0.0F, 0.0, options);
         if (announcement.kind != LapAnnouncement::Kind::Sequence) {
             fail("the Simple style announced no sequence");
         }
@@ -371,9 +529,18 @@ std::vector<Utterance> randomAnnouncements(int count, std::uint64_t seed) {
         std::ostringstream description;
         description << "lap " << lap << ", " << hundredths / 100 << "." << hundredths / 10 % 10
                     << hundredths % 10 << " s";
+        if (options.bestLap) {
+            description << ", best";
+        }
+        if (markClip != 0) {
+            description << ", call " << markClip;
+        }
         utterance.description = description.str();
         for (int entry = 0; entry <= announcement.last; ++entry) {
             utterance.clips.push_back(clipNumber(announcement.sequence.at(entry)));
+        }
+        if (markClip != 0) {
+            utterance.clips.push_back(markClip);
         }
         utterances.push_back(std::move(utterance));
     }
@@ -391,9 +558,18 @@ std::vector<int> numberClips() {
     return numbers;
 }
 
-std::vector<Utterance> isolatedNumberClips() {
+std::vector<int> wholeNumberClips() {
+    std::vector<int> numbers;
+    numbers.reserve(kWholeNumberCount);
+    for (int value = 0; value < kWholeNumberCount; ++value) {
+        numbers.push_back(wholeNumberClip(value));
+    }
+    return numbers;
+}
+
+std::vector<Utterance> isolatedNumberClips(bool whole) {
     std::vector<Utterance> utterances;
-    for (const int number : numberClips()) {
+    for (const int number : whole ? wholeNumberClips() : numberClips()) {
         char id[16];
         std::snprintf(id, sizeof id, "c%03d", number);
         utterances.push_back({id, "clip " + std::string(id + 1), {number}});
@@ -422,13 +598,32 @@ std::string alternatives(const std::map<int, Words>& table, int first, int last)
 // The announcements the rules can build for the Simple style with the lap number called: a
 // number of one to three clips, the lap word, the whole seconds, optionally the point and two
 // decimal digits, the closing word. With --clips, any one number clip.
-std::string grammar(const std::map<int, Words>& table, bool clips) {
+// With whole numbers, a number is the hundreds word and a whole number, or either alone, and
+// the closing word may be followed by the best-lap call and then a time-remaining call.
+std::string grammar(const std::map<int, Words>& table, const Options& options) {
+    const bool clips = options.clips;
     std::ostringstream text;
     text << "#JSGF V1.0;\ngrammar announcement;\n"
          << "<units> = " << alternatives(table, 10, 19) << ";\n"
          << "<tens> = " << alternatives(table, 30, 38) << ";\n"
          << "<hundreds> = " << alternatives(table, 48, 56) << ";\n";
-    if (clips) {
+    const int firstMark = timeMarks().front().clip;
+    const int lastMark = timeMarks().back().clip;
+    if (options.wholeNumbers || options.wholeClips) {
+        text << "<whole> = "
+             << alternatives(table, wholeNumberClip(0), wholeNumberClip(kWholeNumberCount - 1))
+             << ";\n"
+             << "<mark> = " << alternatives(table, firstMark, lastMark) << ";\n";
+    }
+    if (options.wholeClips) {
+        text << "public <clip> = <whole>;\n";
+    } else if (options.wholeNumbers) {
+        text << "<number> = <hundreds> [<whole>] | <whole>;\n"
+             << "public <announcement> = <number> " << joinWords(wordsOf(table, 75))
+             << " <number> [" << joinWords(wordsOf(table, 73)) << " <units> <units>] "
+             << joinWords(wordsOf(table, 72)) << " [" << joinWords(wordsOf(table, kBestLapClip))
+             << "] [<mark>];\n";
+    } else if (clips) {
         text << "public <clip> = <units> | <tens> | <hundreds>;\n";
     } else {
         text << "<number> = <hundreds> [<tens>] [<units>] | <tens> [<units>] | <units>;\n"
@@ -533,10 +728,14 @@ std::map<std::string, Words> recognise(const Options& options, const fs::path& w
 struct Built {
     std::vector<Samples> samples;
     double meanSeconds = 0;  // mean length of the chained clips with their gaps, no padding
+    double longestSeconds = 0;
+    int longerThanShortLap = 0;  // announcements that a lap of kShortLapSeconds would cut
 };
 
 Built buildUtterances(const Options& options, const fs::path& work,
                       const std::vector<Utterance>& utterances) {
+    // The seed of each utterance's noise.
+    const auto noiseSeed = [&options](std::size_t i) { return options.seed * 1'000'003 + i; };
     std::map<int, Clip> clips;
     for (const Utterance& utterance : utterances) {
         for (const int number : utterance.clips) {
@@ -551,6 +750,7 @@ Built buildUtterances(const Options& options, const fs::path& work,
     Built built;
     double totalSeconds = 0;
     for (std::size_t i = 0; i < utterances.size(); ++i) {
+        const double secondsBefore = totalSeconds;
         Samples samples(padding, 0.0);
         for (std::size_t c = 0; c < utterances[i].clips.size(); ++c) {
             const Clip& clip = clips.at(utterances[i].clips[c]);
@@ -562,8 +762,14 @@ Built buildUtterances(const Options& options, const fs::path& work,
             totalSeconds += clip.seconds;
         }
         samples.insert(samples.end(), padding, 0.0);
+        const double seconds = totalSeconds - secondsBefore;
+        built.longestSeconds = std::max(built.longestSeconds, seconds);
+        built.longerThanShortLap += seconds > kShortLapSeconds ? 1 : 0;
         if (options.noiseDbfs) {
-            addNoise(samples, *options.noiseDbfs, options.seed * 1'000'003 + i);
+            addNoise(samples, *options.noiseDbfs, noiseSeed(i));
+        }
+        if (options.snrDb) {
+            addNoiseAtSnr(samples, padding, options.noiseKind, *options.snrDb, noiseSeed(i));
         }
         built.samples.push_back(std::move(samples));
     }
@@ -580,25 +786,98 @@ Words saidWords(const std::map<int, Words>& table, const Utterance& utterance) {
     return said;
 }
 
+// Laps of 3.00 to 5.00 s one after another (numbered 1 to 150 and again), each announced as the
+// announcer would (with the whole-number words given): how many announcements the next lap cuts
+// off, always in full and with the short form for a lap shorter than its full announcement.
+int runShortLaps(const Options& options) {
+    const WholeNumberClips wholeNumbers =
+        options.wholeNumbers ? wholeNumbersIn(options.voice) : WholeNumberClips{};
+    std::map<int, double> lengths;
+    const auto clipSeconds = [&options, &lengths](const ClipName& clip) {
+        const int number = clipNumber(clip);
+        if (!lengths.contains(number)) {
+            const auto wave = readWav(clipPath(options.voice.string(), clip));
+            if (!wave.wave) {
+                fail(clipPath(options.voice.string(), clip) + ": " + wave.error);
+            }
+            lengths[number] = wave.wave->seconds();
+        }
+        return lengths.at(number);
+    };
+    constexpr int kShortestLap = 300;
+    constexpr int kLongestLap = 500;
+    std::mt19937_64 generator(options.seed);
+    std::vector<float> laps;
+    for (int i = 0; i <= options.count; ++i) {
+        laps.push_back(static_cast<float>(draw(generator, kShortestLap, kLongestLap)) / 100.0F);
+    }
+    int cutFull = 0;
+    int cutShort = 0;
+    int saidShort = 0;
+    double fullSeconds = 0;
+    double chosenSeconds = 0;
+    for (int i = 0; i < options.count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        CallOptions calls;
+        calls.wholeNumbers = wholeNumbers;
+        const LapAnnouncement full =
+            buildLapAnnouncement(kSimple, i % kLastLap + 1, laps[index], true, 0.0F, 0.0, calls);
+        const double fullLength = announcementSeconds(full, clipSeconds);
+        calls.shortForm = saysShortForm(laps[index], fullLength);
+        const LapAnnouncement chosen =
+            buildLapAnnouncement(kSimple, i % kLastLap + 1, laps[index], true, 0.0F, 0.0, calls);
+        const double chosenLength = announcementSeconds(chosen, clipSeconds);
+        const double next = laps[index + 1];
+        cutFull += fullLength > next ? 1 : 0;
+        cutShort += chosenLength > next ? 1 : 0;
+        saidShort += calls.shortForm ? 1 : 0;
+        fullSeconds += fullLength;
+        chosenSeconds += chosenLength;
+    }
+    std::printf(
+        "%d laps of 3-5 s: full announcements %.3f s on average, %d cut by the next lap;\n"
+        "with the short form (%d said short) %.3f s, %d cut\n",
+        options.count, fullSeconds / options.count, cutFull, saidShort,
+        chosenSeconds / options.count, cutShort);
+    return 0;
+}
+
 int run(const Options& options) {
+    if (options.shortLaps) {
+        return runShortLaps(options);
+    }
     const std::vector<Utterance> utterances =
-        options.clips ? isolatedNumberClips() : randomAnnouncements(options.count, options.seed);
+        options.clips ? isolatedNumberClips(options.wholeClips)
+                      : randomAnnouncements(options.count, options.seed, options.calls,
+                                            options.wholeNumbers ? wholeNumbersIn(options.voice)
+                                                                 : WholeNumberClips{});
     const WorkFolder work(options.keep);
     const Built built = buildUtterances(options, work.path(), utterances);
 
     std::cout << "voice " << options.voice.string() << ": ";
     if (options.clips) {
-        std::cout << utterances.size() << " number clips, each alone";
+        std::cout << utterances.size() << (options.wholeClips ? " whole-number" : " number")
+                  << " clips, each alone";
     } else {
         std::cout << utterances.size() << " announcements of seed " << options.seed << ", clips "
                   << options.gapFrames << " frames (at " << kDeviceRate << " Hz) apart";
+        if (options.calls) {
+            std::cout << ", with the calls";
+        } else if (options.wholeNumbers) {
+            std::cout << ", with whole-number words";
+        }
     }
     if (options.noiseDbfs) {
         std::cout << ", white noise at " << *options.noiseDbfs << " dBFS";
     }
+    if (options.snrDb) {
+        std::cout << ", " << options.noiseKind << " noise at " << *options.snrDb << " dB SNR";
+    }
     std::cout << "\n";
     if (!options.clips) {
-        std::printf("mean announcement length: %.3f s\n", built.meanSeconds);
+        std::printf("mean announcement length: %.3f s, longest %.3f s, %d longer than %.0f s\n",
+                    built.meanSeconds, built.longestSeconds, built.longerThanShortLap,
+                    kShortLapSeconds);
     }
     if (options.lengthOnly) {
         return 0;
@@ -610,11 +889,20 @@ int run(const Options& options) {
         const Words& words = wordsOf(table, clip);
         vocabulary.insert(words.begin(), words.end());
     }
-    for (const int clip : {72, 73, 75}) {
+    std::vector<int> spoken = {72, 73, 75};
+    if (options.wholeNumbers || options.wholeClips) {
+        spoken.push_back(kBestLapClip);
+        for (const TimeMark& mark : timeMarks()) {
+            spoken.push_back(mark.clip);
+        }
+        const std::vector<int> whole = wholeNumberClips();
+        spoken.insert(spoken.end(), whole.begin(), whole.end());
+    }
+    for (const int clip : spoken) {
         const Words& words = wordsOf(table, clip);
         vocabulary.insert(words.begin(), words.end());
     }
-    writeText(work.path() / "grammar.jsgf", grammar(table, options.clips));
+    writeText(work.path() / "grammar.jsgf", grammar(table, options));
     writeText(work.path() / "words.dict", dictionary(options.dictionary, vocabulary));
     fs::create_directories(work.path() / "utterances");
     for (std::size_t i = 0; i < utterances.size(); ++i) {

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "common/ui/translations.h"
 #include "settings/settings.h"
 #include "track/ui/csv_file_dialog.h"
 
@@ -80,6 +81,9 @@ HistoryWindow::HistoryWindow(std::filesystem::path folder, QStringList skippedJo
     skipped_->setObjectName(QStringLiteral("historySkipped"));
     skipped_->setTextFormat(Qt::PlainText);
     skipped_->setWordWrap(true);
+    // Data of the kept races, not texts of the program.
+    keepUntranslated(*bests_);
+    keepUntranslated(*skipped_);
     table_->setObjectName(QStringLiteral("historyTable"));
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(kSortRole);

@@ -34,17 +34,16 @@ const std::array<QColor, 6> kRaceColours = {QColor(30, 90, 200), QColor(220, 110
                                             QColor(40, 150, 60), QColor(150, 50, 170),
                                             QColor(0, 150, 170), QColor(120, 90, 40)};
 
-QList<QPointF> pointsOf(const std::vector<LapChartPoint>& points) {
+QList<QPointF> pointsOf(const std::vector<ChartPoint>& points) {
     QList<QPointF> result;
     result.reserve(static_cast<qsizetype>(points.size()));
-    for (const LapChartPoint& point : points) {
+    for (const ChartPoint& point : points) {
         result.append(QPointF(point.position, point.seconds));
     }
     return result;
 }
 
-QList<QPointF> thinnedPointsOf(const std::vector<LapChartPoint>& points, int lapCount,
-                               int columns) {
+QList<QPointF> thinnedPointsOf(const std::vector<ChartPoint>& points, int lapCount, int columns) {
     return pointsOf(thinnedToColumns(points, lapCount, columns));
 }
 

@@ -34,11 +34,23 @@ readonly ja_tail_fade=0.060
 readonly flite_settings=(-voice awb --setf duration_stretch=1.2)
 # A gentle compander lifts the quiet consonants that tell "two" from "zero", "four" from "five".
 readonly en_compander=(compand 0.002,0.05 6:-70,-70,-50,-30,-30,-15,0,-5 -3 -90 0.002)
-# The English digit, tens and hundreds clips (010-056) are cut out of running speech: each
-# number word is spoken between two carrier words, so it keeps the sound it has inside an
-# announcement, not the lengthened, falling one of a word said alone.
+# The English digit, tens and hundreds clips (010-056) and the whole numbers (200-299) are cut
+# out of running speech: each number word is spoken between two carrier words, so it keeps the
+# sound it has inside an announcement, not the lengthened, falling one of a word said alone.
 readonly carrier_first=010 carrier_last=056
+readonly whole_first=200 whole_last=299
 readonly carrier_before='one,' carrier_after='one'
+# A whole number is followed by "point" (or "lap"), never by a digit: carried before "point", a
+# word ending in "-ty" keeps its plain end and is not heard as "-teen", as it is before "one".
+# Whole numbers are said at flite's own pace and cut at the end of their last phone, which makes
+# announcements shorter than the digit words do; the round tens keep the pack's slower pace, at
+# which "eighty" is not heard as "eighteen" (voice/packs/README.md).
+readonly whole_carrier_after='point'
+readonly whole_flite_settings=(-voice awb --setf duration_stretch=1.0)
+readonly whole_release=0
+# The round tens end in a longer fade: the faint tail of their last vowel, lifted by the
+# compander, is what a recogniser takes for the "n" of "-teen" in noise.
+readonly round_tens_tail_fade=0.050
 # A carried word is cut this long (seconds) after the end of its last phone, so that its release
 # is not clipped; the fade at the tail covers it.
 readonly carried_release=0.005
@@ -75,7 +87,15 @@ check_synthesiser() {
 
 is_carried() {
     local -r number=$1
-    [[ $language == en ]] && ((10#$number >= 10#$carrier_first && 10#$number <= 10#$carrier_last))
+    [[ $language == en ]] &&
+        (((10#$number >= 10#$carrier_first && 10#$number <= 10#$carrier_last) ||
+            (10#$number >= 10#$whole_first && 10#$number <= 10#$whole_last)))
+}
+
+# The whole numbers 20, 30, ... 90 (clips 220, 230, ... 290).
+is_round_ten() {
+    local -r number=$1
+    ((10#$number >= 220 && 10#$number <= 10#$whole_last && 10#$number % 10 == 0))
 }
 
 # Speaks the words in text_file into raw_wav, in the synthesiser's own format.
@@ -99,19 +119,25 @@ synthesise() {
     esac
 }
 
-# Speaks "one, WORDS one" into raw_wav and prints the start and end (seconds) of WORDS in it,
+# Speaks "one, WORDS one" (a whole number: "one, WORDS point") into raw_wav and prints the start and end (seconds) of WORDS in it,
 # taken from flite's own segment times: WORDS begin where the pause after the first carrier
 # word ends and end just after their last phone. The phones found there must be those flite gives
 # WORDS said alone; a flite that says the carrier differently stops the run instead of
 # cutting a wrong clip.
 synthesise_carried() {
     local -r number=$1 words=$2 raw_wav=$3
-    local alone carried
-    alone=$(flite "${flite_settings[@]}" -ps -t "$words" -o none) ||
+    local alone carried after=$carrier_after release=$carried_release
+    local -a settings=("${flite_settings[@]}")
+    if ((10#$number >= 10#$whole_first)); then
+        after=$whole_carrier_after
+        release=$whole_release
+        is_round_ten "$number" || settings=("${whole_flite_settings[@]}")
+    fi
+    alone=$(flite "${settings[@]}" -ps -t "$words" -o none) ||
         die "clip $number: flite failed"
-    carried=$(flite "${flite_settings[@]}" -psdur -t "$carrier_before $words $carrier_after" \
+    carried=$(flite "${settings[@]}" -psdur -t "$carrier_before $words $after" \
         -o "$raw_wav") || die "clip $number: flite failed"
-    awk -v number="$number" -v alone="$alone" -v carried="$carried" -v release="$carried_release" '
+    awk -v number="$number" -v alone="$alone" -v carried="$carried" -v release="$release" '
         BEGIN {
             n = split(alone, phones, " ")
             wanted = 0
@@ -186,7 +212,11 @@ finish() {
     local effects
     case "$language" in
         ja) effects=(fade h "$head_fade" -0 "$ja_tail_fade") ;;
-        en) effects=(fade h "$head_fade" -0 "$en_tail_fade" "${en_compander[@]}") ;;
+        en)
+            local tail_fade=$en_tail_fade
+            is_round_ten "$number" && tail_fade=$round_tens_tail_fade
+            effects=(fade h "$head_fade" -0 "$tail_fade" "${en_compander[@]}")
+            ;;
     esac
     sox -R -V1 "$levelled_wav" -b 16 -e signed-integer "$clip_wav" \
         "${effects[@]}" norm "$peak_db" || die "clip $number: sox could not fade the clip"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/ui/lap_list_box.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
@@ -23,7 +23,7 @@ class TestKeyboard : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<zentavo::MainWindow> window_;
 

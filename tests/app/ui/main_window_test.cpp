@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,7 +21,7 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
@@ -119,7 +120,7 @@ class TestMainWindow : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<MainWindow> window_;
 
@@ -581,6 +582,19 @@ class TestMainWindow : public QObject {
         QTest::keyClick(window_.get(), Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(configuration.count(), 1);
         QCOMPARE(command("M_quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    }
+
+    // The calls have their entry between the configuration and the opening screen.
+    void setMenuOrder() {
+        QStringList entries;
+        for (const QAction* action : control<QMenu>(*window_, "M_set")->actions()) {
+            entries << QString(action->text()).remove(QLatin1Char('&'));
+        }
+        QVERIFY(entries.indexOf(QStringLiteral("Configuration")) <
+                entries.indexOf(QStringLiteral("Calls…")));
+        QVERIFY(entries.indexOf(QStringLiteral("Calls…")) <
+                entries.indexOf(QStringLiteral("Openingform")));
+        QVERIFY(entries.indexOf(QStringLiteral("Configuration")) >= 0);
     }
 
     void quitShortcutEndsTheProgram() {

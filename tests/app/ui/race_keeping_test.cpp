@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "app/ui/lap_list_box.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_writer.h"
 #include "report/ui/report_details_dialog.h"
 #include "settings/settings.h"
@@ -84,7 +84,7 @@ class TestRaceKeeping : public QObject {
   private:
     std::unique_ptr<zentavo::testing::TemporaryFolder> home_;
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<QuietMainWindow> window_;
 

@@ -17,7 +17,7 @@
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/ui/config_dialog.h"
@@ -51,7 +51,7 @@ class TestStartUp : public QObject {
     QTemporaryDir folder_;
     QString previousFolder_;
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<MainWindow> window_;
     QStringList seen_;  // the modal windows in the order they were answered
@@ -108,8 +108,9 @@ class TestStartUp : public QObject {
         QCOMPARE(settings_.waveDir, voiceFolder);
         const std::vector<std::string> greeting = {"open " + voiceFolder + "/090.wav", "play"};
         QCOMPARE(greetingSlotLog(), greeting);
-        // The opening screen had a slot of its own, gone with it.
-        QCOMPARE(slotFactory_.createdSlots.size(), std::size_t{28});
+        // The opening screen had a slot of its own, gone with it; the race has 26 sequence
+        // slots, the single-clip slot and the calls' slot.
+        QCOMPARE(slotFactory_.createdSlots.size(), std::size_t{29});
     }
 
     void leavesTheWindowReadyForAStartPress() {

@@ -15,7 +15,7 @@
 
 #include "app/ui/lap_list_box.h"
 #include "common/colour_contrast.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
@@ -79,7 +79,7 @@ class TestTheme : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<zentavo::MainWindow> window_;
 
@@ -94,7 +94,7 @@ class TestTheme : public QObject {
         auto* trigger = control<QPushButton>(*window_, "Command1");
         QTest::mouseClick(trigger, Qt::RightButton);
         for (const int seconds : {12, 9, 11, 10, 13, 9, 10, 12}) {
-            clock_.advance(seconds * 1'000'000);
+            clock_.advance(zentavo::Micros{seconds} * 1'000'000);
             QTest::mouseClick(trigger, Qt::RightButton);
         }
         window_->menuBar()->findChild<QAction*>("M_edit_sort")->trigger();

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/ui/window_places_keeper.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
@@ -19,7 +19,7 @@ class TestWindowPlaces : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<zentavo::testing::TemporaryFolder> folder_;
 

@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/day_clock.h"
 #include "common/file_failure.h"
+#include "common/monotonic_clock.h"
 #include "common/ui/file_failure_warning.h"
 #include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
@@ -45,7 +45,7 @@ class TestTranslations : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
 
   private slots:
@@ -98,7 +98,7 @@ class TestTranslations : public QObject {
         auto* trigger = control<QPushButton>(window, "Command1");
         QTest::mouseClick(trigger, Qt::RightButton);
         for (const int seconds : {12, 10, 11}) {
-            clock_.advance(seconds * 1'000'000);
+            clock_.advance(zentavo::Micros{seconds} * 1'000'000);
             QTest::mouseClick(trigger, Qt::RightButton);
         }
         QVERIFY(control<QLabel>(window, "Label1(4)")->text().startsWith("Average"));

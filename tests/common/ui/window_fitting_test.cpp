@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
 #include "support/quiet_main_window.h"
@@ -39,7 +39,7 @@ class TestWindowFitting : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<zentavo::MainWindow> window_;
 

@@ -18,11 +18,10 @@
 #include <utility>
 
 #include "app/ui/clock_display.h"
-#include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "common/atomic_file.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/viewer_file.h"
@@ -132,7 +131,7 @@ class ReportFilesTest : public QObject {
     QStringList open(const fs::path& file);
 
     Settings settings_;
-    ManualDayClock clock_;
+    ManualMonotonicClock clock_;
     testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<testing::TemporaryFolder> folder_;

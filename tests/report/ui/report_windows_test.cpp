@@ -12,16 +12,13 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "app/ui/clock_display.h"
-#include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
 #include "common/atomic_file.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/ui/report_details_dialog.h"
-#include "report/ui/report_file_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "settings/settings.h"
 #include "support/control.h"
@@ -139,7 +136,7 @@ class ReportTest : public QObject {
 
   private:
     Settings settings_;
-    ManualDayClock clock_;
+    ManualMonotonicClock clock_;
     testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<testing::TemporaryFolder> folder_;

@@ -1,7 +1,6 @@
 // The settings file as users keep it: in a comma-decimal locale, private, linked from a dotfiles
 // folder, write-protected, replaced by a FIFO, and with pasted or very long names.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,8 +16,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/atomic_file.h"
-#include "settings/settings_file.h"
+#include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
 #include "support/comma_decimal_locale.h"
 #include "support/control.h"

@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
 #include "support/control.h"
@@ -41,7 +41,7 @@ class TestToolTips : public QObject {
 
     void theViewWindowsFiguresSayWhatTheyShow() {
         zentavo::Settings settings;
-        zentavo::ManualDayClock clock;
+        zentavo::ManualMonotonicClock clock;
         zentavo::testing::RecordingClipSlotFactory slotFactory;
         zentavo::testing::QuietMainWindow window(settings, clock, slotFactory);
         window.startUp();

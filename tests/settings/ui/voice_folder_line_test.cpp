@@ -5,7 +5,6 @@
 #include <QTreeView>
 #include <QtTest>
 #include <filesystem>
-#include <memory>
 
 #include "settings/settings.h"
 #include "settings/ui/config_dialog.h"
@@ -63,12 +62,12 @@ class TestVoiceFolderLine : public QObject {
         QVERIFY(openInTree(dialog, complete));
         const QLabel* line = dialog.findChild<QLabel*>(QStringLiteral("VoiceFolderCheck"));
         QVERIFY(line != nullptr);
-        QCOMPARE(line->text(), QStringLiteral("53 of 53 clips"));
+        QCOMPARE(line->text(), QStringLiteral("53 of 53 clips; extra calls: 0 of 8"));
         QVERIFY(line->isVisible());
         QVERIFY(line->geometry().top() >= control<QTreeView>(dialog, "Dir1")->geometry().bottom());
 
         QVERIFY(openInTree(dialog, partial));
-        QCOMPARE(line->text(), QStringLiteral("missing 075, 090 and 4 more"));
+        QCOMPARE(line->text(), QStringLiteral("missing 075, 090 and 4 more; extra calls: 0 of 8"));
 
         // One step up the tree with the keyboard, as the user moves: "empty" sorts before it.
         control<QTreeView>(dialog, "Dir1")->setFocus();
@@ -78,7 +77,7 @@ class TestVoiceFolderLine : public QObject {
                         .toString() == QStringLiteral("empty"));
         QTest::keyClick(control<QTreeView>(dialog, "Dir1"), Qt::Key_Up);
         QCOMPARE(openDirectoryPath(dialog), empty);
-        QCOMPARE(line->text(), QStringLiteral("missing 010, 011 and 51 more"));
+        QCOMPARE(line->text(), QStringLiteral("missing 010, 011 and 51 more; extra calls: 0 of 8"));
     }
 };
 

@@ -35,8 +35,8 @@ QValueAxis* timeAxis(const QChart* chart) {
 }
 
 // Laps as a report lists them: lap numbers up from 1, each with its time.
-std::vector<zentavo::LoggedLap> laps(const std::vector<float>& seconds, float averageLimit) {
-    std::vector<zentavo::LoggedLap> result;
+std::vector<zentavo::ListedLap> laps(const std::vector<float>& seconds, float averageLimit) {
+    std::vector<zentavo::ListedLap> result;
     for (std::size_t i = 0; i < seconds.size(); ++i) {
         result.push_back(
             {std::to_string(i + 1), "", seconds[i], seconds[i] < averageLimit, std::nullopt, 0});

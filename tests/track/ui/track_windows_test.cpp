@@ -26,7 +26,7 @@
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
 #include "app/ui/main_window.h"
-#include "common/day_clock.h"
+#include "common/monotonic_clock.h"
 #include "report/report_writer.h"
 #include "settings/settings.h"
 #include "support/comma_decimal_locale.h"
@@ -84,7 +84,7 @@ class TestTrackWindows : public QObject {
 
   private:
     zentavo::Settings settings_;
-    zentavo::ManualDayClock clock_;
+    zentavo::ManualMonotonicClock clock_;
     zentavo::testing::RecordingClipSlotFactory slotFactory_;
     std::unique_ptr<zentavo::MainWindow> window_;
 
@@ -435,7 +435,7 @@ class TestTrackWindows : public QObject {
         std::vector<zentavo::ChartRace> races(2);
         races[0].name = "first";
         races[1].name = "second";
-        const std::vector<zentavo::LoggedLap> laps = {{"1", "12", 12, true, 12.0F, 0}};
+        const std::vector<zentavo::ListedLap> laps = {{"1", "12", 12, true, 12.0F, 0}};
         races[0].data = races[1].data = zentavo::lapChartData(laps, 12.0F, 12.0F, 12);
         trackWindows->showRacesOnLapChart(races, QStringLiteral("Two races"));
         QChartView* chart = window_->findChild<QChartView*>("LapChartView");

@@ -9,13 +9,14 @@ namespace zentavo {
 // they are exact at any hour and never go negative across midnight.
 using Micros = std::int64_t;
 
-class DayClock {
+// A monotonic clock in whole microseconds, not a time of day.
+class MonotonicClock {
   public:
-    virtual ~DayClock() = default;
+    virtual ~MonotonicClock() = default;
     virtual Micros nowMicros() const = 0;
 };
 
-class SteadyDayClock final : public DayClock {
+class SteadyMonotonicClock final : public MonotonicClock {
   public:
     Micros nowMicros() const override {
         return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -25,7 +26,7 @@ class SteadyDayClock final : public DayClock {
 };
 
 // A clock that tests and benchmarks move by hand.
-class ManualDayClock final : public DayClock {
+class ManualMonotonicClock final : public MonotonicClock {
   public:
     Micros nowMicros() const override { return now_; }
     void set(Micros now) { now_ = now; }
