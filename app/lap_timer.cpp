@@ -55,15 +55,19 @@ void LapTimer::press(MouseButton button) {
     if (button != MouseButton::Right) {
         return;
     }
+    passAt(clock_.nowMicros());
+}
+
+void LapTimer::passAt(Micros at) {
     if (waiting_) {
-        startPress();
+        startPress(at);
     } else {
-        lapPress();
+        lapPress(at);
     }
 }
 
-void LapTimer::startPress() {
-    lapStart_ = clock_.nowMicros();
+void LapTimer::startPress(Micros at) {
+    lapStart_ = at;
     beginRace();
     if (listener_ != nullptr) {
         listener_->onStartPress();
@@ -92,8 +96,8 @@ void LapTimer::replayLap(std::int64_t hundredths, float averageLimit) {
     listLap(averageLimit);
 }
 
-void LapTimer::lapPress() {
-    pressTime_ = clock_.nowMicros();
+void LapTimer::lapPress(Micros at) {
+    pressTime_ = at;
     // The ticks due before this press come first: the finish test reads the race clock as the
     // 10 ms tick leaves it at the press.
     if (followsRaceClock_) {

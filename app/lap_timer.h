@@ -66,6 +66,9 @@ class LapTimer {
     LapTimer(LapTimerView& view, const MonotonicClock& clock, const Settings& settings);
 
     void press(MouseButton button);
+    // A pass timed at |at| on the program's clock: the moment the sensor saw the car, which may
+    // lie before now when the window was busy. A time before the lap's start gives a lap of 0.
+    void passAt(Micros at);
     // The display tick: writes both clocks as the race clock reads now. The first tick of a
     // race comes one tick interval after its start press; until then the clocks keep their
     // texts.
@@ -111,8 +114,8 @@ class LapTimer {
     float average() const { return figures_.average; }
 
   private:
-    void startPress();
-    void lapPress();
+    void startPress(Micros at);
+    void lapPress(Micros at);
     void beginRace();
     void listLap(float averageLimit);
     void writeFigures(const LapFigures& figures);

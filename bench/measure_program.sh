@@ -229,11 +229,12 @@ answer_start_up() {
 # --- the program --------------------------------------------------------------------------------
 
 # Starts the program in FOLDER with its audio rendered into $audio_dir and the bundled
-# Japanese voice in the style Simple, the lap number called, no short-lap rejection; sets
-# started to the moment just before.
+# Japanese voice in the style Simple, the lap number called, no short-lap rejection and no
+# bounce time, so that clicks 1 ms apart are laps; sets started to the moment just before.
 start_measured_program() {
     local folder=$1
     write_settings_file "$folder/zentavo.conf" "$voice_dir" no_count=False
+    printf 'sensor.bounceMs=0\n' >"$folder/zentavo-extra.conf"
     start_poller "$(rendered_audio "$folder")" "$folder/growth"
     program_files=$folder start_program "$folder" \
         SDL_DISKAUDIOFILE="$(rendered_audio "$folder").fifo"

@@ -48,6 +48,9 @@ inline void rightPress(QPushButton* trigger) {
     QMouseEvent press(QEvent::MouseButtonPress, at, trigger->mapToGlobal(at), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(trigger, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, trigger->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(trigger, &release);
 }
 
 }  // namespace zentavo::bench

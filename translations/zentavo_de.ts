@@ -402,6 +402,94 @@
         <translation>CSV für die Tabellenkalkulation dieser Sprache (*.csv)</translation>
     </message>
     <message>
+        <source>Calls</source>
+        <translation>Ansagen</translation>
+    </message>
+    <message>
+        <source>Say "best lap" after a new best lap</source>
+        <translation>Nach einer neuen besten Runde „best lap“ sagen</translation>
+    </message>
+    <message>
+        <source>Start the finish call when the lap's announcement ends</source>
+        <translation>Die Zielansage erst nach der Ansage der Runde beginnen</translation>
+    </message>
+    <message>
+        <source>Say numbers as whole words (where the voice has them)</source>
+        <translation>Zahlen als ganze Wörter sagen (wo die Stimme sie hat)</translation>
+    </message>
+    <message>
+        <source>Say the time alone when the last lap was shorter than its announcement</source>
+        <translation>Nur die Zeit sagen, wenn die letzte Runde kürzer als ihre Ansage war</translation>
+    </message>
+    <message>
+        <source>Time remaining</source>
+        <translation>Verbleibende Zeit</translation>
+    </message>
+    <message>
+        <source>ten minutes</source>
+        <translation>zehn Minuten</translation>
+    </message>
+    <message>
+        <source>five minutes</source>
+        <translation>fünf Minuten</translation>
+    </message>
+    <message>
+        <source>three minutes</source>
+        <translation>drei Minuten</translation>
+    </message>
+    <message>
+        <source>two minutes</source>
+        <translation>zwei Minuten</translation>
+    </message>
+    <message>
+        <source>one minute</source>
+        <translation>eine Minute</translation>
+    </message>
+    <message>
+        <source>thirty seconds</source>
+        <translation>dreißig Sekunden</translation>
+    </message>
+    <message>
+        <source>ten seconds</source>
+        <translation>zehn Sekunden</translation>
+    </message>
+    <message>
+        <source>The calls could not be saved: %1</source>
+        <translation>Die Ansagen konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Zentavo Lap sensor</source>
+        <translation>Zentavo Rundensensor</translation>
+    </message>
+    <message>
+        <source>Lap key</source>
+        <translation>Rundentaste</translation>
+    </message>
+    <message>
+        <source>No key</source>
+        <translation>Keine Taste</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Baudrate</translation>
+    </message>
+    <message>
+        <source>Bounce time</source>
+        <translation>Prellzeit</translation>
+    </message>
+    <message>
+        <source>Serial sensor</source>
+        <translation>Serieller Sensor</translation>
+    </message>
+    <message>
+        <source>A present serial device, or the path of one; empty for none</source>
+        <translation>Ein vorhandenes serielles Gerät oder sein Pfad; leer für keines</translation>
+    </message>
+    <message>
         <source>Web display</source>
         <translation>Web-Anzeige</translation>
     </message>

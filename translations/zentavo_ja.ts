@@ -402,6 +402,94 @@
         <translation>この言語の表計算ソフト用 CSV (*.csv)</translation>
     </message>
     <message>
+        <source>Calls</source>
+        <translation>コール</translation>
+    </message>
+    <message>
+        <source>Say "best lap" after a new best lap</source>
+        <translation>新しいベストラップの後に「best lap」と言う</translation>
+    </message>
+    <message>
+        <source>Start the finish call when the lap's announcement ends</source>
+        <translation>ラップの読み上げが終わってからフィニッシュコールを始める</translation>
+    </message>
+    <message>
+        <source>Say numbers as whole words (where the voice has them)</source>
+        <translation>数を一語で読む（音声にある場合）</translation>
+    </message>
+    <message>
+        <source>Say the time alone when the last lap was shorter than its announcement</source>
+        <translation>前のラップが読み上げより短いときはタイムだけを言う</translation>
+    </message>
+    <message>
+        <source>Time remaining</source>
+        <translation>残り時間</translation>
+    </message>
+    <message>
+        <source>ten minutes</source>
+        <translation>10分</translation>
+    </message>
+    <message>
+        <source>five minutes</source>
+        <translation>5分</translation>
+    </message>
+    <message>
+        <source>three minutes</source>
+        <translation>3分</translation>
+    </message>
+    <message>
+        <source>two minutes</source>
+        <translation>2分</translation>
+    </message>
+    <message>
+        <source>one minute</source>
+        <translation>1分</translation>
+    </message>
+    <message>
+        <source>thirty seconds</source>
+        <translation>30秒</translation>
+    </message>
+    <message>
+        <source>ten seconds</source>
+        <translation>10秒</translation>
+    </message>
+    <message>
+        <source>The calls could not be saved: %1</source>
+        <translation>コールを保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Zentavo Lap sensor</source>
+        <translation>Zentavo ラップセンサー</translation>
+    </message>
+    <message>
+        <source>Lap key</source>
+        <translation>ラップキー</translation>
+    </message>
+    <message>
+        <source>No key</source>
+        <translation>キーなし</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>シリアルポート</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>通信速度</translation>
+    </message>
+    <message>
+        <source>Bounce time</source>
+        <translation>チャタリング除去時間</translation>
+    </message>
+    <message>
+        <source>Serial sensor</source>
+        <translation>シリアルセンサー</translation>
+    </message>
+    <message>
+        <source>A present serial device, or the path of one; empty for none</source>
+        <translation>接続中のシリアル機器、またはそのパス。空欄なら使用しない</translation>
+    </message>
+    <message>
         <source>Web display</source>
         <translation>Web 表示</translation>
     </message>

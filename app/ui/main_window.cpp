@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +19,7 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
+#include "app/ui/lap_sensors.h"
 #include "app/ui/race_keeping.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/keyboard_manners.h"
@@ -34,6 +34,7 @@
 #include "report/ui/viewer_loading.h"
 #include "settings/extra_settings.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 #include "settings/ui/calls_dialog.h"
 #include "settings/ui/config_dialog.h"
 #include "splash/ui/opening_screen_dialog.h"
@@ -66,19 +67,6 @@ QFont figureFont() {
     return font;
 }
 
-MouseButton toMouseButton(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return MouseButton::Left;
-        case Qt::RightButton:
-            return MouseButton::Right;
-        case Qt::MiddleButton:
-            return MouseButton::Middle;
-        default:
-            return MouseButton::Other;
-    }
-}
-
 std::filesystem::path toPath(const QString& file) {
     return {QFile::encodeName(file).toStdString()};
 }
@@ -106,7 +94,8 @@ MainWindow::MainWindow(Settings& settings, const MonotonicClock& clock,
     : QMainWindow(parent),
       settings_(settings),
       slotFactory_(slotFactory),
-      race_(*this, *this, clock, settings, slotFactory) {
+      race_(*this, *this, clock, settings, slotFactory),
+      lapSensors_(new LapSensors(race_.lapTimer(), clock, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());
@@ -130,7 +119,8 @@ MainWindow::MainWindow(Settings& settings, const MonotonicClock& clock,
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
-MainWindow::~MainWindow() = default;
+// The lap sensors go first: they pass to the race, a member, which Qt's children outlive.
+MainWindow::~MainWindow() { delete lapSensors_; }
 
 void MainWindow::buildClocks(QWidget* client) {
     lapClock_ = named(new ClockDisplay(client), "Text1");
@@ -186,7 +176,6 @@ void MainWindow::buildTrigger(QWidget* client) {
     trigger_ = named(new QPushButton(QStringLiteral("Right Mouse Click"), client), "Command1");
     trigger_->setGeometry(twips(3840, 0, 3015, 3060));
     trigger_->setCursor(Qt::SizeAllCursor);
-    trigger_->installEventFilter(this);
 }
 
 // The clocks' texts follow the race clock, so the tick wakes only when a new text can be painted.
@@ -220,16 +209,17 @@ void MainWindow::buildMenus() {
     addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
                &MainWindow::changeConfiguration)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(set, "M_set_sensor", QStringLiteral("Lap sensor\u2026"), lapSensors_,
+               &LapSensors::showDialog);
     addCommand(set, "M_set_calls", QStringLiteral("Calls…"), this, &MainWindow::changeCalls);
     addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
                &MainWindow::showOpeningScreen);
 }
 
-// The View menu after Set; a press on the track display is a press of the trigger.
+// The View menu after Set; a press on the track windows is a pass as on any other window.
 void MainWindow::buildViewMenu() {
     trackWindows_ = new TrackWindows(race_.lapLog(), settings_, this);
     trackWindows_->addViewMenu(menuBar());
-    connect(trackWindows_, &TrackWindows::triggerPressed, this, &MainWindow::onTriggerPressed);
     trackWindows_->setKeptRaces(raceKeeping_->keptRacesFolder(),
                                 [this] { return raceKeeping_->skippedJournals(); });
     connect(raceKeeping_.get(), &RaceKeeping::raceKept, trackWindows_,
@@ -250,6 +240,7 @@ void MainWindow::nameMenusForScreenReaders() {
 
 void MainWindow::connectHandlers() {
     connect(tick_, &DisplayTick::timeout, this, &MainWindow::onTick);
+    connect(lapSensors_, &LapSensors::passTaken, this, &MainWindow::onPassTaken);
     connect(lapTimes_, &LapListBox::rowDoubleClicked, this, &MainWindow::onLapTimeDoubleClicked);
     connect(lapNumbers_, &LapListBox::rowDoubleClicked, this,
             &MainWindow::onLapNumberDoubleClicked);
@@ -261,6 +252,8 @@ void MainWindow::startUp() {
     race_.setCallSettings(
         readCallSettings(ExtraSettings::load(extraSettingsFileBeside(settingsFileInUse()))));
     zentavo::startUp(*this, race_, slotFactory_, settings_);
+    // From here on a right-button press on any of the program's windows is a pass.
+    lapSensors_->arm(settingsFileInUse());
     // Asked once the window is up.
     QTimer::singleShot(0, this, &MainWindow::offerRestore);
 }
@@ -295,16 +288,6 @@ void MainWindow::centreOnScreen() {
     move(place.x, place.y);
 }
 
-// A press of any button on the trigger; the second press of a quick pair arrives as a
-// double-click. The lists themselves let only the left button select.
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == trigger_ && (event->type() == QEvent::MouseButtonPress ||
-                                event->type() == QEvent::MouseButtonDblClick)) {
-        onTriggerPressed(static_cast<QMouseEvent*>(event)->button());
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // A modeless viewer may still be open; closing the main window ends the program all the same.
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
@@ -312,10 +295,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 // The start press ends the waiting, and with it the tick's idleness.
-void MainWindow::onTriggerPressed(Qt::MouseButton button) {
-    race_.lapTimer().press(toMouseButton(button));
-    applyTick();
-}
+void MainWindow::onPassTaken() { applyTick(); }
 
 void MainWindow::onTick() { race_.lapTimer().tick(); }
 

@@ -26,6 +26,7 @@ struct Settings;
 
 class ClockDisplay;
 class DisplayTick;
+class LapSensors;
 class LapListBox;
 class RaceKeeping;
 class ReportViewer;
@@ -59,13 +60,12 @@ class MainWindow : public QMainWindow,
     // The question for a race that an earlier session left open; true to restore it.
     virtual bool askToRestore(const QString& question);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     // The handlers.
-    void onTriggerPressed(Qt::MouseButton button);
+    void onPassTaken();
     void onTick();
     void onLapTimeDoubleClicked();
     void onLapNumberDoubleClicked();
@@ -138,6 +138,8 @@ class MainWindow : public QMainWindow,
     Race race_;
     // The journal and the kept races; it goes before the race it records.
     std::unique_ptr<RaceKeeping> raceKeeping_;
+    // Every pass, from any window, the lap key or the serial sensor.
+    LapSensors* lapSensors_ = nullptr;
     ClockDisplay* lapClock_ = nullptr;      // Text1
     ClockDisplay* raceClock_ = nullptr;     // Text2, read by the finish test
     LapListBox* lapTimes_ = nullptr;        // List1, in lap order

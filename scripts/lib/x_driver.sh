@@ -94,15 +94,22 @@ start_collector() {
     rm -f "$file" "$file.fifo"
     mkfifo "$file.fifo"
     : >"$file"
-    (
-        reader=
-        trap '[[ -z $reader ]] || kill "$reader" 2>/dev/null; exit 0' TERM
-        while [[ -p $file.fifo ]]; do
-            cat "$file.fifo" >>"$file" &
-            reader=$!
-            wait "$reader" || true
-        done
-    ) &
+    # Held open for reading and writing, the FIFO never blocks an opening and never ends; the
+    # collector goes when this script has gone.
+    python3 - "$file.fifo" "$file" "$$" <<'PYTHON' &
+import os, select, sys
+fifo, path, script = sys.argv[1], sys.argv[2], int(sys.argv[3])
+descriptor = os.open(fifo, os.O_RDWR)
+with open(path, "ab", buffering=0) as out:
+    while True:
+        if select.select([descriptor], [], [], 0.5)[0]:
+            out.write(os.read(descriptor, 65536))
+            continue
+        try:
+            os.kill(script, 0)
+        except OSError:
+            break
+PYTHON
     collector_pid=$!
 }
 

@@ -110,15 +110,13 @@ start_up() {
 
 # --- the trigger --------------------------------------------------------------------------------
 
-# A right-button click on the trigger; appends the moment of the press to $work/presses.
+# A right-button click on the trigger; appends the moment of the press to $work/presses: the
+# moment xdotool is done, as the click is the last thing it does and the X server stamps the
+# press then, however long a loaded machine takes to get xdotool going.
 press_trigger() {
-    local before after
-    before=$EPOCHREALTIME
     # shellcheck disable=SC2046
     xdotool mousemove --window "$main_window" $(trigger_point) click 3
-    after=$EPOCHREALTIME
-    awk -v before="$before" -v after="$after" 'BEGIN { printf "%.6f\n", (before + after) / 2 }' \
-        >>"$work/presses"
+    echo "$EPOCHREALTIME" >>"$work/presses"
 }
 
 # The start press, then one lap press after each of the given intervals (seconds).
@@ -149,20 +147,24 @@ run_race_at() {
 
 # --- saving -------------------------------------------------------------------------------------
 
+# The program's windows open beside the main window (the track windows, the viewer), which the
+# dialogs of the save are none of.
+open_windows=()
+
 # File > Save, OK in the details dialog, FILE typed into the save dialog, the command BEFORE_RETURN
 # if given, and Return. Leaves the program with whatever follows the save dialog.
 save_report_as() {
     local file=$1 before_return=${2:-} menu details dialog
     focus "$main_window"
     xdotool mousemove --window "$main_window" 15 10 click 1
-    menu=$(wait_window '.*' "$main_window")
+    menu=$(wait_window '.*' "$main_window" "${open_windows[@]}")
     menu_opened=$EPOCHREALTIME
     xdotool key Down Down Return
     wait_window_gone "$menu"
-    details=$(wait_window '^Zentavo File Save$' "$main_window")
+    details=$(wait_window '^Zentavo File Save$' "$main_window" "${open_windows[@]}")
     keys_to "$details" Return
     wait_window_gone "$details"
-    dialog=$(wait_window '.*' "$main_window")
+    dialog=$(wait_window '.*' "$main_window" "${open_windows[@]}")
     log "save dialog: $dialog \"$(xdotool getwindowname "$dialog")\""
     keys_to "$dialog" ctrl+a
     xdotool type --delay 2 "$file"
@@ -224,12 +226,14 @@ case_race() {
             "$work/run/zentavo.conf")"
 }
 
-# A lap sensor gone wild: 1,000 laps as fast as xdotool clicks. Every lap is listed and the
-# program still announces the last one.
+# A lap sensor gone wild: 1,000 laps as fast as xdotool clicks, with no bounce time set; the X
+# server may stamp two of them in one millisecond. Every lap is listed and the program still
+# announces the last one.
 case_thousand() {
     make_voice
     mkdir "$work/run"
     write_settings "$work/run"
+    printf 'sensor.bounceMs=0\n' >"$work/run/zentavo-extra.conf"
     start_program "$work/run"
     start_up
     sleep 0.3
@@ -363,6 +367,217 @@ case_gone_folder() {
     cmp -s "$work/first.saved" "$work/first/race.txt" || fail "the first report changed"
     check_report "$work/first/race.txt" --presses "$work/first.presses" --tolerance "$tolerance"
     check_report "$work/first/later.txt" --presses "$work/presses" --tolerance "$tolerance"
+}
+
+# --- the lap sensors ----------------------------------------------------------------------------
+
+# Without a window manager the full-screen track display covers the rest; a click on a window's
+# title would bring it up, as this does.
+raise() { xdotool windowraise "$1"; }
+
+# A right-button click at X Y of WINDOW, raised first; appends the moment of the press to
+# $work/presses as press_trigger does.
+press_on() {
+    local window=$1 x=$2 y=$3
+    raise "$window"
+    xdotool mousemove --window "$window" "$x" "$y" click 3
+    echo "$EPOCHREALTIME" >>"$work/presses"
+}
+
+# The lap key pressed on whichever window has the focus; appends the moment as press_on does.
+press_key() {
+    xdotool key "$1"
+    echo "$EPOCHREALTIME" >>"$work/presses"
+}
+
+# Opens the View menu's item number ITEM (1 Track display, 2 Lap chart; -1 the last, Export
+# CSV) and prints its window, none of the windows given after ITEM: from File, Left wraps round
+# to View, the last menu, which opens with its first item lit; Up wraps round to its last.
+open_view_item() {
+    local item=$1
+    shift
+    raise "$main_window"
+    focus "$main_window"
+    xdotool mousemove --window "$main_window" 15 10 click 1
+    wait_window '.*' "$main_window" "$@" >/dev/null
+    xdotool key Left
+    sleep 0.2
+    local keys=()
+    for ((; item > 1; item--)); do keys+=(Down); done
+    for ((; item < 0; item++)); do keys+=(Up); done
+    xdotool key "${keys[@]}" Return
+    wait_window '.*' "$main_window" "$@"
+}
+
+# A window held still across a press (the process stopped for 0.4 s, as a stall of the disk or
+# a long redraw would): the lap is still the interval of the presses, to the hundredth.
+case_busy_window() {
+    make_voice
+    mkdir "$work/run"
+    write_settings "$work/run"
+    start_program "$work/run"
+    start_up
+    sleep 0.5
+    press_trigger
+    local laps
+    for ((laps = 0; laps < 2; laps++)); do
+        sleep 3
+        kill -STOP "$program_pid"
+        sleep 0.1
+        press_trigger
+        sleep 0.3
+        kill -CONT "$program_pid"
+    done
+    sleep 1
+    save_report "$work/race.txt"
+    quit_program
+    # Timed when the window is free again, a lap would be at least 0.3 s off; the tolerance,
+    # the other cases', covers only how late xdotool itself gets going on a loaded machine.
+    check_report "$work/race.txt" --laps 2 --presses "$work/presses" --tolerance "$tolerance"
+}
+
+# Right presses on the track display, the lap chart, the main window beside the trigger, the
+# blocked main window and the dialogs of File > Save, the configuration dialog, Export CSV's
+# and File > Open's file dialogs and the viewer: each is a lap at the moment of its press, and
+# the last is announced. The left button keeps its use.
+case_every_window() {
+    make_voice
+    mkdir "$work/run"
+    write_settings "$work/run"
+    start_program "$work/run"
+    start_up
+    sleep 0.3
+    local track chart menu details dialog viewer
+    track=$(open_view_item 1)
+    log "track display: $track"
+    chart=$(open_view_item 2 "$track")
+    log "lap chart: $chart"
+    open_windows=("$track" "$chart")
+    press_trigger
+    sleep 0.6
+    press_on "$track" 40 40
+    sleep 0.6
+    press_on "$chart" 60 60
+    sleep 0.6
+    # The lists' corner of the main window, no part of the trigger.
+    press_on "$main_window" 20 100
+    sleep 0.6
+    xdotool mousemove --window "$chart" 60 60 click 1
+    raise "$main_window"
+    save_report "$work/first.txt"
+
+    # The details dialog of File > Save is modal: the main window under it and the dialog
+    # itself still take passes.
+    sleep 0.6
+    raise "$main_window"
+    focus "$main_window"
+    xdotool mousemove --window "$main_window" 15 10 click 1
+    menu=$(wait_window '.*' "$main_window" "$track" "$chart")
+    xdotool key Down Down Return
+    wait_window_gone "$menu"
+    details=$(wait_window '^Zentavo File Save$' "$main_window" "$track" "$chart")
+    sleep 0.3
+    raise "$main_window"
+    press_trigger
+    sleep 0.6
+    press_on "$details" 30 30
+    sleep 0.6
+    press_on "$chart" 60 60
+    keys_to "$details" Return
+    wait_window_gone "$details"
+    # The save's file dialog follows the details' OK; Escape ends the save there.
+    dialog=$(wait_window '.*' "$main_window" "$track" "$chart")
+    sleep 0.6
+    press_on "$dialog" 30 30
+    keys_to "$dialog" Escape
+    wait_window_gone "$dialog"
+
+    # The configuration dialog, modal too.
+    sleep 0.6
+    raise "$main_window"
+    keys_to "$main_window" ctrl+u
+    dialog=$(wait_window '^Zentavo Config\. Set\.$' "$main_window" "$track" "$chart")
+    sleep 0.3
+    press_on "$dialog" 30 30
+    keys_to "$dialog" Escape
+    wait_window_gone "$dialog"
+
+    # The file dialog of Export CSV.
+    sleep 0.6
+    dialog=$(open_view_item -1 "$track" "$chart")
+    log "export dialog: $dialog \"$(xdotool getwindowname "$dialog")\""
+    sleep 0.3
+    press_on "$dialog" 30 30
+    keys_to "$dialog" Escape
+    wait_window_gone "$dialog"
+
+    # File > Open's file dialog, then the viewer of the report it opens.
+    sleep 0.6
+    raise "$main_window"
+    focus "$main_window"
+    xdotool mousemove --window "$main_window" 15 10 click 1
+    sleep 0.3
+    xdotool key Down Return
+    dialog=$(wait_window '.*' "$main_window" "$track" "$chart")
+    sleep 0.3
+    press_on "$dialog" 30 30
+    keys_to "$dialog" ctrl+a
+    xdotool type --delay 2 "$work/first.txt"
+    xdotool key Return
+    wait_window_gone "$dialog"
+    viewer=$(wait_window '.*' "$main_window" "$track" "$chart")
+    log "viewer: $viewer \"$(xdotool getwindowname "$viewer")\""
+    [[ $(xdotool getwindowname "$viewer") == "Zentavo Data Read" ]] || fail "no viewer came up"
+    open_windows+=("$viewer")
+    sleep 0.6
+    press_on "$viewer" 80 80
+    # The right button keeps its use too: the viewer's text menu is up, and goes.
+    sleep 0.6
+    xdotool key Escape
+    raise "$main_window"
+    save_report "$work/race.txt"
+    quit_program
+    check_report "$work/race.txt" --laps 11 --presses "$work/presses" --tolerance "$tolerance"
+    check_speech "$work/race.txt" --style 2 --call-lap-count 1 --tail
+}
+
+# The lap key of the second settings file (Space, as many foot switches send), on the main
+# window and on a dialog; a held key's repeats and every other key do nothing. The lap key is
+# no longer typed, so it must not be in the paths the save types.
+case_lap_key() {
+    make_voice
+    mkdir "$work/run"
+    write_settings "$work/run"
+    printf 'sensor.key=Space\n' >"$work/run/zentavo-extra.conf"
+    cp "$work/run/zentavo.conf" "$work/settings.before"
+    start_program "$work/run"
+    start_up
+    sleep 0.3
+    focus "$main_window"
+    press_key space
+    sleep 0.7
+    press_key space
+    sleep 0.7
+    xdotool keydown space
+    sleep 0.6
+    xdotool keyup space
+    # The keydown above was the press; its moment is close enough to the key's going down.
+    sed -i '$d' "$work/presses" 2>/dev/null || true
+    sleep 0.5
+    xdotool key c 3 b
+    focus "$main_window"
+    xdotool key ctrl+u
+    local config
+    config=$(wait_window '^Zentavo Config\. Set\.$' "$main_window")
+    sleep 0.6
+    press_key space
+    keys_to "$config" Escape
+    wait_window_gone "$config"
+    sleep 0.5
+    save_report "$work/race.txt"
+    quit_program
+    check_report "$work/race.txt" --laps 3
+    cmp -s "$work/settings.before" "$work/run/zentavo.conf" || fail "zentavo.conf changed"
 }
 
 # shellcheck source-path=SCRIPTDIR source=installed_first_start_case.sh

@@ -494,7 +494,17 @@ void ClipCache::decodeLoop(const std::stop_token& stop) {
 
 void ClipCache::decode(const Job& job, const std::stop_token& stop) {
     // A decoding stops when the program ends or the clip's folder is no longer the chosen one.
+    // The choice read first: a folder chosen after it shows in the counter, one before it in
+    // the check below.
     const std::uint64_t choice = choice_.load();
+    {
+        const std::lock_guard lock(mutex_);
+        if (!isChosen(job.path)) {
+            ++decodingsEnded_;
+            job.samples->fail();
+            return;
+        }
+    }
     const auto cancelled = [&] {
         if (stop.stop_requested()) {
             return true;

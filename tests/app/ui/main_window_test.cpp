@@ -141,9 +141,9 @@ class TestMainWindow : public QObject {
         clock_.advance(elapsed);
         press();
     }
-    // The start press, then one lap of each duration.
+    // The start press, a while after any earlier press, then one lap of each duration.
     void race(std::initializer_list<Micros> laps) {
-        press();
+        pressAfter(kSecond);
         for (const Micros lap : laps) {
             pressAfter(lap);
         }
@@ -323,7 +323,7 @@ class TestMainWindow : public QObject {
         QFETCH(int, laps);
         press();
         for (int lap = 0; lap < laps; ++lap) {
-            pressAfter(10 * kSecond + (lap % 7) * 130'000);
+            pressAfter(10 * kSecond + static_cast<Micros>(lap % 7) * 130'000);
         }
         const QStringList captionsBefore = captions(*window_);
         clock_.advance(11'110'000);
@@ -402,9 +402,10 @@ class TestMainWindow : public QObject {
     // A fast sensor's second click comes as a double-click; both clicks are presses.
     void doubleClickOnTheTriggerIsTwoPresses() {
         press();
-        clock_.advance(5 * kSecond);
-        doubleClick(trigger(), Qt::RightButton);
-        QCOMPARE(texts(list("List1")), QStringList({"5", "0"}));
+        pressAfter(5 * kSecond);
+        clock_.advance(kSecond / 5);
+        QTest::mouseDClick(trigger(), Qt::RightButton);
+        QCOMPARE(texts(list("List1")), QStringList({"5", "0.2"}));
     }
 
     void sortedListShowsTheFastestLapFirst() {

@@ -259,7 +259,8 @@ class TestRaceKeeping : public QObject {
         lap(12 * kSecond);
         lap(13 * kSecond);
         command("M_stop")->trigger();
-        press();
+        // The next start press comes a while after the last lap's, beyond its bounce time.
+        lap(kSecond);
         lap(14 * kSecond);
         command("M_stop")->trigger();
         QCoreApplication::processEvents();

@@ -356,6 +356,8 @@ class TestTrackWindows : public QObject {
         trigger(control<QAction>(*window_, "M_stop"));
         waitForChart();
         QCOMPARE(seriesPoints(chart, "LapTimes"), QList<QPointF>({QPointF(1, 12), QPointF(2, 11)}));
+        // The next start press comes a while after the last lap's, beyond its bounce time.
+        run(kSecond);
         press();
         waitForChart();
         QVERIFY(seriesPoints(chart, "LapTimes").isEmpty());

@@ -1,0 +1,226 @@
+#include "app/lap_input.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "app/lap_timer.h"
+
+namespace zentavo {
+namespace {
+
+constexpr Micros kMicrosPerMilli = 1'000;
+constexpr std::uint64_t kWrap32 = std::uint64_t{1} << 32U;
+
+Micros floorMillis(Micros micros) {
+    return micros >= 0 ? micros / kMicrosPerMilli
+                       : -((-micros + kMicrosPerMilli - 1) / kMicrosPerMilli);
+}
+
+}  // namespace
+
+const char* passSourceName(PassSource source) {
+    switch (source) {
+        case PassSource::Mouse:
+            return "mouse";
+        case PassSource::Key:
+            return "key";
+        case PassSource::Serial:
+            return "serial";
+    }
+    return "?";
+}
+
+// A 32-bit stamp is unwrapped against the handling time: the event lies just before it.
+std::optional<Micros> EventClock::map(std::uint64_t stampMillis, Micros handledAt) {
+    const Micros nowMillis = floorMillis(handledAt);
+    Micros lagMillis = 0;
+    if (stampMillis < kWrap32) {
+        const auto wrapped =
+            static_cast<std::uint32_t>(static_cast<std::uint64_t>(nowMillis) - stampMillis);
+        lagMillis = static_cast<std::int32_t>(wrapped);
+    } else {
+        lagMillis = nowMillis - static_cast<Micros>(stampMillis);
+    }
+    const Micros lag = lagMillis * kMicrosPerMilli;
+    if (lag > kMostLag || lag < -kMostLead) {
+        return std::nullopt;
+    }
+    // The stamp's millisecond may end after the handler started; a pass is never in the future.
+    const Micros at = std::min((nowMillis - lagMillis) * kMicrosPerMilli, handledAt);
+    if (last_ && at < *last_) {
+        return std::nullopt;
+    }
+    last_ = at;
+    return at;
+}
+
+bool BounceFilter::accept(Micros at) {
+    if (lastPass_) {
+        const Micros since = at - *lastPass_;
+        if (since < bounce_ && since > -bounce_) {
+            return false;
+        }
+    }
+    lastPass_ = at;
+    return true;
+}
+
+LapInputs::LapInputs(LapTimer& timer, const MonotonicClock& clock, Warning warning)
+    : timer_(timer), clock_(clock), warning_(std::move(warning)) {
+    if (!warning_) {
+        warning_ = [](const std::string& text) { std::fputs(text.c_str(), stderr); };
+    }
+}
+
+void LapInputs::setBounce(Micros bounce) {
+    for (Path* each : {&mouse_, &key_, &serial_}) {
+        each->bounce.setBounce(bounce);
+    }
+}
+
+LapInputs::Path& LapInputs::path(PassSource source) {
+    switch (source) {
+        case PassSource::Key:
+            return key_;
+        case PassSource::Serial:
+            return serial_;
+        case PassSource::Mouse:
+            break;
+    }
+    return mouse_;
+}
+
+namespace {
+
+// Stamps of the X server wrap at 2^32 milliseconds; others do not.
+bool stampBefore(std::uint64_t earlier, std::uint64_t later) {
+    if (earlier < kWrap32 && later < kWrap32) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(later - earlier)) > 0;
+    }
+    return earlier < later;
+}
+
+}  // namespace
+
+void LapInputs::Path::await(std::uint64_t stamp) {
+    if (awaited.size() == kMostAwaited) {
+        awaited.pop_front();
+    }
+    awaited.push_back(stamp);
+}
+
+bool LapInputs::Path::arrive(std::uint64_t stamp) {
+    while (!awaited.empty() && stampBefore(awaited.front(), stamp)) {
+        awaited.pop_front();
+    }
+    if (!awaited.empty() && awaited.front() == stamp) {
+        awaited.pop_front();
+        return true;
+    }
+    return false;
+}
+
+bool LapInputs::windowSignal(PassSource source, std::uint64_t stampMillis, Route route) {
+    const Micros handledAt = clock_.nowMicros();
+    Path& signalPath = path(source);
+    std::optional<Micros> at;
+    if (stampMillis != 0) {
+        if (route == Route::Native) {
+            signalPath.await(stampMillis);
+        } else if (signalPath.arrive(stampMillis)) {
+            return false;
+        }
+        at = signalPath.clock.map(stampMillis, handledAt);
+    }
+    if (!at) {
+        warnOnce(handledAt, stampMillis);
+    }
+    const Micros passAt = at.value_or(handledAt);
+    return pass({source, passAt, passAt, handledAt, at.has_value()}, true);
+}
+
+bool LapInputs::timedPass(PassSource source, Micros at, Micros arrivedAt) {
+    return pass({source, at, arrivedAt, clock_.nowMicros(), true}, false);
+}
+
+bool LapInputs::pass(const PassRecord& record, bool debounce) {
+    if (debounce && !path(record.source).bounce.accept(record.at)) {
+        return false;
+    }
+    lastPass_ = record;
+    timer_.passAt(record.at);
+    return true;
+}
+
+void LapInputs::warnOnce(Micros at, std::uint64_t stampMillis) {
+    if (warned_) {
+        return;
+    }
+    warned_ = true;
+    if (stampMillis == 0) {
+        warning_("zentavo: input events carry no time; passes are timed when handled\n");
+        return;
+    }
+    warning_("zentavo: the input events' times (" + std::to_string(stampMillis) +
+             " ms) do not agree with the program's monotonic clock (" +
+             std::to_string(floorMillis(at)) +
+             " ms); passes are timed when handled, not when they happened\n");
+}
+
+std::string LapInputs::lastPassText(const PassRecord& pass, const std::string& timeText) {
+    const Micros delay = pass.handledAt - pass.signalledAt;
+    return std::string("last pass: ") + passSourceName(pass.source) + ", " + timeText +
+           ", handled after " + std::to_string(floorMillis(delay < 0 ? 0 : delay)) + " ms";
+}
+
+}  // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+constexpr unsigned char kButtonPress = 4;
+constexpr unsigned char kGenericEvent = 35;
+constexpr std::uint16_t kInputButtonPress = 4;
+constexpr std::uint32_t kRightButton = 3;
+constexpr std::size_t kEventBytes = 32;
+// The source device of an input-extension device event, after the 32 bytes, the four of the
+// full sequence number xcb puts in, and 20 of positions and lengths.
+constexpr std::size_t kSourceOffset = 56;
+
+template <typename Number>
+Number readAt(const unsigned char* bytes, std::size_t offset) {
+    Number number{};
+    std::memcpy(&number, bytes + offset, sizeof number);
+    return number;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
+                                             int inputOpcode) {
+    if (event == nullptr || size < kEventBytes) {
+        return std::nullopt;
+    }
+    // The top bit marks an event another client sent; a pass comes from the server only.
+    const unsigned char type = event[0];
+    if (type == kButtonPress) {
+        if (event[1] != kRightButton) {
+            return std::nullopt;
+        }
+        return readAt<std::uint32_t>(event, 4);
+    }
+    // The input extension sends a press once for the master pointer and once more for the
+    // device it came from, when that is selected too; the master's event names that device as
+    // its source, the device's own names itself.
+    if (type == kGenericEvent && inputOpcode != 0 && event[1] == inputOpcode &&
+        size >= kSourceOffset + 2 && readAt<std::uint16_t>(event, 8) == kInputButtonPress &&
+        readAt<std::uint32_t>(event, 16) == kRightButton &&
+        readAt<std::uint16_t>(event, 10) != readAt<std::uint16_t>(event, kSourceOffset)) {
+        return readAt<std::uint32_t>(event, 12);
+    }
+    return std::nullopt;
+}
+
+}  // namespace zentavo
