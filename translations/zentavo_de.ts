@@ -374,10 +374,6 @@
         <translation>Sie wurde beim Öffnen durch eine andere Datei ersetzt.</translation>
     </message>
     <message>
-        <source>History…</source>
-        <translation>Verlauf…</translation>
-    </message>
-    <message>
         <source>Zentavo History</source>
         <translation>Zentavo – Verlauf</translation>
     </message>
@@ -488,6 +484,42 @@
     <message>
         <source>A present serial device, or the path of one; empty for none</source>
         <translation>Ein vorhandenes serielles Gerät oder sein Pfad; leer für keines</translation>
+    </message>
+    <message>
+        <source>Web display</source>
+        <translation>Web-Anzeige</translation>
+    </message>
+    <message>
+        <source>Show the race on phones</source>
+        <translation>Das Rennen auf Handys zeigen</translation>
+    </message>
+    <message>
+        <source>Listen on:</source>
+        <translation>Erreichbar unter:</translation>
+    </message>
+    <message>
+        <source>All addresses of this computer</source>
+        <translation>Alle Adressen dieses Computers</translation>
+    </message>
+    <message>
+        <source>127.0.0.1 (this computer only)</source>
+        <translation>127.0.0.1 (nur dieser Computer)</translation>
+    </message>
+    <message>
+        <source>Keep this address at every start</source>
+        <translation>Diese Adresse bei jedem Start behalten</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Phones connected: %1</source>
+        <translation>Verbundene Handys: %1</translation>
+    </message>
+    <message>
+        <source>The page only shows the race: nothing on it can change the race or a file. Only the address above, with its secret part, opens it.</source>
+        <translation>Die Seite zeigt nur das Rennen: Nichts darauf kann das Rennen oder eine Datei ändern. Nur die Adresse oben mit ihrem geheimen Teil öffnet sie.</translation>
     </message>
 </context>
 </TS>

@@ -374,10 +374,6 @@
         <translation>開いている間に別のファイルに置き換えられました。</translation>
     </message>
     <message>
-        <source>History…</source>
-        <translation>履歴…</translation>
-    </message>
-    <message>
         <source>Zentavo History</source>
         <translation>Zentavo 履歴</translation>
     </message>
@@ -488,6 +484,42 @@
     <message>
         <source>A present serial device, or the path of one; empty for none</source>
         <translation>接続中のシリアル機器、またはそのパス。空欄なら使用しない</translation>
+    </message>
+    <message>
+        <source>Web display</source>
+        <translation>Web 表示</translation>
+    </message>
+    <message>
+        <source>Show the race on phones</source>
+        <translation>レースをスマートフォンに表示する</translation>
+    </message>
+    <message>
+        <source>Listen on:</source>
+        <translation>待ち受けるアドレス:</translation>
+    </message>
+    <message>
+        <source>All addresses of this computer</source>
+        <translation>このコンピューターのすべてのアドレス</translation>
+    </message>
+    <message>
+        <source>127.0.0.1 (this computer only)</source>
+        <translation>127.0.0.1（このコンピューターのみ）</translation>
+    </message>
+    <message>
+        <source>Keep this address at every start</source>
+        <translation>起動のたびに同じアドレスを使う</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>Phones connected: %1</source>
+        <translation>接続中のスマートフォン: %1</translation>
+    </message>
+    <message>
+        <source>The page only shows the race: nothing on it can change the race or a file. Only the address above, with its secret part, opens it.</source>
+        <translation>このページはレースを表示するだけで、レースやファイルを変更することはできません。上のアドレス（秘密の部分を含む）でのみ開けます。</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@ export LC_ALL=C.UTF-8
 readonly test_case=$1
 readonly zentavo=$2
 readonly tool=$3
+readonly probe=${4:-} # the page probe, for the web display's case
 
 readonly step_timeout=20  # seconds any one window or file may take to appear
 readonly case_timeout=120 # seconds a whole case may take, below the test's own time-out
@@ -51,6 +52,7 @@ cleanup() {
     if [[ -n $watchdog_pid ]]; then
         kill "$watchdog_pid" 2>/dev/null || true
     fi
+    if declare -F stop_chromium >/dev/null; then stop_chromium; fi
     stop_program_and_display
     chmod -R u+w "$work" 2>/dev/null || true
     if ((failed)); then
@@ -580,6 +582,8 @@ case_lap_key() {
 
 # shellcheck source-path=SCRIPTDIR source=installed_first_start_case.sh
 source "$(dirname "${BASH_SOURCE[0]}")/installed_first_start_case.sh"
+# shellcheck source-path=SCRIPTDIR source=web_display_case.sh
+source "$(dirname "${BASH_SOURCE[0]}")/web_display_case.sh"
 
 declare -F "case_$test_case" >/dev/null || fail "no case named $test_case"
 # Time-outs of the test runner may kill this script outright, leaving the X server behind; stop

@@ -79,6 +79,11 @@ case_files() {
     [[ -z $warnings ]] || fail "the manual page has faults: $warnings"
     [[ $manual == *'user\-settings'* && $manual == *XDG_CONFIG_HOME* ]] ||
         fail "the manual page does not say where --user-settings keeps the settings"
+    local section
+    for section in MENUS KEYS 'LAP SENSORS' 'TRACK DISPLAY' 'LAP CHART' 'WEB DISPLAY' HISTORY \
+        'CSV EXPORT'; do
+        grep -qx ".SH $section" <<<"$manual" || fail "the manual page has no section $section"
+    done
 }
 
 case_package() {

@@ -23,14 +23,18 @@
 #include "common/thread_handover.h"
 #include "common/ui/file_failure_warning.h"
 #include "report/kept_races.h"
+#include "settings/extra_settings.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 #include "track/csv_export.h"
 #include "track/report_lap_chart.h"
+#include "track/server/web_display_service.h"
 #include "track/track_display.h"
 #include "track/ui/csv_file_dialog.h"
 #include "track/ui/history_window.h"
 #include "track/ui/lap_chart_window.h"
 #include "track/ui/track_display_window.h"
+#include "track/ui/web_display_dialog.h"
 
 namespace zentavo {
 namespace {
@@ -59,6 +63,10 @@ TrackWindows::TrackWindows(LapLog& log, const Settings& settings, QWidget* mainW
       mainWindow_(mainWindow),
       reportBuild_(new QFutureWatcher<std::optional<LapChartData>>(this)) {
     log_.setObserver(this);
+    webDisplay_ = new WebDisplayService(extraSettingsFileBeside(settingsFileInUse()), {}, this);
+    connect(webDisplay_, &WebDisplayService::changed, this, &TrackWindows::refreshWebDisplay);
+    webDisplay_->startAsSaved();
+    refreshWebDisplay();
     // A closing dialog may have changed the race time or the target: the windows show them
     // when the focus comes back.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
@@ -81,6 +89,9 @@ QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
     QAction* history = view->addAction(QStringLiteral("History\u2026"));
     history->setObjectName(QStringLiteral("M_view_history"));
     connect(history, &QAction::triggered, this, &TrackWindows::showHistory);
+    QAction* webDisplay = view->addAction(QStringLiteral("Web display\u2026"));
+    webDisplay->setObjectName(QStringLiteral("M_view_web"));
+    connect(webDisplay, &QAction::triggered, this, &TrackWindows::showWebDisplay);
     QAction* exportCsv = view->addAction(QStringLiteral("Export CSV\u2026"));
     exportCsv->setObjectName(QStringLiteral("M_view_csv"));
     connect(trackDisplay, &QAction::triggered, this, &TrackWindows::showTrackDisplay);
@@ -110,6 +121,14 @@ void TrackWindows::showLapChart() {
     racesChosen_ = false;
     refreshLapChart();
     bringUp(lapChart_);
+}
+
+void TrackWindows::showWebDisplay() {
+    if (webDisplayDialog_.isNull()) {
+        webDisplayDialog_ = new WebDisplayDialog(*webDisplay_, mainWindow_);
+        webDisplayDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    bringUp(webDisplayDialog_);
 }
 
 void TrackWindows::showRacesOnLapChart(std::vector<ChartRace> races, const QString& title) {
@@ -235,16 +254,17 @@ void TrackWindows::lapsChanged() {
     scheduleRefresh();
 }
 
-// Only the track display shows the clock.
+// Only the track display and the web display show the clock.
 void TrackWindows::raceClockChanged() {
-    if (!trackDisplay_.isNull()) {
+    if (!trackDisplay_.isNull() || webDisplay_->isOn()) {
         scheduleRefresh();
     }
 }
 
 // One refresh once the handler that changed the log has returned, however many changes it made.
 void TrackWindows::scheduleRefresh() {
-    if (refreshScheduled_ || (trackDisplay_.isNull() && lapChart_.isNull())) {
+    if (refreshScheduled_ ||
+        (trackDisplay_.isNull() && lapChart_.isNull() && !webDisplay_->isOn())) {
         return;
     }
     refreshScheduled_ = true;
@@ -254,6 +274,7 @@ void TrackWindows::scheduleRefresh() {
 void TrackWindows::refresh() {
     refreshScheduled_ = false;
     refreshTrackDisplay();
+    refreshWebDisplay();
     if (chartDirty_) {
         refreshLapChartSoon();
     }
@@ -276,6 +297,12 @@ void TrackWindows::refreshLapChartSoon() {
 void TrackWindows::refreshTrackDisplay() {
     if (!trackDisplay_.isNull()) {
         trackDisplay_->showTexts(trackDisplayTexts(log_, settings_.raceTime));
+    }
+}
+
+void TrackWindows::refreshWebDisplay() {
+    if (webDisplay_->isOn()) {
+        webDisplay_->showTexts(trackDisplayTexts(log_, settings_.raceTime));
     }
 }
 

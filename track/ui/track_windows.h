@@ -29,6 +29,8 @@ struct Settings;
 class HistoryWindow;
 class LapChartWindow;
 class TrackDisplayWindow;
+class WebDisplayDialog;
+class WebDisplayService;
 
 // The windows that show the race again beside the main window (the track display and the lap
 // chart) and the CSV export, offered by the View menu. They follow the lap log, and show it
@@ -42,7 +44,8 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     // The main window owns both the log and this object; the log outlives every call.
     TrackWindows(LapLog& log, const Settings& settings, QWidget* mainWindow);
 
-    // The View menu: "Track display" (F11), "Lap chart", "History…", "Export CSV…".
+    // The View menu: "Track display" (F11), "Lap chart", "History…", "Web display…",
+    // "Export CSV…".
     QMenu* addViewMenu(QMenuBar* menuBar);
 
     // The text of the file last opened for reading: when it is a report, its laps are charted
@@ -69,6 +72,7 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     // The kept races of |files| on the lap chart together.
     void showKeptRaces(const QStringList& files);
     void keptRacesChanged();
+    void showWebDisplay();
 
   signals:
     // A press on the track display, to be handled as a press of the trigger button.
@@ -85,6 +89,7 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     void refresh();
     void refreshTrackDisplay();
     void refreshLapChart();
+    void refreshWebDisplay();
     void refreshLapChartSoon();
     void showReportChart();
     void reportChartBuilt();
@@ -97,6 +102,8 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     QPointer<HistoryWindow> history_;
     std::optional<std::filesystem::path> keptFolder_;
     std::function<QStringList()> skippedJournals_;
+    WebDisplayService* webDisplay_ = nullptr;
+    QPointer<WebDisplayDialog> webDisplayDialog_;
     // The report last opened, its chart once built, and the build under way.
     std::shared_ptr<const std::string> reportText_;
     QString reportFile_;

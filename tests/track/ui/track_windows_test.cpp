@@ -183,6 +183,7 @@ class TestTrackWindows : public QObject {
         }
         QCOMPARE(items,
                  QStringList({"&Track display", "&Lap chart", QString::fromUtf8("&History\u2026"),
+                              QString::fromUtf8("&Web display\u2026"),
                               QString::fromUtf8("&Export CSV\u2026")}));
         QCOMPARE(view->actions().first()->shortcut(), QKeySequence(Qt::Key_F11));
     }
