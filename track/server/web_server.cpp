@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/thread_handover.h"
+
 namespace zentavo {
 namespace {
 
@@ -325,27 +327,48 @@ void WebServer::countPhones() {
     }
 }
 
+namespace {
+// Marks the work handed to the server's thread and back; only its address counts.
+constexpr char kServerHandover = 0;
+}  // namespace
+
 WebServerThread::WebServerThread(web::Limits limits, QObject* parent)
     : QObject(parent), server_(new WebServer(limits, mailbox_)) {
     thread_.setObjectName(QStringLiteral("web display"));
     server_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
+    // The server and its connections go on its own thread as that ends, before wait() returns.
+    connect(
+        &thread_, &QThread::finished, server_,
+        [this] {
+            takeOver(&kServerHandover);
+            delete server_;
+            handOver(&kServerHandover);
+        },
+        Qt::DirectConnection);
     connect(server_, &WebServer::phonesChanged, this, &WebServerThread::phonesChanged);
+    connect(
+        this, &WebServerThread::runOnServer, server_,
+        [this] {
+            takeOver(&kServerHandover);
+            (*waitingWork_)();
+            handOver(&kServerHandover);
+        },
+        Qt::BlockingQueuedConnection);
     thread_.start();
 }
 
 WebServerThread::~WebServerThread() {
     stop();
+    handOver(&kServerHandover);
     thread_.quit();
     thread_.wait();
+    takeOver(&kServerHandover);
 }
 
 quint16 WebServerThread::start(const QHostAddress& address, quint16 firstPort, int portsToTry,
                                const std::string& token) {
     quint16 port = 0;
-    QMetaObject::invokeMethod(
-        server_, [&] { port = server_->listen(address, firstPort, portsToTry, token); },
-        Qt::BlockingQueuedConnection);
+    waitFor([&] { port = server_->listen(address, firstPort, portsToTry, token); });
     port_ = port;
     return port;
 }
@@ -354,9 +377,18 @@ void WebServerThread::stop() {
     if (port_ == 0) {
         return;
     }
-    QMetaObject::invokeMethod(
-        server_, [this] { server_->close(); }, Qt::BlockingQueuedConnection);
+    waitFor([this] { server_->close(); });
     port_ = 0;
+}
+
+// Qt's wait for the server's thread is a lock that ThreadSanitizer cannot see: the marks around
+// it tell it that the work's data goes over and back.
+void WebServerThread::waitFor(const std::function<void()>& work) {
+    waitingWork_ = &work;
+    handOver(&kServerHandover);
+    emit runOnServer();
+    takeOver(&kServerHandover);
+    waitingWork_ = nullptr;
 }
 
 void WebServerThread::publish(const std::string& json) { mailbox_.put(json); }

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,11 +105,16 @@ class WebServerThread : public QObject {
 
   signals:
     void phonesChanged(int phones);
+    // Runs the waiting work on the server's thread and returns once it has run.
+    void runOnServer();
 
   private:
+    void waitFor(const std::function<void()>& work);
+
     FiguresMailbox mailbox_;  // outlives the server, which ends with thread_
     QThread thread_;
     WebServer* server_ = nullptr;  // lives in thread_, deleted there when it ends
+    const std::function<void()>* waitingWork_ = nullptr;
     quint16 port_ = 0;
 };
 
