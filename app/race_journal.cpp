@@ -406,7 +406,21 @@ std::optional<FinishedRace> JournalModel::openRace() const {
     return raceOf(races_.size() - 1);
 }
 
+JournalFile::JournalFile(fs::path folder) : JournalFile(std::move(folder), ::fdatasync) {}
+
+JournalFile::JournalFile(fs::path folder, Flush flush)
+    : folder_(std::move(folder)), flush_(std::move(flush)) {}
+
 JournalFile::~JournalFile() {
+    if (flusher_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        // The thread flushes what it was asked to before it ends.
+        flusher_.join();
+    }
     if (fd_ >= 0) {
         ::close(fd_);
     }
@@ -482,16 +496,77 @@ std::optional<std::string> JournalFile::append(std::string_view line) {
     }
     goodSize_ += static_cast<long long>(written);
     pending_.clear();
-    if (::fdatasync(fd_) != 0) {
-        return failureText(linked_ ? path_.string() : folder_.string());
+    if (linked_) {
+        requestFlush();
+        return takeFlushFailure();
     }
-    return linked_ ? std::nullopt : link();
+    // The name reaches the disk only after the entry it names.
+    if (flush_(fd_) != 0) {
+        return failureText(folder_.string());
+    }
+    return link();
+}
+
+void JournalFile::requestFlush() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++flushesAsked_;
+        flushFd_ = fd_;
+    }
+    if (!flusher_.joinable()) {
+        flusher_ = std::thread([this] { flushLoop(); });
+    }
+    wake_.notify_one();
+}
+
+// The flushes asked for while one runs are taken in by the next, which covers all of them.
+void JournalFile::flushLoop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || flushesAsked_ > flushesDone_; });
+        if (flushesAsked_ == flushesDone_) {
+            return;
+        }
+        const std::uint64_t asked = flushesAsked_;
+        const int fd = flushFd_;
+        lock.unlock();
+        const int result = flush_(fd);
+        const int error = errno;
+        lock.lock();
+        if (result != 0 && !flushError_) {
+            flushError_ = error;
+        }
+        flushesDone_ = asked;
+        flushed_.notify_all();
+    }
+}
+
+std::optional<std::string> JournalFile::takeFlushFailure() {
+    std::optional<int> error;
+    {
+        const std::lock_guard lock(mutex_);
+        error.swap(flushError_);
+    }
+    if (!error) {
+        return std::nullopt;
+    }
+    return path_.string() + ": " + std::strerror(*error);
+}
+
+std::optional<std::string> JournalFile::waitForDisk() {
+    {
+        std::unique_lock lock(mutex_);
+        flushed_.wait(lock, [this] { return flushesDone_ == flushesAsked_; });
+    }
+    return takeFlushFailure();
 }
 
 void JournalFile::remove() {
     if (fd_ < 0) {
         return;
     }
+    // The flushing thread is done with the file before it goes.
+    waitForDisk();
     if (linked_) {
         ::unlink(path_.c_str());
     }
@@ -559,6 +634,9 @@ void RaceJournal::quit() {
     record(withDetails(JournalEntry::Kind::Quit));
     if (allKept_ && file_.allWritten()) {
         file_.remove();
+    } else {
+        // Left for the next session to recover: on the disk before the program ends.
+        warnOnFailure(file_.waitForDisk());
     }
 }
 
@@ -572,18 +650,25 @@ void RaceJournal::adopt(const std::vector<JournalEntry>& entries) {
     record(withDetails(JournalEntry::Kind::Restored));
 }
 
-void RaceJournal::record(const JournalEntry& entry) {
-    if (auto failure = file_.append(journalLine(entry)); failure && !warned_) {
+void RaceJournal::warnOnFailure(const std::optional<std::string>& failure) {
+    if (failure && !warned_) {
         warned_ = true;
         warn_("The race journal cannot be written in " + file_.folder().string() +
               "; timing goes on, and the laps are kept in memory until the folder takes "
               "them.\n\n" +
               *failure);
     }
+}
+
+void RaceJournal::record(const JournalEntry& entry) {
+    warnOnFailure(file_.append(journalLine(entry)));
     const std::optional<FinishedRace> ended = model_.apply(entry);
     if (!ended) {
         return;
     }
+    // The race's end reaches the disk before the race is kept, so that lost power never leaves
+    // a kept race beside a journal that holds it unended and shorter.
+    warnOnFailure(file_.waitForDisk());
     // Noted once the race is on the disk, so that a crash before it keeps the race then.
     if (keeper_.keep(*ended)) {
         JournalEntry kept;

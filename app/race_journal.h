@@ -1,11 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/lap_lists.h"
@@ -90,17 +93,28 @@ class JournalModel {
 };
 
 // The journal file of this session, made on its first entry, locked so that another instance
-// never takes it, each entry written whole and flushed to the disk before the call returns.
+// never takes it. Each entry is written whole before append returns, so that the program's own
+// crash loses nothing; its flush to the disk (against lost power) follows at once on a thread of
+// the file's own, which takes in every entry written meanwhile, so that a press never waits for
+// the disk. The first entry, which names the file, is flushed before append returns.
 class JournalFile {
   public:
-    explicit JournalFile(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // Flushes the file's data to the disk: 0, or -1 with errno set (::fdatasync).
+    using Flush = std::function<int(int fd)>;
+
+    explicit JournalFile(std::filesystem::path folder);
+    JournalFile(std::filesystem::path folder, Flush flush);
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
+    // Waits for the flush of every entry written.
     ~JournalFile();
 
     // Appends |line|; lines that could not be written before are written first. Returns the
-    // reason when the disk did not take them (they stay pending for the next append).
+    // reason when the disk did not take them (they stay pending for the next append), or when
+    // the flush of an earlier entry failed.
     std::optional<std::string> append(std::string_view line);
+    // Waits until every entry written is on the disk; the reason when a flush failed.
+    std::optional<std::string> waitForDisk();
     // Removes the file once its session has ended cleanly and all its races are kept.
     void remove();
 
@@ -111,6 +125,9 @@ class JournalFile {
   private:
     std::optional<std::string> open();
     std::optional<std::string> link();
+    void requestFlush();
+    std::optional<std::string> takeFlushFailure();
+    void flushLoop();
 
     std::filesystem::path folder_;
     std::filesystem::path path_;
@@ -118,6 +135,18 @@ class JournalFile {
     std::string pending_;
     long long goodSize_ = 0;
     bool linked_ = false;  // the file is made unnamed and named once it holds its first entry
+
+    // Shared with the flushing thread, under mutex_.
+    Flush flush_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable flushed_;
+    std::uint64_t flushesAsked_ = 0;
+    std::uint64_t flushesDone_ = 0;
+    int flushFd_ = -1;
+    std::optional<int> flushError_;  // the errno of a flush that failed, until reported
+    bool stopping_ = false;
+    std::thread flusher_;
 };
 
 // The folder of the journals by the XDG base directory rule: <state>/zentavo, where <state> is
@@ -158,6 +187,7 @@ class RaceJournal final : public LapTimerJournal {
 
   private:
     void record(const JournalEntry& entry);
+    void warnOnFailure(const std::optional<std::string>& failure);
     JournalEntry withDetails(JournalEntry::Kind kind) const;
 
     JournalFile file_;

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,6 +260,104 @@ TEST(RaceJournalTest, AKillAtAnyMomentLosesNoLapWhosePressReturned) {
                                            planned.begin() + static_cast<long>(restored.size())))
             << "run " << run;
     }
+}
+
+// A flush that the test holds at a gate, noting how much of the file each flush saw.
+class GatedFlush {
+  public:
+    int operator()(int fd) {
+        std::unique_lock lock(mutex_);
+        ++entered_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        struct stat status {};
+        ::fstat(fd, &status);
+        sizesSeen_.push_back(status.st_size);
+        if (failing_) {
+            errno = EIO;
+            return -1;
+        }
+        return 0;
+    }
+    void close() {
+        const std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void open(bool failing = false) {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        failing_ = failing;
+        changed_.notify_all();
+    }
+    void waitUntilEntered(int count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this, count] { return entered_ >= count; });
+    }
+    std::vector<long long> sizesSeen() {
+        const std::lock_guard lock(mutex_);
+        return sizesSeen_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool open_ = true;
+    bool failing_ = false;
+    std::vector<long long> sizesSeen_;
+};
+
+// The entry is in the file when append returns, even while the disk's flush is held: a crash of
+// the program loses nothing and the caller never waits for the disk. The flush then takes in
+// every entry written meanwhile, and a failed flush is told at the next append.
+TEST(RaceJournalTest, AnEntryIsWrittenAtOnceAndFlushedWithoutTheCallerWaiting) {
+    const TemporaryFolder folder;
+    GatedFlush gate;
+    const auto lapLine = [](std::int32_t number) {
+        JournalEntry lap;
+        lap.kind = Kind::Lap;
+        lap.lapNumber = number;
+        lap.hundredths = 1200 + number;
+        return journalLine(lap);
+    };
+    const std::string lap1 = lapLine(1);
+    const std::string lap2 = lapLine(2);
+    const std::string lap3 = lapLine(3);
+    {
+        JournalFile file(folder.path(), [&gate](int fd) { return gate(fd); });
+        // The first entry names the file, and is flushed before that.
+        ASSERT_EQ(file.append(journalLine(JournalEntry{})), std::nullopt);
+        EXPECT_THAT(gate.sizesSeen(), SizeIs(1));
+
+        gate.close();
+        EXPECT_EQ(file.append(lap1), std::nullopt);
+        gate.waitUntilEntered(2);
+        EXPECT_EQ(file.append(lap2), std::nullopt);
+        EXPECT_EQ(file.append(lap3), std::nullopt);
+        const std::string written = fileText(file.path());
+        EXPECT_THAT(written, ::testing::EndsWith(lap1 + lap2 + lap3));
+        const auto whole = static_cast<long long>(written.size());
+
+        gate.open();
+        EXPECT_EQ(file.waitForDisk(), std::nullopt);
+        const std::vector<long long> seen = gate.sizesSeen();
+        // One flush held at the gate for lap 1, and one more at most for laps 2 and 3 together.
+        ASSERT_THAT(seen, ::testing::AnyOf(SizeIs(2), SizeIs(3)));
+        EXPECT_EQ(seen.back(), whole);
+
+        gate.close();
+        EXPECT_EQ(file.append(lap1), std::nullopt);
+        gate.open(true);
+        EXPECT_THAT(file.waitForDisk(), ::testing::Optional(HasSubstr(file.path().string())));
+        EXPECT_EQ(file.waitForDisk(), std::nullopt);
+        gate.open();
+        ASSERT_EQ(file.append(lap2), std::nullopt);
+        ASSERT_EQ(file.append(lap3), std::nullopt);
+        // The file is closed only once the flush of its last entry has returned.
+    }
+    const std::string bytes = fileText(std::filesystem::directory_iterator(folder.path())->path());
+    EXPECT_EQ(gate.sizesSeen().back(), static_cast<long long>(bytes.size()));
+    EXPECT_THAT(bytes, ::testing::EndsWith(lap3));
 }
 
 // Journals that a running instance holds, that are damaged, empty, huge, a FIFO or unreadable:
