@@ -275,6 +275,7 @@ void LapListBox::measureRows() {
     option.text = QStringLiteral("0");
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     rowHeight_ = std::max(1, size.height());
+    textWidths_.clear();
     rowMargin_ = size.width() - textWidth(option.text);
     contentWidth_ = 0;
     for (std::size_t row = 0; row < texts_.size(); ++row) {
@@ -284,8 +285,18 @@ void LapListBox::measureRows() {
 
 // The width the style lays a one-line text out in: the whole text's advance, with the
 // fractions of its characters added up before rounding up.
+// Laps repeat their times, and measuring a text is most of what listing it costs: each width is
+// measured once for the font.
 int LapListBox::textWidth(const QString& text) const {
-    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    if (const auto known = textWidths_.constFind(text); known != textWidths_.cend()) {
+        return *known;
+    }
+    if (textWidths_.size() >= kTextWidthsKept) {
+        textWidths_.clear();
+    }
+    const int width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    textWidths_.insert(text, width);
+    return width;
 }
 
 void LapListBox::noteTextWidth(const QString& text) {

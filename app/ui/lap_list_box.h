@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -90,6 +91,9 @@ class LapListBox : public QAbstractScrollArea {
     QList<QPointer<LapListBox>> inStep_;  // the lists that scroll with this one
     // A row's width is its text's width plus the style's margins.
     int rowMargin_ = 0;
+    // The widths of the texts measured in the list's font, up to kTextWidthsKept of them.
+    static constexpr qsizetype kTextWidthsKept = 4096;
+    mutable QHash<QString, int> textWidths_;
     bool highlightWholeRow_ = false;
     int current_ = -1;
     int selected_ = -1;
