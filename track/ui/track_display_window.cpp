@@ -52,8 +52,17 @@ QFont boldFont() {
     return font;
 }
 
+// A label whose size the layout ignores (as every label here): its size hints, which a new
+// text would make the layout ask again at every lap, are never measured.
+class IgnoredSizeLabel final : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {0, 0}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new IgnoredSizeLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(boldFont());
     // The type follows the window, never the other way round.
