@@ -1,6 +1,6 @@
 // What the race's journal and the kept races cost: a lap press on the trigger with its entry
-// flushed to a journal file on the disk, beside the same press with the journal detached, as the
-// 50th and 99th percentile of single presses; and the History window opened over 1,000 kept
+// written to a journal file on the disk (and flushed there by the journal's own thread), beside
+// the same press with the journal detached, as the 50th and 99th percentile of single presses; and the History window opened over 1,000 kept
 // races, from its making to its first paint.
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ double percentile(std::vector<double> values, double share) {
     return values[at];
 }
 
-// journal:1 flushes each entry to the journal file; journal:0 detaches the journal. Each press
+// journal:1 writes each entry to the journal file; journal:0 detaches the journal. Each press
 // closes a lap that Del then takes back out (untimed), so every press meets a race of 30 laps.
 void BM_LapPressWithJournal(benchmark::State& state) {
     const bool journal = state.range(0) != 0;
