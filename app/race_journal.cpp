@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ constexpr std::string_view kHeaderName = "zentavo-journal";
 constexpr std::string_view kHeaderVersion = "1";
 constexpr std::string_view kFilePrefix = "journal-";
 constexpr std::string_view kFileSuffix = ".log";
+constexpr int kFlushNiceness = 10;
 
 std::array<std::uint32_t, 256> crcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -521,6 +523,9 @@ void JournalFile::requestFlush() {
 
 // The flushes asked for while one runs are taken in by the next, which covers all of them.
 void JournalFile::flushLoop() {
+    // Behind the window's and the audio's threads: a flush can wait a moment, a press or a
+    // voice cannot.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kFlushNiceness);
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || flushesAsked_ > flushesDone_; });
