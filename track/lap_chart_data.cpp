@@ -78,6 +78,7 @@ LapChartData lapChartData(std::span<const ListedLap> laps, std::optional<float> 
     LapChartData data;
     data.lapCount = static_cast<int>(laps.size());
     data.offAxisAbove = offAxisAbove(laps);
+    data.counted.reserve(laps.size());
     bool anyCounted = false;
     for (std::size_t i = 0; i < laps.size(); ++i) {
         const ListedLap& lap = laps[i];

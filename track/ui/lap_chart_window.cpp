@@ -5,6 +5,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QList>
+#include <QMouseEvent>
 #include <QPen>
 #include <QPointF>
 #include <QScatterSeries>
@@ -110,6 +111,7 @@ LapChartWindow::LapChartWindow(QWidget* parent)
         "Every listed lap in lap order, the best marked; the lines are the target "
         "lap time and the average, and the laps the average leaves out stand apart"));
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->viewport()->installEventFilter(this);
     chart_->setAnimationOptions(QChart::NoAnimation);
     // The chart follows the desktop's theme; its theme goes before the series' colours.
     if (darkThemeInUse()) chart_->setTheme(QChart::ChartThemeDark);
@@ -186,6 +188,22 @@ void LapChartWindow::plotAreaChanged() {
     } else {
         drawChart();
     }
+}
+
+// Nothing in the chart takes a right press: it is a pass, which the window took already, and
+// the scene need not be searched for the items under it, twice (the press, then its context
+// menu).
+bool LapChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ContextMenu) {
+        return true;
+    }
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LapChartWindow::showChart(LapChartData data, const QString& source) {

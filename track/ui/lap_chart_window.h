@@ -36,6 +36,9 @@ class LapChartWindow : public QWidget {
     // Several races together, such as kept races chosen to be compared, under |title|.
     void showRaces(std::vector<ChartRace> races, const QString& title);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     struct RaceSeries;
 
