@@ -2,13 +2,11 @@
 // by well-behaved phones and by every kind of client it must turn away.
 #include "track/server/web_server.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTest>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,16 +281,17 @@ class TestWebServer : public QObject {
         const auto stalled = openFeed(received);
         QVERIFY(stalled);
         stalled->setReadBufferSize(1);
+        // The system's own buffer for the connection, which may otherwise grow to tens of MiB.
+        stalled->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
         const std::string padding(std::size_t{256} * 1024, 'x');
-        // The server takes only the newest figures at each of its turns, so a loaded machine
-        // may pass over many of them: publish until the phone holds far more than the system
-        // buffers for one connection and the server has given it up.
-        const QDeadlineTimer deadline(std::chrono::milliseconds(4 * kWaitMs));
-        for (int i = 0; webLog().isEmpty() && !deadline.hasExpired(); ++i) {
+        // 15 MiB, of which the server may pass over some: more than the system buffers for the
+        // connection (at most 4 MiB to send, the 64 KiB asked for above to receive), and little
+        // enough that a slowed build's server keeps up with it.
+        for (int i = 0; i < 60; ++i) {
             server_->publish("{\"seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}");
-            QTest::qWait(12);
+            QTest::qWait(20);
         }
-        QVERIFY(!webLog().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!webLog().isEmpty(), 4 * kWaitMs);
         QVERIFY2(webLog().constFirst().contains(
                      QString::fromLatin1(web::refusalLogLine(web::Refusal::slowReader).data())),
                  qPrintable(webLog().constFirst()));
