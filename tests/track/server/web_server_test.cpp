@@ -2,11 +2,13 @@
 // by well-behaved phones and by every kind of client it must turn away.
 #include "track/server/web_server.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,12 +284,15 @@ class TestWebServer : public QObject {
         QVERIFY(stalled);
         stalled->setReadBufferSize(1);
         const std::string padding(std::size_t{256} * 1024, 'x');
-        // Far beyond what the system buffers for one connection.
-        for (int i = 0; i < 100; ++i) {
+        // The server takes only the newest figures at each of its turns, so a loaded machine
+        // may pass over many of them: publish until the phone holds far more than the system
+        // buffers for one connection and the server has given it up.
+        const QDeadlineTimer deadline(std::chrono::milliseconds(4 * kWaitMs));
+        for (int i = 0; webLog().isEmpty() && !deadline.hasExpired(); ++i) {
             server_->publish("{\"seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}");
             QTest::qWait(12);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!webLog().isEmpty(), kWaitMs);
+        QVERIFY(!webLog().isEmpty());
         QVERIFY2(webLog().constFirst().contains(
                      QString::fromLatin1(web::refusalLogLine(web::Refusal::slowReader).data())),
                  qPrintable(webLog().constFirst()));
