@@ -331,7 +331,9 @@ class TestWebServer : public QObject {
 
     void theNextPortIsTakenWhenTheFirstIsBusy() {
         WebServerThread second;
-        QCOMPARE(second.start(QHostAddress::LocalHost, port_, 5, kToken), quint16(port_ + 1));
+        // The next port or, where another program holds that one, one of those after it.
+        const quint16 taken = second.start(QHostAddress::LocalHost, port_, 5, kToken);
+        QVERIFY2(taken > port_ && taken < port_ + 5, qPrintable(QString::number(taken)));
         const auto socket = connectTo(second.port());
         QVERIFY(socket);
         socket->write(request(kPagePath));
