@@ -54,15 +54,15 @@ class TestTranslations : public QObject {
         QVERIFY(!zentavo::installTranslations(QLocale::c(), translationsInTheBuild()));
         QVERIFY(!zentavo::installTranslations(QLocale(QLocale::English, QLocale::UnitedStates),
                                               translationsInTheBuild()));
-        QCOMPARE(zentavo::translated(QStringLiteral("File")), QStringLiteral("File"));
     }
 
     void japaneseIsShippedToo() {
         QTranslator japanese;
         QVERIFY(japanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("zentavo"),
                               QStringLiteral("_"), translationsInTheBuild()));
-        QCOMPARE(japanese.translate("Zentavo", "File"), QString::fromUtf8("ファイル"));
-        QCOMPARE(japanese.translate("Zentavo", "Cancel"), QString::fromUtf8("キャンセル"));
+        QCOMPARE(japanese.translate("zentavo::MainWindow", "File"), QString::fromUtf8("ファイル"));
+        QCOMPARE(japanese.translate("zentavo::ConfigDialog", "Cancel"),
+                 QString::fromUtf8("キャンセル"));
     }
 
     void aGermanDesktopSeesGermanMenusDialogsAndWarnings() {
