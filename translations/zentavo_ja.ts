@@ -291,7 +291,7 @@
     </message>
     <message>
         <source>missing %1</source>
-        <translation>%1 が不足</translation>
+        <translation>%1が不足</translation>
     </message>
     <message>
         <source>%1, %2</source>
@@ -418,7 +418,7 @@
     <name>zentavo::LapChartWindow</name>
     <message>
         <source>%1 — %2 over %3 s left off the axis</source>
-        <translation>%1 — %3 秒を超える %2 は軸の外</translation>
+        <translation>%1 — %3 秒を超える %2は軸の外</translation>
     </message>
     <message>
         <source>1 lap</source>
