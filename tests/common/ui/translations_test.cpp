@@ -33,6 +33,7 @@
 #include "common/file_failure.h"
 #include "common/monotonic_clock.h"
 #include "common/ui/file_failure_warning.h"
+#include "common/ui/keyboard_manners.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "settings/settings.h"
@@ -479,6 +480,7 @@ class TestTranslations : public QObject {
     void aGermanDesktopSeesGermanMenusDialogsAndWarnings() {
         QVERIFY(zentavo::installTranslations(QLocale(QLocale::German, QLocale::Germany),
                                              translationsInTheBuild()));
+        zentavo::underlineMnemonicsWhileAltIsHeld();
         zentavo::testing::QuietMainWindow window(settings_, clock_, slotFactory_);
         window.startUp();
         window.show();
