@@ -642,6 +642,14 @@ Sie gelten, bis Zentavo beendet wird.</translation>
 
 %3</translation>
     </message>
+    <message>
+        <source>The race journal cannot be written in %1; timing goes on, and the laps are kept in memory until the folder takes them.
+
+%2</source>
+        <translation>Das Rennprotokoll kann nicht in %1 geschrieben werden; die Zeitnahme läuft weiter, und die Runden bleiben im Speicher, bis der Ordner sie aufnimmt.
+
+%2</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::ReportDetailsDialog</name>

@@ -642,6 +642,14 @@ Zentavo を終了するまではこの設定が有効です。</translation>
 
 %3</translation>
     </message>
+    <message>
+        <source>The race journal cannot be written in %1; timing goes on, and the laps are kept in memory until the folder takes them.
+
+%2</source>
+        <translation>レースの記録を %1 に書き込めません。計時は続き、フォルダーに書き込めるようになるまでラップはメモリーに保持されます。
+
+%2</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::ReportDetailsDialog</name>

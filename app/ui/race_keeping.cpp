@@ -39,11 +39,9 @@ RaceKeeping::RaceKeeping(LapTimer& lapTimer, const Settings& settings, QWidget* 
             stderr);
         return;
     }
-    journal_ =
-        std::make_unique<RaceJournal>(*stateFolder_, settings, static_cast<RaceKeeper&>(*this),
-                                      dateTextNow, [this](const std::string& text) {
-                                          warnOnce(QString::fromStdString(text), journalWarned_);
-                                      });
+    journal_ = std::make_unique<RaceJournal>(
+        *stateFolder_, settings, static_cast<RaceKeeper&>(*this), dateTextNow,
+        [this](const std::string&) { warnOnce(journalWarningText(), journalWarned_); });
     lapTimer_.setJournal(journal_.get());
 }
 
@@ -98,6 +96,13 @@ bool RaceKeeping::keep(const FinishedRace& race) {
     }
     emit raceKept();
     return true;
+}
+
+QString RaceKeeping::journalWarningText() const {
+    return tr("The race journal cannot be written in %1; timing goes on, and the laps are kept "
+              "in memory until the folder takes them.\n\n%2")
+        .arg(QString::fromStdString(journal_->file().folder().string()),
+             fileFailureReasonText(journal_->writeFailure()));
 }
 
 // Shown once the handler that failed has returned, and without waiting for an answer.

@@ -187,6 +187,8 @@ bool readsTheSameEverywhere(const QString& text) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(zentavo::FileAction)
+
 class TestTranslations;
 // Makes one window of the program for the test.
 using MakeWindow = std::function<std::unique_ptr<QWidget>(TestTranslations&)>;
@@ -229,6 +231,7 @@ class TestTranslations : public QObject {
         QTest::addColumn<QStringList>("sensorStatus");
         QTest::addColumn<QString>("chartTitle");
         QTest::addColumn<QString>("callsFailure");
+        QTest::addColumn<QStringList>("keepingWarnings");
         const QStringList englishVoiceLines = {
             "53 of 53 clips; extra calls: 0 of 8; whole numbers: 100 of 100",
             "missing 075, 090 and 4 more; extra calls: 0 of 8",
@@ -245,11 +248,16 @@ class TestTranslations : public QObject {
             QString::fromUtf8(R"(odd\.txt — 2 laps over [0-9.e+]+ s left off the axis)");
         const QString englishFailure =
             "The calls could not be saved: The file is write-protected (read-only).";
+        const QStringList englishKeeping = {
+            R"(The race journal cannot be written in %1; timing goes on, and the laps are kept )"
+            R"(in memory until the folder takes them\.\n\n.+)",
+            R"(The race of [0-9/]{10}  [0-9:]{8} cannot be kept in %1\.\n\n.+)"};
         QTest::newRow("C") << QLocale::c() << englishVoiceLines << englishQuestion
-                           << englishLastPass << englishStatus << englishTitle << englishFailure;
+                           << englishLastPass << englishStatus << englishTitle << englishFailure
+                           << englishKeeping;
         QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
                                << englishVoiceLines << englishQuestion << englishLastPass
-                               << englishStatus << englishTitle << englishFailure;
+                               << englishStatus << englishTitle << englishFailure << englishKeeping;
         QTest::newRow("de_DE")
             << QLocale(QLocale::German, QLocale::Germany)
             << QStringList{QString::fromUtf8("53 von 53 Aufnahmen; zusätzliche Ansagen: 0 von 8; "
@@ -267,7 +275,13 @@ class TestTranslations : public QObject {
                            "kein Sensor an %1: .+"}
             << QString::fromUtf8(R"(odd\.txt — 2 Runden über [0-9.e+]+ s nicht auf der Achse)")
             << QString::fromUtf8(
-                   "Die Ansagen konnten nicht gespeichert werden: Die Datei ist schreibgeschützt.");
+                   "Die Ansagen konnten nicht gespeichert werden: Die Datei ist schreibgeschützt.")
+            << QStringList{QString::fromUtf8(R"(Das Rennprotokoll kann nicht in %1 geschrieben )"
+                                             R"(werden; die Zeitnahme läuft weiter, und die )"
+                                             R"(Runden bleiben im Speicher, bis der Ordner sie )"
+                                             R"(aufnimmt\.\n\n.+)"),
+                           QStringLiteral(R"(Das Rennen vom [0-9/]{10}  [0-9:]{8} kann nicht in )"
+                                          R"(%1 abgelegt werden\.\n\n.+)")};
         QTest::newRow("ja_JP")
             << QLocale(QLocale::Japanese, QLocale::Japan)
             << QStringList{QString::fromUtf8(
@@ -285,7 +299,12 @@ class TestTranslations : public QObject {
                            QString::fromUtf8("%1 にセンサーがありません: .+")}
             << QString::fromUtf8(R"(odd\.txt — [0-9.e+]+ 秒を超える 2 周は軸の外)")
             << QString::fromUtf8(
-                   "コールを保存できませんでした: ファイルは書き込み禁止（読み取り専用）です。");
+                   "コールを保存できませんでした: ファイルは書き込み禁止（読み取り専用）です。")
+            << QStringList{QString::fromUtf8(R"(レースの記録を %1 に書き込めません。計時は続き、)"
+                                             R"(フォルダーに書き込めるようになるまでラップは)"
+                                             R"(メモリーに保持されます。\n\n.+)"),
+                           QString::fromUtf8(R"([0-9/]{10}  [0-9:]{8} のレースを %1 に保存できま)"
+                                             R"(せん。\n\n.+)")};
     }
     void composedTextsSpeakTheLanguage() {
         QFETCH(QLocale, locale);
@@ -295,6 +314,7 @@ class TestTranslations : public QObject {
         QFETCH(QStringList, sensorStatus);
         QFETCH(QString, chartTitle);
         QFETCH(QString, callsFailure);
+        QFETCH(QStringList, keepingWarnings);
         const Language language(locale);
         const zentavo::testing::TemporaryFolder folder;
 
@@ -389,6 +409,43 @@ class TestTranslations : public QObject {
             verifyMatches(control<QChartView>(chart, "LapChartView")->chart()->title(), chartTitle);
         }
 
+        // The warnings when the journal's folder and the kept races' folder take nothing.
+        {
+            zentavo::testing::TemporaryFolder home;
+            const QByteArray state = qgetenv("XDG_STATE_HOME");
+            const QByteArray data = qgetenv("XDG_DATA_HOME");
+            qputenv("XDG_STATE_HOME", QByteArray::fromStdString((home.path() / "state").string()));
+            qputenv("XDG_DATA_HOME", QByteArray::fromStdString((home.path() / "data").string()));
+            auto window = std::make_unique<zentavo::testing::QuietMainWindow>(settings_, clock_,
+                                                                              slotFactory_);
+            window->startUp();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(home.makeUnwritable());
+            for (const int seconds : {30, 12, 13}) {
+                clock_.advance(seconds * kSecond);
+                QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::RightButton);
+            }
+            control<QAction>(*window, "M_stop")->trigger();
+            QCoreApplication::processEvents();
+            home.makeWritable();
+            QStringList warnings;
+            for (const QMessageBox* box : window->findChildren<QMessageBox*>("keepingWarning")) {
+                warnings << box->text();
+            }
+            window.reset();
+            qputenv("XDG_STATE_HOME", state);
+            qputenv("XDG_DATA_HOME", data);
+            QCOMPARE(warnings.size(), 2);
+            const auto folderPattern = [](const std::filesystem::path& folder) {
+                return QRegularExpression::escape(QString::fromStdString(folder.string()));
+            };
+            verifyMatches(warnings[0],
+                          keepingWarnings[0].arg(folderPattern(home.path() / "state" / "zentavo")));
+            verifyMatches(warnings[1], keepingWarnings[1].arg(folderPattern(home.path() / "data" /
+                                                                            "zentavo" / "races")));
+        }
+
         // The calls dialog's warning when its file cannot be written.
         {
             const std::filesystem::path file = folder.path() / "zentavo-extra.conf";
@@ -403,6 +460,33 @@ class TestTranslations : public QObject {
             control<QDialogButtonBox>(dialog, "CallButtons")->button(QDialogButtonBox::Ok)->click();
             QCOMPARE(warning, callsFailure);
         }
+    }
+
+    // In English the file warnings read as the core writes them for every kind of file, a file
+    // name with "%2" in it too.
+    void fileWarningsReadInEnglishAsTheCoreWritesThem_data() {
+        QTest::addColumn<zentavo::FileAction>("action");
+        QTest::newRow("settings") << zentavo::FileAction::SaveSettings;
+        QTest::newRow("report") << zentavo::FileAction::SaveReport;
+        QTest::newRow("read") << zentavo::FileAction::ReadReport;
+        QTest::newRow("csv") << zentavo::FileAction::ExportCsv;
+    }
+    void fileWarningsReadInEnglishAsTheCoreWritesThem() {
+        QFETCH(zentavo::FileAction, action);
+        const Language english(QLocale(QLocale::English, QLocale::UnitedStates));
+        const zentavo::FileFailure failure{action, "/r/100%2 sure.txt",
+                                           "It is a folder, not a file."};
+        QString title;
+        QString text;
+        answerModal<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        zentavo::showFileFailureWarning(nullptr, failure);
+        const zentavo::FileFailureWarning core = zentavo::fileFailureWarning(failure);
+        QCOMPARE(title, QString::fromStdString(core.title));
+        QCOMPARE(text, QString::fromStdString(core.text));
     }
 
     // Each window of the program, and every text on it that is the program's own: in German and
