@@ -84,6 +84,10 @@
 
 %2</translation>
     </message>
+    <message>
+        <source>It is larger than 16 MiB, more than the viewer shows.</source>
+        <translation>Sie ist größer als 16 MiB, mehr als der Betrachter zeigt.</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::CallsDialog</name>

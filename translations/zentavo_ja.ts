@@ -84,6 +84,10 @@
 
 %2</translation>
     </message>
+    <message>
+        <source>It is larger than 16 MiB, more than the viewer shows.</source>
+        <translation>16 MiB を超えているため、ビューアーでは表示できません。</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::CallsDialog</name>

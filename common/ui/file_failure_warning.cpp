@@ -18,6 +18,8 @@ constexpr std::array kReasons = {
     QT_TRANSLATE_NOOP("FileFailureWarning", "It is a socket, not a regular file."),
     QT_TRANSLATE_NOOP("FileFailureWarning", "It is a device, not a regular file."),
     QT_TRANSLATE_NOOP("FileFailureWarning", "It was replaced by another file while it was opened."),
+    QT_TRANSLATE_NOOP("FileFailureWarning",
+                      "It is larger than 16 MiB, more than the viewer shows."),
 };
 
 struct ShownWarning {

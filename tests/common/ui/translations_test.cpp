@@ -30,12 +30,14 @@
 
 #include "app/ui/lap_sensor_dialog.h"
 #include "app/ui/serial_lap_sensor.h"
+#include "common/atomic_file.h"
 #include "common/file_failure.h"
 #include "common/monotonic_clock.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/keyboard_manners.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
+#include "report/viewer_file.h"
 #include "settings/settings.h"
 #include "settings/ui/calls_dialog.h"
 #include "settings/ui/config_dialog.h"
@@ -188,6 +190,9 @@ bool readsTheSameEverywhere(const QString& text) {
 }  // namespace
 
 Q_DECLARE_METATYPE(zentavo::FileAction)
+// Makes a file fail in one way and gives the reason the program says for it.
+using FailedFileReason = std::function<std::string(const std::filesystem::path&)>;
+Q_DECLARE_METATYPE(FailedFileReason)
 
 class TestTranslations;
 // Makes one window of the program for the test.
@@ -487,6 +492,56 @@ class TestTranslations : public QObject {
         const zentavo::FileFailureWarning core = zentavo::fileFailureWarning(failure);
         QCOMPARE(title, QString::fromStdString(core.title));
         QCOMPARE(text, QString::fromStdString(core.text));
+    }
+
+    // Every reason the program gives for a file it cannot read or write, as the file's checks
+    // give it, is said in German and Japanese.
+    void everyReasonForAFailedFileIsTranslated_data() {
+        using Reason = FailedFileReason;
+        QTest::addColumn<Reason>("reason");
+        QTest::newRow("folder") << Reason([](const std::filesystem::path& folder) {
+            return zentavo::readViewerFile(folder).failure;
+        });
+        QTest::newRow("pipe") << Reason([](const std::filesystem::path& folder) {
+            const auto pipe = folder / "pipe";
+            ::mkfifo(pipe.c_str(), 0600);
+            return zentavo::readViewerFile(pipe).failure;
+        });
+        QTest::newRow("device") << Reason([](const std::filesystem::path&) {
+            return zentavo::readViewerFile("/dev/null").failure;
+        });
+        QTest::newRow("too large to view") << Reason([](const std::filesystem::path& folder) {
+            const auto large = folder / "large.txt";
+            std::ofstream(large) << "x";
+            std::filesystem::resize_file(large, zentavo::kViewerFileLimit + 1);
+            return zentavo::readViewerFile(large).failure;
+        });
+        QTest::newRow("write-protected") << Reason([](const std::filesystem::path& folder) {
+            const auto file = folder / "race.txt";
+            std::ofstream(file) << "x";
+            ::chmod(file.c_str(), 0400);
+            return zentavo::writeFileAtomically(file, "y").value_or("");
+        });
+        QTest::newRow("no regular file to write")
+            << Reason([](const std::filesystem::path& folder) {
+                   const auto pipe = folder / "pipe";
+                   ::mkfifo(pipe.c_str(), 0600);
+                   return zentavo::writeFileAtomically(pipe, "y").value_or("");
+               });
+    }
+    void everyReasonForAFailedFileIsTranslated() {
+        QFETCH(FailedFileReason, reason);
+        const zentavo::testing::TemporaryFolder folder;
+        const std::string given = reason(folder.path());
+        QVERIFY(!given.empty());
+        QCOMPARE(zentavo::fileFailureReasonText(given), QString::fromStdString(given));
+        for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::Japanese, QLocale::Japan)}) {
+            const Language language(locale);
+            const QString said = zentavo::fileFailureReasonText(given);
+            QVERIFY2(!said.isEmpty() && said != QString::fromStdString(given),
+                     qPrintable(locale.name() + ": " + said));
+        }
     }
 
     // Each window of the program, and every text on it that is the program's own: in German and
