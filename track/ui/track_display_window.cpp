@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QSizePolicy>
 #include <algorithm>
@@ -152,17 +151,6 @@ void TrackDisplayWindow::showFullScreenOrNot(bool fullScreen) {
     }
     raise();
     activateWindow();
-}
-
-void TrackDisplayWindow::mousePressEvent(QMouseEvent* event) {
-    emit mouseButtonPressed(event->button());
-    event->accept();
-}
-
-// The second press of a quick pair arrives as a double-click; it is a press all the same.
-void TrackDisplayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    emit mouseButtonPressed(event->button());
-    event->accept();
 }
 
 void TrackDisplayWindow::keyPressEvent(QKeyEvent* event) {

@@ -105,8 +105,6 @@ void TrackWindows::showTrackDisplay() {
     if (trackDisplay_.isNull()) {
         trackDisplay_ = new TrackDisplayWindow(mainWindow_);
         trackDisplay_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(trackDisplay_, &TrackDisplayWindow::mouseButtonPressed, this,
-                &TrackWindows::triggerPressed);
         refreshTrackDisplay();
     }
     trackDisplay_->showFullScreenOrNot(true);
