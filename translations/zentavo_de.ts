@@ -318,7 +318,7 @@
     </message>
     <message>
         <source>; whole numbers: %1 of %2</source>
-        <translation>; ganze Zahlen: %1 von %2</translation>
+        <translation>; Zahlen als ganze Wörter: %1 von %2</translation>
     </message>
     <message>
         <source>not a folder</source>

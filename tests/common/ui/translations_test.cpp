@@ -266,7 +266,7 @@ class TestTranslations : public QObject {
         QTest::newRow("de_DE")
             << QLocale(QLocale::German, QLocale::Germany)
             << QStringList{QString::fromUtf8("53 von 53 Aufnahmen; zusätzliche Ansagen: 0 von 8; "
-                                             "ganze Zahlen: 100 von 100"),
+                                             "Zahlen als ganze Wörter: 100 von 100"),
                            QString::fromUtf8("es fehlen 075, 090 und 4 weitere; zusätzliche "
                                              "Ansagen: 0 von 8"),
                            QString::fromUtf8("es fehlen 075, 090 und 105; zusätzliche Ansagen: "
