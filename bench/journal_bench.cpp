@@ -1,7 +1,7 @@
 // What the race's journal and the kept races cost: a lap press on the trigger with its entry
 // written to a journal file on the disk (and flushed there by the journal's own thread), beside
-// the same press with the journal detached, as the 50th and 99th percentile of single presses; and the History window opened over 1,000 kept
-// races, from its making to its first paint.
+// the same press with the journal detached, as the 50th and 99th percentile of single presses; and
+// the History window opened over 1,000 kept races, from its making to its first paint.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
