@@ -24,7 +24,9 @@ const QString kClockCharacters = QStringLiteral("0123456789.-");
 // The gaps a line edit leaves between its contents area and its text.
 constexpr int kHorizontalMargin = 2;
 
-constexpr int kShortestFrameMilliseconds = 33;
+// Twenty frames a second: every tenth of a second shows for two frames, and the hundredths
+// still change at every frame.
+constexpr int kShortestFrameMilliseconds = 50;
 
 }  // namespace
 
@@ -100,9 +102,9 @@ void ClockDisplay::paintTextArea() {
     }
 }
 
-// Every other frame of the screen, and no more than 30 a second: the hundredths change 100
-// times a second, faster than anyone reads them, and each frame shown costs a repaint and a
-// round trip to the display.
+// Every other frame of the screen or less often, and no more than 20 a second: the hundredths
+// change 100 times a second, faster than anyone reads them, and each frame costs a wake-up, a
+// repaint and a flush to the display, in this program and in the display server.
 int ClockDisplay::frameInterval() const {
     const QScreen* shown = screen();
     const qreal rate = shown != nullptr ? shown->refreshRate() : 0;

@@ -210,7 +210,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(tick()->timerType(), Qt::PreciseTimer);
         // The clocks follow the race clock: the program wakes only when a frame can show them.
         QCOMPARE(tick()->wakeInterval(), clock("Text2")->frameInterval());
-        QVERIFY(tick()->wakeInterval() >= 33);
+        QVERIFY(tick()->wakeInterval() >= 50);
         QVERIFY(clock("Text1")->text().isEmpty() && clock("Text2")->text().isEmpty());
     }
 
