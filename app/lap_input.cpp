@@ -169,10 +169,14 @@ void LapInputs::warnOnce(Micros at, std::uint64_t stampMillis) {
              " ms); passes are timed when handled, not when they happened\n");
 }
 
-std::string LapInputs::lastPassText(const PassRecord& pass, const std::string& timeText) {
+Micros LapInputs::handlingDelayMillis(const PassRecord& pass) {
     const Micros delay = pass.handledAt - pass.signalledAt;
+    return floorMillis(delay < 0 ? 0 : delay);
+}
+
+std::string LapInputs::lastPassText(const PassRecord& pass, const std::string& timeText) {
     return std::string("last pass: ") + passSourceName(pass.source) + ", " + timeText +
-           ", handled after " + std::to_string(floorMillis(delay < 0 ? 0 : delay)) + " ms";
+           ", handled after " + std::to_string(handlingDelayMillis(pass)) + " ms";
 }
 
 }  // namespace zentavo

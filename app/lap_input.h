@@ -85,6 +85,9 @@ class LapInputs {
 
     const std::optional<PassRecord>& lastPass() const { return lastPass_; }
 
+    // How long after its signal |pass| was handled, in whole milliseconds (0 at least).
+    static Micros handlingDelayMillis(const PassRecord& pass);
+
     // The live line: "last pass: <source>, <time>, handled after <delay> ms".
     static std::string lastPassText(const PassRecord& pass, const std::string& timeText);
 

@@ -575,6 +575,7 @@ void RaceJournal::adopt(const std::vector<JournalEntry>& entries) {
 void RaceJournal::record(const JournalEntry& entry) {
     if (auto failure = file_.append(journalLine(entry)); failure && !warned_) {
         warned_ = true;
+        writeFailure_ = *failure;
         warn_("The race journal cannot be written in " + file_.folder().string() +
               "; timing goes on, and the laps are kept in memory until the folder takes "
               "them.\n\n" +

@@ -155,6 +155,8 @@ class RaceJournal final : public LapTimerJournal {
     void adopt(const std::vector<JournalEntry>& entries);
 
     const JournalFile& file() const { return file_; }
+    // Why the journal could not be written, as the warning gives it; empty while it could.
+    const std::string& writeFailure() const { return writeFailure_; }
 
   private:
     void record(const JournalEntry& entry);
@@ -167,6 +169,7 @@ class RaceJournal final : public LapTimerJournal {
     Warning warn_;
     JournalModel model_;
     bool warned_ = false;
+    std::string writeFailure_;
     bool allKept_ = true;
 };
 

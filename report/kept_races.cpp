@@ -8,13 +8,13 @@
 #include "common/atomic_file.h"
 #include "common/number_text.h"
 #include "common/regular_file.h"
+#include "report/report_reader.h"
 #include "settings/settings_location.h"
 
 namespace zentavo {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::size_t kHeaderLines = 7;
 constexpr std::string_view kSuffix = ".txt";
 constexpr int kMostAttempts = 1000;
 
@@ -24,49 +24,6 @@ std::optional<fs::path> absolutePath(const char* value) {
     }
     fs::path path(value);
     return path.is_absolute() ? std::optional(std::move(path)) : std::nullopt;
-}
-
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-bool isDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// A lap line: the lap number, blanks, the lap time; nullopt for any other line.
-std::optional<KeptLap> lapOfLine(std::string_view line) {
-    const std::size_t numberEnd = line.find(' ');
-    if (numberEnd == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::string_view number = line.substr(0, numberEnd);
-    std::string_view time = line.substr(numberEnd);
-    time.remove_prefix(std::min(time.find_first_not_of(' '), time.size()));
-    if (!isDigits(number) || time.empty() ||
-        time.find_first_not_of("0123456789.") != std::string_view::npos || time.front() == '.') {
-        return std::nullopt;
-    }
-    // Listed times have at most two decimals, so rounding gives their hundredths exactly.
-    const double seconds = numericPrefixValue(time);
-    return KeptLap{std::string(number), std::string(time), std::llround(seconds * 100.0)};
-}
-
-std::string afterPrefix(std::string_view line, std::string_view prefix) {
-    return line.starts_with(prefix) ? std::string(line.substr(prefix.size())) : std::string();
 }
 
 }  // namespace
@@ -136,18 +93,20 @@ KeptRaceWrite keepRace(const fs::path& folder, const FinishedRace& race) {
 }
 
 std::optional<KeptRace> parseKeptRace(std::string_view text) {
-    const std::vector<std::string_view> lines = linesOf(text);
-    if (lines.size() < kHeaderLines || lines[0] != kReportRule || lines[1] != kReportTitle) {
+    const std::optional<ReportRead> report = readReport(text);
+    if (!report) {
         return std::nullopt;
     }
     KeptRace race;
-    race.details.circuitName = afterPrefix(lines[3], "Circuit:");
-    race.details.driverName = afterPrefix(lines[4], "Driver :");
-    race.details.reportDate = afterPrefix(lines[5], "Date   :");
-    for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
-        if (auto lap = lapOfLine(lines[i])) {
-            race.laps.push_back(std::move(*lap));
-        }
+    race.details.circuitName = std::string(report->circuitName);
+    race.details.driverName = std::string(report->driverName);
+    race.details.reportDate = std::string(report->reportDate);
+    race.laps.reserve(report->laps.size());
+    for (const ReportLapLine& lap : report->laps) {
+        // Listed times have at most two decimals, so rounding gives their hundredths exactly.
+        const double seconds = numericPrefixValue(lap.time);
+        race.laps.push_back(
+            {std::string(lap.number), std::string(lap.time), std::llround(seconds * 100.0)});
     }
     return race;
 }

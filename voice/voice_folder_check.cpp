@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/text_pattern.h"
 #include "voice/clip_catalogue.h"
 #include "voice/clip_names.h"
 
@@ -40,28 +41,31 @@ bool folderHoldsClip(std::string_view waveDir, int number) {
 
 namespace {
 
-std::string missingText(const std::vector<int>& missing) {
-    std::string text = "missing ";
+std::string missingText(const std::vector<int>& missing, const VoiceFolderPhrases& phrases) {
     // Three names read as easily as two names and "1 more".
     const std::size_t named = missing.size() <= kNamedMissing + 1 ? missing.size() : kNamedMissing;
+    std::string names;
     for (std::size_t i = 0; i < named; ++i) {
-        if (i > 0) {
-            text += i + 1 == named && named == missing.size() ? " and " : ", ";
+        const std::string name = clipNumberText(missing[i]);
+        if (i == 0) {
+            names = name;
+        } else {
+            const bool last = i + 1 == named && named == missing.size();
+            names = filledIn(last ? phrases.lastName : phrases.nextName, {names, name});
         }
-        text += clipNumberText(missing[i]);
     }
     if (named < missing.size()) {
-        text += " and " + std::to_string(missing.size() - named) + " more";
+        names = filledIn(phrases.andMore, {names, std::to_string(missing.size() - named)});
     }
-    return text;
+    return filledIn(phrases.missing, {names});
 }
 
-std::string extrasText(const VoiceFolderCheck& check) {
-    std::string text = "; extra calls: " + std::to_string(check.extraPresent) + " of " +
-                       std::to_string(check.extraTotal);
+std::string extrasText(const VoiceFolderCheck& check, const VoiceFolderPhrases& phrases) {
+    std::string text = filledIn(
+        phrases.extraCalls, {std::to_string(check.extraPresent), std::to_string(check.extraTotal)});
     if (check.wholeNumbersPresent > 0) {
-        text += "; whole numbers: " + std::to_string(check.wholeNumbersPresent) + " of " +
-                std::to_string(kWholeNumberCount);
+        text += filledIn(phrases.wholeNumbers, {std::to_string(check.wholeNumbersPresent),
+                                                std::to_string(kWholeNumberCount)});
     }
     return text;
 }
@@ -114,17 +118,18 @@ VoiceFolderCheck checkVoiceFolder(std::string_view waveDir) {
     return check;
 }
 
-std::string voiceFolderCheckText(const VoiceFolderCheck& check) {
+std::string voiceFolderCheckText(const VoiceFolderCheck& check, const VoiceFolderPhrases& phrases) {
     switch (check.state) {
         case VoiceFolderCheck::State::Complete:
-            return std::to_string(check.present) + " of " + std::to_string(check.total) + " clips" +
-                   extrasText(check);
+            return filledIn(phrases.clipsOfTotal,
+                            {std::to_string(check.present), std::to_string(check.total)}) +
+                   extrasText(check, phrases);
         case VoiceFolderCheck::State::Incomplete:
-            return missingText(check.missing) + extrasText(check);
+            return missingText(check.missing, phrases) + extrasText(check, phrases);
         case VoiceFolderCheck::State::NotAFolder:
-            return "not a folder";
+            return phrases.notAFolder;
         case VoiceFolderCheck::State::Unreadable:
-            return "the folder cannot be read";
+            return phrases.unreadable;
     }
     return {};
 }

@@ -32,7 +32,8 @@ QComboBox* portBox(const QString& chosen, QWidget* parent) {
         box->addItem(port.systemLocation());
     }
     box->setCurrentText(chosen);
-    box->setToolTip(QStringLiteral("A present serial device, or the path of one; empty for none"));
+    box->setToolTip(
+        LapSensorDialog::tr("A present serial device, or the path of one; empty for none"));
     return box;
 }
 
@@ -59,14 +60,14 @@ LapSensorDialog::LapSensorDialog(const LapSensorSettings& settings, QList<QKeySe
       speed_(speedBox(settings.speed, this)),
       bounce_(named(new QSpinBox(this), "sensorBounce")),
       status_(named(new QLabel(this), "sensorStatus")),
-      lastPass_(named(new QLabel(QStringLiteral("last pass: none"), this), "sensorLastPass")) {
+      lastPass_(named(new QLabel(tr("last pass: none"), this), "sensorLastPass")) {
     setObjectName(QStringLiteral("LapSensorDialog"));
-    setWindowTitle(QStringLiteral("Zentavo Lap sensor"));
+    setWindowTitle(tr("Zentavo Lap sensor"));
     key_->setKeySequence(
         QKeySequence::fromString(fromUtf8(settings.lapKey), QKeySequence::PortableText));
     key_->setProperty(PassCatcher::kTakesLapKey, true);
     connect(key_, &QKeySequenceEdit::keySequenceChanged, this, &LapSensorDialog::keepOneKey);
-    auto* noKey = named(new QPushButton(QStringLiteral("No key"), this), "sensorNoKey");
+    auto* noKey = named(new QPushButton(tr("No key"), this), "sensorNoKey");
     connect(noKey, &QPushButton::clicked, key_, &QKeySequenceEdit::clear);
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(key_, 1);
@@ -77,11 +78,11 @@ LapSensorDialog::LapSensorDialog(const LapSensorSettings& settings, QList<QKeySe
     bounce_->setValue(settings.bounceMillis);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Lap key"), keyRow);
-    form->addRow(QStringLiteral("Serial port"), port_);
-    form->addRow(QStringLiteral("Speed"), speed_);
-    form->addRow(QStringLiteral("Bounce time"), bounce_);
-    form->addRow(QStringLiteral("Serial sensor"), status_);
+    form->addRow(tr("Lap key"), keyRow);
+    form->addRow(tr("Serial port"), port_);
+    form->addRow(tr("Speed"), speed_);
+    form->addRow(tr("Bounce time"), bounce_);
+    form->addRow(tr("Serial sensor"), status_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &LapSensorDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &LapSensorDialog::reject);
@@ -120,11 +121,10 @@ void LapSensorDialog::accept() {
         const QKeySequence key(keys[0]);
         for (const QKeySequence& taken : takenKeys_) {
             if (taken == key) {
-                QMessageBox::warning(
-                    this, windowTitle(),
-                    QStringLiteral("%1 is a shortcut of Zentavo and cannot be the lap key. "
-                                   "Choose another key, or none.")
-                        .arg(key.toString(QKeySequence::NativeText)));
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("%1 is a shortcut of Zentavo and cannot be the lap key. "
+                                        "Choose another key, or none.")
+                                         .arg(key.toString(QKeySequence::NativeText)));
                 return;
             }
         }

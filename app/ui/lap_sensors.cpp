@@ -13,6 +13,7 @@
 #include "app/ui/lap_sensor_dialog.h"
 #include "app/ui/pass_catcher.h"
 #include "app/ui/serial_lap_sensor.h"
+#include "common/ui/file_failure_warning.h"
 
 namespace zentavo {
 namespace {
@@ -41,6 +42,19 @@ QList<QKeySequence> programShortcuts() {
         }
     }
     return shortcuts;
+}
+
+// The way the pass came, as the live line names it.
+QString passSourceText(PassSource source) {
+    switch (source) {
+        case PassSource::Mouse:
+            return LapSensors::tr("mouse");
+        case PassSource::Key:
+            return LapSensors::tr("key");
+        case PassSource::Serial:
+            return LapSensors::tr("serial");
+    }
+    return QString::fromLatin1(passSourceName(source));
 }
 
 }  // namespace
@@ -85,14 +99,16 @@ void LapSensors::onSerialPass(qint64 at, qint64 arrivedAt) {
 QString LapSensors::lastPassText() const {
     const auto& pass = inputs_.lastPass();
     if (!pass) {
-        return QStringLiteral("last pass: none");
+        return tr("last pass: none");
     }
     const auto agoMillis = static_cast<int>((clock_.nowMicros() - pass->at) / kMicrosPerMilli);
     const QString time = QTime::currentTime()
                              .addMSecs(-agoMillis)
                              .toString(QStringLiteral("HH:mm:ss.zzz"))
                              .chopped(1);
-    return QString::fromStdString(LapInputs::lastPassText(*pass, time.toStdString()));
+    return tr("last pass: %1, %2, handled after %3 ms")
+        .arg(passSourceText(pass->source), time,
+             QString::number(LapInputs::handlingDelayMillis(*pass)));
 }
 
 void LapSensors::showDialog() {
@@ -112,9 +128,9 @@ void LapSensors::showDialog() {
     if (failure) {
         QMessageBox::warning(
             window_, QStringLiteral("Zentavo"),
-            QStringLiteral("The lap sensor settings could not be saved in %1: "
-                           "%2\nThey are in force until Zentavo ends.")
-                .arg(QFile::decodeName(file_.string().c_str()), QString::fromStdString(*failure)));
+            tr("The lap sensor settings could not be saved in %1: "
+               "%2\nThey are in force until Zentavo ends.")
+                .arg(QFile::decodeName(file_.string().c_str()), fileFailureReasonText(*failure)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/window_places_keeper.h"
 #include "common/monotonic_clock.h"
+#include "common/ui/keyboard_manners.h"
 #include "common/ui/translations.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_places.h"
@@ -74,6 +75,7 @@ int runWindow(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setWindowIcon(zentavo::programIcon());
     zentavo::fitWindowsIntoTheirScreens();
+    zentavo::underlineMnemonicsWhileAltIsHeld();
     zentavo::installTranslations(QLocale::system(), zentavo::translationsFolder());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zentavo.Zentavo"));
     // Completion events of the clip slots come from the mixer's thread; they are handled on

@@ -25,7 +25,6 @@
 #include "common/ui/keyboard_manners.h"
 #include "common/ui/object_name.h"
 #include "common/ui/theme_colours.h"
-#include "common/ui/translations.h"
 #include "common/ui/twips.h"
 #include "common/ui/window_fitting.h"
 #include "common/window_fit.h"
@@ -154,7 +153,6 @@ void MainWindow::buildFigures(QWidget* client) {
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setGeometry(twips(1920, 480 + 240 * static_cast<int>(i), 1695, 255));
         label->setFont(figureFont());
-        keepUntranslated(*label);
         figures_[i] = label;
     }
     applyThemeColours();
@@ -173,7 +171,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::buildTrigger(QWidget* client) {
-    trigger_ = named(new QPushButton(QStringLiteral("Right Mouse Click"), client), "Command1");
+    trigger_ = named(new QPushButton(tr("Right Mouse Click"), client), "Command1");
     trigger_->setGeometry(twips(3840, 0, 3015, 3060));
     trigger_->setCursor(Qt::SizeAllCursor);
 }
@@ -188,32 +186,29 @@ void MainWindow::buildTick() {
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    QMenu* file = addMenu(bar, "M_file", QStringLiteral("File"));
-    addCommand(file, "M_open", QStringLiteral("Open"), this, &MainWindow::openReport)
+    QMenu* file = addMenu(bar, "M_file", tr("File"));
+    addCommand(file, "M_open", tr("Open"), this, &MainWindow::openReport)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    addCommand(file, "M_save", QStringLiteral("Save"), this, &MainWindow::saveReport)
+    addCommand(file, "M_save", tr("Save"), this, &MainWindow::saveReport)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addCommand(file, "M_quit", QStringLiteral("Quit"), qApp, &QCoreApplication::quit)
+    addCommand(file, "M_quit", tr("Quit"), qApp, &QCoreApplication::quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    addCommand(bar, "M_restart", QStringLiteral("Restart"), this, &MainWindow::restartRace);
-    addCommand(bar, "M_stop", QStringLiteral("Stop"), this, &MainWindow::stopRace);
-    addCommand(bar, "M_clrtime", QStringLiteral("Clear"), this, &MainWindow::clearRace);
+    addCommand(bar, "M_restart", tr("Restart"), this, &MainWindow::restartRace);
+    addCommand(bar, "M_stop", tr("Stop"), this, &MainWindow::stopRace);
+    addCommand(bar, "M_clrtime", tr("Clear"), this, &MainWindow::clearRace);
 
-    QMenu* edit = addMenu(bar, "M_edit", QStringLiteral("Edit"));
-    addCommand(edit, "M_edit_sort", QStringLiteral("Sort"), this, &MainWindow::toggleSortedView);
-    addCommand(edit, "M_edit_del", QStringLiteral("Del"), this, &MainWindow::deleteSelectedLap)
+    QMenu* edit = addMenu(bar, "M_edit", tr("Edit"));
+    addCommand(edit, "M_edit_sort", tr("Sort"), this, &MainWindow::toggleSortedView);
+    addCommand(edit, "M_edit_del", tr("Del"), this, &MainWindow::deleteSelectedLap)
         ->setShortcut(QKeySequence(Qt::Key_Delete));
 
-    QMenu* set = addMenu(bar, "M_set", QStringLiteral("Set"));
-    addCommand(set, "M_set_conf", QStringLiteral("Configuration"), this,
-               &MainWindow::changeConfiguration)
+    QMenu* set = addMenu(bar, "M_set", tr("Set"));
+    addCommand(set, "M_set_conf", tr("Configuration"), this, &MainWindow::changeConfiguration)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    addCommand(set, "M_set_sensor", QStringLiteral("Lap sensor\u2026"), lapSensors_,
-               &LapSensors::showDialog);
-    addCommand(set, "M_set_calls", QStringLiteral("Calls…"), this, &MainWindow::changeCalls);
-    addCommand(set, "M_set_kidou", QStringLiteral("Openingform"), this,
-               &MainWindow::showOpeningScreen);
+    addCommand(set, "M_set_sensor", tr("Lap sensor…"), lapSensors_, &LapSensors::showDialog);
+    addCommand(set, "M_set_calls", tr("Calls…"), this, &MainWindow::changeCalls);
+    addCommand(set, "M_set_kidou", tr("Openingform"), this, &MainWindow::showOpeningScreen);
 }
 
 // The View menu after Set; a press on the track windows is a pass as on any other window.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "common/ui/translations.h"
+#include "common/ui/file_failure_warning.h"
 #include "report/report_writer.h"
 
 namespace zentavo {
@@ -39,11 +39,9 @@ RaceKeeping::RaceKeeping(LapTimer& lapTimer, const Settings& settings, QWidget* 
             stderr);
         return;
     }
-    journal_ =
-        std::make_unique<RaceJournal>(*stateFolder_, settings, static_cast<RaceKeeper&>(*this),
-                                      dateTextNow, [this](const std::string& text) {
-                                          warnOnce(QString::fromStdString(text), journalWarned_);
-                                      });
+    journal_ = std::make_unique<RaceJournal>(
+        *stateFolder_, settings, static_cast<RaceKeeper&>(*this), dateTextNow,
+        [this](const std::string&) { warnOnce(journalWarningText(), journalWarned_); });
     lapTimer_.setJournal(journal_.get());
 }
 
@@ -69,9 +67,9 @@ void RaceKeeping::recover(const std::function<bool(const QString&)>& ask,
     if (const auto& unclosed = recovery.unclosed()) {
         // A press that came while the question was up has started a race of its own: the old
         // race stays in the history only.
-        const QString question = translated(QString::fromLatin1(kRestoreQuestion))
-                                     .arg(unclosed->laps)
-                                     .arg(QString::fromStdString(unclosed->dateText));
+        const QString question =
+            tr("The last race (%1 laps, %2) was not closed. Restore it?")
+                .arg(QString::number(unclosed->laps), QString::fromStdString(unclosed->dateText));
         if (ask(question) && lapTimer_.waiting() && lapTimer_.lapCount() == 0) {
             lapTimer_.setJournal(nullptr);
             restore(unclosed->entries);
@@ -90,14 +88,21 @@ void RaceKeeping::quit() {
 bool RaceKeeping::keep(const FinishedRace& race) {
     const KeptRaceWrite written = keepRace(*keptFolder_, race);
     if (!written.failure.empty()) {
-        warnOnce(QStringLiteral("The race of %1 cannot be kept in %2.\n\n%3")
+        warnOnce(tr("The race of %1 cannot be kept in %2.\n\n%3")
                      .arg(QString::fromStdString(race.details.reportDate), folderText(*keptFolder_),
-                          QString::fromStdString(written.failure)),
+                          fileFailureReasonText(written.failure)),
                  keepWarned_);
         return false;
     }
     emit raceKept();
     return true;
+}
+
+QString RaceKeeping::journalWarningText() const {
+    return tr("The race journal cannot be written in %1; timing goes on, and the laps are kept "
+              "in memory until the folder takes them.\n\n%2")
+        .arg(QString::fromStdString(journal_->file().folder().string()),
+             fileFailureReasonText(journal_->writeFailure()));
 }
 
 // Shown once the handler that failed has returned, and without waiting for an answer.

@@ -42,6 +42,8 @@ class RaceKeeping : public QObject, private RaceKeeper {
   private:
     bool keep(const FinishedRace& race) override;
     void warnOnce(const QString& text, bool& warned);
+    // The journal's write failure in the program's language.
+    QString journalWarningText() const;
 
     LapTimer& lapTimer_;
     QWidget* window_;

@@ -17,6 +17,18 @@ constexpr qint64 kReadBufferBytes = qint64{64} * 1024;
 constexpr std::size_t kReadPieceBytes = 4096;
 constexpr Micros kMicrosPerMilli = 1000;
 
+// |pattern| with its "%1" and "%2" filled in at once, so that a port name holding "%2" stays.
+QString filledIn(const QString& pattern, const QStringList& parts) {
+    switch (parts.size()) {
+        case 0:
+            return pattern;
+        case 1:
+            return pattern.arg(parts[0]);
+        default:
+            return pattern.arg(parts[0], parts[1]);
+    }
+}
+
 }  // namespace
 
 SerialLineReader::SerialLineReader(const MonotonicClock& clock)
@@ -43,7 +55,7 @@ void SerialLineReader::use(const QString& port, int speed, int bounceMillis) {
     lastFailure_.clear();
     retry_->stop();
     if (portName_.isEmpty()) {
-        tell(QString(), QString());
+        clearStatus();
         return;
     }
     tryOpen();
@@ -61,7 +73,7 @@ void SerialLineReader::tryOpen() {
         port_->clearError();
         if (!lost_ && failure != lastFailure_) {
             // Said once, not at every retry.
-            tell(QStringLiteral("no sensor at %1: %2").arg(portName_, failure), QString());
+            tell(QT_TR_NOOP("no sensor at %1: %2"), {portName_, failure}, QString());
         }
         lastFailure_ = failure;
         retry_->start();
@@ -72,9 +84,9 @@ void SerialLineReader::tryOpen() {
     lastFailure_.clear();
     if (lost_) {
         lost_ = false;
-        tell(QStringLiteral("sensor back"), portName_);
+        tell(QT_TR_NOOP("sensor back"), {}, portName_);
     } else {
-        tell(QStringLiteral("sensor on %1").arg(portName_), QString());
+        tell(QT_TR_NOOP("sensor on %1"), {portName_}, QString());
     }
     everOpen_ = true;
 }
@@ -108,20 +120,20 @@ void SerialLineReader::lose(const QString& reason) {
     reader_.forget();
     if (everOpen_ && !lost_) {
         lost_ = true;
-        tell(QStringLiteral("sensor lost"), QStringLiteral("%1: %2").arg(portName_, reason));
+        tell(QT_TR_NOOP("sensor lost"), {}, QStringLiteral("%1: %2").arg(portName_, reason));
     }
     retry_->start();
 }
 
-void SerialLineReader::tell(const QString& status, const QString& detail) {
-    if (!status.isEmpty()) {
-        const QString line = detail.isEmpty()
-                                 ? status
-                                 : status + QStringLiteral(" (") + detail + QStringLiteral(")");
-        std::fprintf(stderr, "zentavo: %s\n", qPrintable(line));
-    }
-    emit statusChanged(status);
+void SerialLineReader::tell(const char* status, const QStringList& parts, const QString& detail) {
+    const QString english = filledIn(QString::fromLatin1(status), parts);
+    const QString line =
+        detail.isEmpty() ? english : english + QStringLiteral(" (") + detail + QStringLiteral(")");
+    std::fprintf(stderr, "zentavo: %s\n", qPrintable(line));
+    emit statusChanged(filledIn(tr(status), parts));
 }
+
+void SerialLineReader::clearStatus() { emit statusChanged(QString()); }
 
 SerialLapSensor::SerialLapSensor(const MonotonicClock& clock, QObject* parent)
     : QObject(parent), reader_(new SerialLineReader(clock)) {

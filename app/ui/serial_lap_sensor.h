@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include "app/lap_sensor_line.h"
@@ -35,7 +36,10 @@ class SerialLineReader final : public QObject {
     void readLines();
     void onError(QSerialPort::SerialPortError error);
     void lose(const QString& reason);
-    void tell(const QString& status, const QString& detail);
+    // Says |status| (a pattern with "%1", "%2" for |parts|) on the error stream in English,
+    // with |detail| after it, and to the dialog in the program's language.
+    void tell(const char* status, const QStringList& parts, const QString& detail);
+    void clearStatus();
 
     const MonotonicClock& clock_;
     SerialPassReader reader_;

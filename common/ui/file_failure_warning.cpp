@@ -1,23 +1,68 @@
 #include "common/ui/file_failure_warning.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
-#include <QString>
-
-#include "common/ui/translations.h"
+#include <array>
 
 namespace zentavo {
+namespace {
+
+constexpr const char* kContext = "FileFailureWarning";
+
+// The program's own reasons (the files' checks give them in English).
+constexpr std::array kReasons = {
+    QT_TRANSLATE_NOOP("FileFailureWarning", "The file is write-protected (read-only)."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is not a regular file."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is a folder, not a file."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is a pipe (FIFO), not a regular file."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is a socket, not a regular file."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is a device, not a regular file."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It was replaced by another file while it was opened."),
+    QT_TRANSLATE_NOOP("FileFailureWarning",
+                      "It is larger than 16 MiB, more than the viewer shows."),
+};
+
+struct ShownWarning {
+    QString title;
+    QString pattern;  // "%1" for the file, "%2" for the reason
+};
+
+ShownWarning shownWarningOf(FileAction action) {
+    switch (action) {
+        case FileAction::SaveSettings:
+            return {QCoreApplication::translate("FileFailureWarning", "Zentavo Config. Set."),
+                    QCoreApplication::translate("FileFailureWarning",
+                                                "The settings could not be saved to %1:\n%2")};
+        case FileAction::SaveReport:
+            return {QCoreApplication::translate("FileFailureWarning", "Zentavo File Save"),
+                    QCoreApplication::translate("FileFailureWarning",
+                                                "The report could not be saved to %1.\n\n%2")};
+        case FileAction::ReadReport:
+            return {QCoreApplication::translate("FileFailureWarning", "Zentavo Data Read"),
+                    QCoreApplication::translate("FileFailureWarning",
+                                                "The file %1 could not be read.\n\n%2")};
+        case FileAction::ExportCsv:
+            return {QCoreApplication::translate("FileFailureWarning", "Zentavo File Save"),
+                    QCoreApplication::translate("FileFailureWarning",
+                                                "The laps could not be saved to %1.\n\n%2")};
+    }
+    return {QStringLiteral("Zentavo"), QStringLiteral("%1: %2")};
+}
+
+}  // namespace
+
+QString fileFailureReasonText(const std::string& reason) {
+    for (const char* known : kReasons) {
+        if (reason == known) return QCoreApplication::translate(kContext, known);
+    }
+    return QString::fromStdString(reason);
+}
 
 void showFileFailureWarning(QWidget* parent, const FileFailure& failure) {
-    const FileFailureWarning warning = fileFailureWarning(failure);
-    const QString pattern = QString::fromStdString(warning.pattern);
-    const QString translatedPattern = translated(pattern);
-    // The text as the core gives it, unless a translation renders it in another language.
-    const QString text =
-        translatedPattern == pattern
-            ? QString::fromStdString(warning.text)
-            : translatedPattern.arg(QString::fromStdString(failure.file.string()),
-                                    translated(QString::fromStdString(failure.reason)));
-    QMessageBox::warning(parent, translated(QString::fromStdString(warning.title)), text);
+    const ShownWarning warning = shownWarningOf(failure.action);
+    const QString text = warning.pattern.arg(QString::fromStdString(failure.file.string()),
+                                             fileFailureReasonText(failure.reason));
+    QMessageBox::warning(parent, warning.title, text);
 }
 
 }  // namespace zentavo

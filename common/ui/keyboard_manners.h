@@ -15,4 +15,9 @@ void openMenuBarOnF10(QWidget& window, QMenuBar& bar);
 // Escape closes |window|, as it closes a dialog.
 void closeOnEscape(QWidget& window);
 
+// From now on the mnemonics' letters are underlined only while Alt is held, as on other
+// desktops, whatever the style in use (Fusion underlines them all the time); the captions'
+// texts stay as they are.
+void underlineMnemonicsWhileAltIsHeld();
+
 }  // namespace zentavo

@@ -34,17 +34,17 @@ QString toQString(const std::string& text) { return QString::fromStdString(text)
 
 ReportDetailsDialog::ReportDetailsDialog(Settings& settings, QWidget* parent, Clock now)
     : QDialog(parent),
-      circuitNameLabel_(named(new QLabel(QStringLiteral("Circuit Name"), this), "Label1")),
+      circuitNameLabel_(named(new QLabel(tr("Circuit Name"), this), "Label1")),
       circuitName_(named(new QLineEdit(this), "Text1")),
-      driverNameLabel_(named(new QLabel(QStringLiteral("Driver Name"), this), "Label2")),
+      driverNameLabel_(named(new QLabel(tr("Driver Name"), this), "Label2")),
       driverName_(named(new QLineEdit(this), "Text2")),
-      dateLabel_(named(new QLabel(QStringLiteral("Date"), this), "Label3")),
+      dateLabel_(named(new QLabel(tr("Date"), this), "Label3")),
       date_(named(new QLineEdit(this), "Text3")),
-      ok_(named(new QPushButton(QStringLiteral("OK"), this), "Command1")),
+      ok_(named(new QPushButton(tr("OK"), this), "Command1")),
       settings_(settings),
       now_(std::move(now)) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Zentavo File Save"));
+    setWindowTitle(tr("Zentavo File Save"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setVerticalSpacing(3);

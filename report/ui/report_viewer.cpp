@@ -31,7 +31,7 @@ ReportViewer::ReportViewer(QWidget* parent)
     : QWidget(parent, Qt::Window), text_(named(new QPlainTextEdit(this), "RichTextBox1")) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Zentavo Data Read"));
+    setWindowTitle(tr("Zentavo Data Read"));
     closeOnEscape(*this);
     text_->setReadOnly(true);
     // A report's columns line up only in a fixed-pitch font and unwrapped lines.

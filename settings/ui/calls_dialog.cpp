@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/ui/file_failure_warning.h"
 #include "settings/extra_settings.h"
 #include "voice/clip_catalogue.h"
 
@@ -17,21 +18,21 @@ namespace {
 QString markText(int seconds) {
     switch (seconds) {
         case 600:
-            return QStringLiteral("ten minutes");
+            return CallsDialog::tr("ten minutes");
         case 300:
-            return QStringLiteral("five minutes");
+            return CallsDialog::tr("five minutes");
         case 180:
-            return QStringLiteral("three minutes");
+            return CallsDialog::tr("three minutes");
         case 120:
-            return QStringLiteral("two minutes");
+            return CallsDialog::tr("two minutes");
         case 60:
-            return QStringLiteral("one minute");
+            return CallsDialog::tr("one minute");
         case 30:
-            return QStringLiteral("thirty seconds");
+            return CallsDialog::tr("thirty seconds");
         case 10:
-            return QStringLiteral("ten seconds");
+            return CallsDialog::tr("ten seconds");
         default:
-            return QString::number(seconds) + QStringLiteral(" seconds");
+            return CallsDialog::tr("%1 seconds").arg(seconds);
     }
 }
 
@@ -48,25 +49,24 @@ CallsDialog::CallsDialog(const CallSettings& calls, std::filesystem::path extraF
                          QWidget* parent)
     : QDialog(parent), extraFile_(std::move(extraFile)) {
     setObjectName(QStringLiteral("CallsDialog"));
-    setWindowTitle(QStringLiteral("Calls"));
+    setWindowTitle(tr("Calls"));
     auto* layout = new QVBoxLayout(this);
-    bestLap_ = box(this, "CallBestLap", QStringLiteral("Say \"best lap\" after a new best lap"),
-                   calls.bestLap);
-    finishAfterLap_ = box(this, "CallFinishAfterLap",
-                          QStringLiteral("Start the finish call when the lap's announcement ends"),
-                          calls.finishAfterLap);
-    wholeNumbers_ = box(this, "CallWholeNumbers",
-                        QStringLiteral("Say numbers as whole words (where the voice has them)"),
-                        calls.wholeNumbers);
+    bestLap_ = box(this, "CallBestLap", tr("Say \"best lap\" after a new best lap"), calls.bestLap);
+    finishAfterLap_ =
+        box(this, "CallFinishAfterLap",
+            tr("Start the finish call when the lap's announcement ends"), calls.finishAfterLap);
+    wholeNumbers_ =
+        box(this, "CallWholeNumbers", tr("Say numbers as whole words (where the voice has them)"),
+            calls.wholeNumbers);
     shortForm_ = box(this, "CallShortForm",
-                     QStringLiteral("Say the time alone when the last lap was shorter than its "
-                                    "announcement"),
+                     tr("Say the time alone when the last lap was shorter than its "
+                        "announcement"),
                      calls.shortForm);
     for (QCheckBox* check : {bestLap_, finishAfterLap_, wholeNumbers_, shortForm_}) {
         layout->addWidget(check);
     }
 
-    auto* marks = new QGroupBox(QStringLiteral("Time remaining"), this);
+    auto* marks = new QGroupBox(tr("Time remaining"), this);
     marks->setObjectName(QStringLiteral("CallMarks"));
     auto* marksLayout = new QVBoxLayout(marks);
     for (const TimeMark& mark : timeMarks()) {
@@ -105,9 +105,9 @@ void CallsDialog::saveAndClose() {
     const auto failure = updateExtraSettings(
         extraFile_, [&calls](ExtraSettings& extra) { writeCallSettings(extra, calls); });
     if (failure) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The calls could not be saved: %1")
-                                 .arg(QString::fromStdString(*failure)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("The calls could not be saved: %1").arg(fileFailureReasonText(*failure)));
     }
     emit callsAccepted(calls);
     accept();

@@ -75,7 +75,7 @@ QString directoryListStart(const std::filesystem::path& settingsFile) {
 ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem::path settingsFile)
     : QDialog(parent), settings_(settings), settingsFile_(std::move(settingsFile)) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Zentavo Config. Set."));
+    setWindowTitle(tr("Zentavo Config. Set."));
     setModal(true);
     createControls();
     giveToolTips();
@@ -88,34 +88,31 @@ ConfigDialog::ConfigDialog(Settings& settings, QWidget* parent, std::filesystem:
 // What each control does, for a user who hovers it.
 void ConfigDialog::giveToolTips() {
     const std::pair<QWidget*, QString> tips[] = {
-        {volumes_, QStringLiteral("The drive or mount point whose folders the list below shows")},
-        {directoryTree_,
-         QStringLiteral("The voice folder: the WAV clips the laps are announced with")},
-        {voiceFolderCheck_, QStringLiteral("How many of the voice's clips the open folder holds")},
-        {noCount_, QStringLiteral("Ignore a lap of 3 seconds or less, such as a double trigger")},
-        {callLapCount_, QStringLiteral("Say the lap number before the lap time")},
-        {targetLapTime_,
-         QStringLiteral("The lap time, in seconds, that Ornivar and Yuvessa compare "
-                        "each lap with")},
-        {raceTime_, QStringLiteral("The race's length in minutes; once it has run out, a finish "
-                                   "call follows every lap")},
-        {averageLimit_,
-         QStringLiteral("Laps of this many seconds or more stay out of the average")},
-        {ornivar_, QStringLiteral("A remark instead of the time for a lap slower than the target")},
-        {yuvessa_, QStringLiteral("Praise before the time for a lap faster than the target")},
-        {simple_, QStringLiteral("Always the lap time")},
-        {silent_, QStringLiteral("Only the finish call")},
-        {circuitName_, QStringLiteral("The circuit, written in the head of saved reports")},
-        {driverName_, QStringLiteral("The driver, written in the head of saved reports")},
-        {ok_, QStringLiteral("Use these settings and save them in the settings file")},
-        {cancel_, QStringLiteral("Close without saving the settings file")},
-        {apply_, QStringLiteral("Use these settings now, without saving or closing")},
+        {volumes_, tr("The drive or mount point whose folders the list below shows")},
+        {directoryTree_, tr("The voice folder: the WAV clips the laps are announced with")},
+        {voiceFolderCheck_, tr("How many of the voice's clips the open folder holds")},
+        {noCount_, tr("Ignore a lap of 3 seconds or less, such as a double trigger")},
+        {callLapCount_, tr("Say the lap number before the lap time")},
+        {targetLapTime_, tr("The lap time, in seconds, that Ornivar and Yuvessa compare "
+                            "each lap with")},
+        {raceTime_, tr("The race's length in minutes; once it has run out, a finish "
+                       "call follows every lap")},
+        {averageLimit_, tr("Laps of this many seconds or more stay out of the average")},
+        {ornivar_, tr("A remark instead of the time for a lap slower than the target")},
+        {yuvessa_, tr("Praise before the time for a lap faster than the target")},
+        {simple_, tr("Always the lap time")},
+        {silent_, tr("Only the finish call")},
+        {circuitName_, tr("The circuit, written in the head of saved reports")},
+        {driverName_, tr("The driver, written in the head of saved reports")},
+        {ok_, tr("Use these settings and save them in the settings file")},
+        {cancel_, tr("Close without saving the settings file")},
+        {apply_, tr("Use these settings now, without saving or closing")},
     };
     for (const auto& [control, tip] : tips) control->setToolTip(tip);
 }
 
 void ConfigDialog::createControls() {
-    waveDirLabel_ = named(new QLabel(QStringLiteral("Wave File Directory"), this), "Label3");
+    waveDirLabel_ = named(new QLabel(tr("Wave File Directory"), this), "Label3");
     volumes_ = named(new QComboBox(this), "Drive1");
     // Mount points can be long paths; they must not widen the dialog.
     volumes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -138,32 +135,31 @@ void ConfigDialog::createControls() {
     voiceFolderCheck_ = named(new QLabel(this), "VoiceFolderCheck");
     voiceFolderCheck_->setWordWrap(true);
 
-    noCount_ = named(new QCheckBox(QStringLiteral("No Count (3 sec)"), this), "Check_fukan");
-    callLapCount_ = named(new QCheckBox(QStringLiteral("Call Lap Time"), this), "Check_syuukai");
-    targetLapTimeLabel_ =
-        named(new QLabel(QStringLiteral("Target Lap Time (sec)"), this), "Label1");
+    noCount_ = named(new QCheckBox(tr("No Count (3 sec)"), this), "Check_fukan");
+    callLapCount_ = named(new QCheckBox(tr("Call Lap Time"), this), "Check_syuukai");
+    targetLapTimeLabel_ = named(new QLabel(tr("Target Lap Time (sec)"), this), "Label1");
     targetLapTime_ = named(new QLineEdit(QStringLiteral("Text1"), this), "Text1");
-    raceTimeLabel_ = named(new QLabel(QStringLiteral("Race Time (min)"), this), "Label2");
+    raceTimeLabel_ = named(new QLabel(tr("Race Time (min)"), this), "Label2");
     raceTime_ = named(new QLineEdit(QStringLiteral("Text2"), this), "Text2");
-    averageLimitLabel_ = named(
-        new QLabel(QStringLiteral("No Count for Average Lap Calculation (sec)"), this), "Label4");
+    averageLimitLabel_ =
+        named(new QLabel(tr("No Count for Average Lap Calculation (sec)"), this), "Label4");
     averageLimitLabel_->setWordWrap(true);
     averageLimit_ = named(new QLineEdit(QStringLiteral("Text3"), this), "Text3");
 
-    modeFrame_ = named(new QGroupBox(QStringLiteral("Mode"), this), "Frame1");
+    modeFrame_ = named(new QGroupBox(tr("Mode"), this), "Frame1");
     ornivar_ = named(new QRadioButton(QStringLiteral("Ornivar"), modeFrame_), "Option1");
     yuvessa_ = named(new QRadioButton(QStringLiteral("Yuvessa"), modeFrame_), "Option2");
-    simple_ = named(new QRadioButton(QStringLiteral("Simple"), modeFrame_), "Option3");
-    silent_ = named(new QRadioButton(QStringLiteral("Silent"), modeFrame_), "Option4");
+    simple_ = named(new QRadioButton(tr("Simple"), modeFrame_), "Option3");
+    silent_ = named(new QRadioButton(tr("Silent"), modeFrame_), "Option4");
     styles_ = new QButtonGroup(this);
     styles_->addButton(ornivar_, kOrnivar);
     styles_->addButton(yuvessa_, kYuvessa);
     styles_->addButton(simple_, kSimple);
     styles_->addButton(silent_, kSilent);
 
-    circuitNameLabel_ = named(new QLabel(QStringLiteral("Circuit Name"), this), "Label5");
+    circuitNameLabel_ = named(new QLabel(tr("Circuit Name"), this), "Label5");
     circuitName_ = named(new QLineEdit(QStringLiteral("Text4"), this), "Text4");
-    driverNameLabel_ = named(new QLabel(QStringLiteral("Driver Name"), this), "Label6");
+    driverNameLabel_ = named(new QLabel(tr("Driver Name"), this), "Label6");
     driverName_ = named(new QLineEdit(QStringLiteral("Text5"), this), "Text5");
     for (const auto& [label, box] :
          {std::pair{targetLapTimeLabel_, targetLapTime_}, std::pair{raceTimeLabel_, raceTime_},
@@ -172,9 +168,9 @@ void ConfigDialog::createControls() {
         label->setBuddy(box);
     }
 
-    ok_ = named(new QPushButton(QStringLiteral("OK"), this), "Command2");
-    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), this), "Command3");
-    apply_ = named(new QPushButton(QStringLiteral("Apply"), this), "Command4");
+    ok_ = named(new QPushButton(tr("OK"), this), "Command2");
+    cancel_ = named(new QPushButton(tr("Cancel"), this), "Command3");
+    apply_ = named(new QPushButton(tr("Apply"), this), "Command4");
     ok_->setDefault(true);
 
     connect(ok_, &QPushButton::clicked, this, &ConfigDialog::saveAndClose);
@@ -320,9 +316,21 @@ bool ConfigDialog::openDirectory(const QString& path) {
     return true;
 }
 
+// The line in the language of the dialog; the counts and clip names are the core's.
 void ConfigDialog::showVoiceFolderCheck() {
+    const VoiceFolderPhrases phrases{
+        .clipsOfTotal = toStdString(tr("%1 of %2 clips")),
+        .missing = toStdString(tr("missing %1")),
+        .nextName = toStdString(tr("%1, %2", "a clip's name added to a list of names")),
+        .lastName = toStdString(tr("%1 and %2", "the last clip's name of a list")),
+        .andMore = toStdString(tr("%1 and %2 more", "the clips named, and how many more")),
+        .extraCalls = toStdString(tr("; extra calls: %1 of %2")),
+        .wholeNumbers = toStdString(tr("; whole numbers: %1 of %2")),
+        .notAFolder = toStdString(tr("not a folder")),
+        .unreadable = toStdString(tr("the folder cannot be read")),
+    };
     voiceFolderCheck_->setText(QString::fromStdString(
-        voiceFolderCheckText(checkVoiceFolder(toStdString(openDirectoryPath())))));
+        voiceFolderCheckText(checkVoiceFolder(toStdString(openDirectoryPath())), phrases)));
 }
 
 void ConfigDialog::keepOpenDirectoryInView() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,28 @@ class VoicePack : public testing::TestWithParam<const char*> {
     fs::path folder_;
 };
 
+struct PackClip {
+    int number;
+    std::string role;
+};
+
+// Every clip a bundled pack holds: the complete voice, the calls and, in English, the whole
+// numbers.
+std::vector<PackClip> bundledClips(std::string_view language) {
+    std::vector<PackClip> clips;
+    for (const auto& catalogue : {completeVoiceClips(), extraCallClips()}) {
+        for (const CatalogueClip& clip : catalogue) {
+            clips.push_back({clip.number, std::string(clipRoleName(clip.role))});
+        }
+    }
+    if (language == "en") {
+        for (int value = 0; value < kWholeNumberCount; ++value) {
+            clips.push_back({wholeNumberClip(value), "whole number"});
+        }
+    }
+    return clips;
+}
+
 // The first and the last time a sample reaches this level are where the speech begins and ends.
 constexpr double kSpeechLevel = 0.005;
 // Quiet allowed at either end, so that chained clips follow each other without gaps.
@@ -184,9 +207,9 @@ std::pair<double, double> quietEnds(const PcmWave& wave) {
 
 TEST_P(VoicePack, HoldsEveryClipAsShortAudibleSpeechInOneFormat) {
     std::optional<int> packRate;
-    for (const CatalogueClip& clip : completeVoiceClips()) {
+    for (const PackClip& clip : bundledClips(GetParam())) {
         const fs::path file = clipFile(clip.number);
-        SCOPED_TRACE(file.string() + " (" + std::string(clipRoleName(clip.role)) + ")");
+        SCOPED_TRACE(file.string() + " (" + clip.role + ")");
         if (!fs::is_regular_file(file)) {
             ADD_FAILURE() << "missing";
             continue;
@@ -245,7 +268,7 @@ double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 
 TEST_P(VoicePack, StartsAndEndsEveryClipWithoutAClick) {
     const bool dyingAway = std::string(GetParam()) == "ja";
-    for (const CatalogueClip& clip : completeVoiceClips()) {
+    for (const PackClip& clip : bundledClips(GetParam())) {
         const fs::path file = clipFile(clip.number);
         SCOPED_TRACE(file.string());
         const auto result = readWav(file);

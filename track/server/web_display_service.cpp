@@ -65,18 +65,16 @@ void WebDisplayService::start() {
     phones_ = 0;
     QHostAddress address(QHostAddress::Any);
     if (!settings_.address.empty() && !address.setAddress(listenAddress())) {
-        problem_ = QStringLiteral("%1 is no address of this computer.").arg(listenAddress());
+        problem_ = tr("%1 is no address of this computer.").arg(listenAddress());
         return;
     }
     const quint16 port =
         server_.start(address, static_cast<quint16>(settings_.port), web::kPortsToTry, token_);
     if (port == 0) {
         // Taken ports, or an address this computer no longer has.
-        problem_ =
-            QStringLiteral("Cannot listen on %1 at port %2 or the %3 after it.")
-                .arg(settings_.address.empty() ? QStringLiteral("every address") : listenAddress())
-                .arg(settings_.port)
-                .arg(web::kPortsToTry - 1);
+        problem_ = tr("Cannot listen on %1 at port %2 or the %3 after it.")
+                       .arg(settings_.address.empty() ? tr("every address") : listenAddress(),
+                            QString::number(settings_.port), QString::number(web::kPortsToTry - 1));
         return;
     }
     problem_.clear();
@@ -96,8 +94,7 @@ void WebDisplayService::save() {
         web::writeWebDisplaySettings(extra, settings_);
     });
     if (failure) {
-        problem_ = QStringLiteral("The setting could not be kept: %1")
-                       .arg(QString::fromStdString(*failure));
+        problem_ = tr("The setting could not be kept: %1").arg(QString::fromStdString(*failure));
         return;
     }
     // A kept address holds the page's secret: only its owner may read the file then.

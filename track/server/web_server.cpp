@@ -211,10 +211,12 @@ void WebServer::answerRequest(Client& client) {
 
 void WebServer::startFeed(Client& client) {
     client.phase = Client::Phase::feed;
-    // A phone gone from the Wi-Fi acknowledges nothing: the system gives up on it after the
-    // stall limit instead of retrying for a quarter of an hour, and frees its place.
+    // A phone gone from the Wi-Fi acknowledges nothing: the system gives up on it after twice
+    // the stall limit instead of retrying for a quarter of an hour, and frees its place. The
+    // server's own stall check, which says why in the log, comes first whenever bytes are
+    // still waiting here; the system's limit catches those it has taken already.
     const auto descriptor = static_cast<int>(client.socket->socketDescriptor());
-    const unsigned int userTimeout = static_cast<unsigned int>(limits_.stallTimeoutMs);
+    const auto userTimeout = static_cast<unsigned int>(2 * limits_.stallTimeoutMs);
     if (descriptor >= 0) {
         ::setsockopt(descriptor, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
     }

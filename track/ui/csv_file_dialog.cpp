@@ -1,9 +1,8 @@
 #include "track/ui/csv_file_dialog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-
-#include "common/ui/translations.h"
 
 namespace zentavo {
 
@@ -13,9 +12,9 @@ std::optional<CsvTarget> chooseCsvFile(QWidget* parent) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QString thisLanguage = translated(QString::fromUtf8(kThisLanguageFilter));
-    dialog.setNameFilters({translated(QString::fromUtf8(kCommaAndPointFilter)), thisLanguage,
-                           QStringLiteral("すべてのファイル (*)")});
+    const QString thisLanguage = QCoreApplication::translate("CsvFileDialog", kThisLanguageFilter);
+    dialog.setNameFilters({QCoreApplication::translate("CsvFileDialog", kCommaAndPointFilter),
+                           thisLanguage, QStringLiteral("すべてのファイル (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

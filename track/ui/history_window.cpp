@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "common/number_text.h"
-#include "common/ui/translations.h"
+#include "common/ui/file_failure_warning.h"
 #include "settings/settings.h"
 #include "track/ui/csv_file_dialog.h"
 
@@ -28,8 +28,14 @@ namespace {
 constexpr int kSortRole = Qt::UserRole;
 constexpr int kRowRole = Qt::UserRole + 1;
 
-const char* const kHeaders[] = {"Date", "Circuit", "Driver", "Laps",
-                                "Best", "Average", "Spread", "Best 3 laps"};
+const char* const kHeaders[] = {QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Date"),
+                                QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Circuit"),
+                                QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Driver"),
+                                QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Laps"),
+                                QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Best"),
+                                QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Average"),
+                                QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Spread"),
+                                QT_TRANSLATE_NOOP("zentavo::HistoryWindow", "Best 3 laps")};
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
@@ -70,20 +76,17 @@ HistoryWindow::HistoryWindow(std::filesystem::path folder, QStringList skippedJo
       model_(new QStandardItemModel(this)),
       sorted_(new QSortFilterProxyModel(this)),
       skipped_(new QLabel(this)),
-      open_(button(QStringLiteral("Open"), "historyOpen", this)),
-      chart_(button(QStringLiteral("Show on chart"), "historyChart", this)),
-      delete_(button(QStringLiteral("Delete\u2026"), "historyDelete", this)),
-      export_(button(QStringLiteral("Export CSV\u2026"), "historyExport", this)) {
+      open_(button(tr("Open"), "historyOpen", this)),
+      chart_(button(tr("Show on chart"), "historyChart", this)),
+      delete_(button(tr("Delete…"), "historyDelete", this)),
+      export_(button(tr("Export CSV…"), "historyExport", this)) {
     setObjectName(QStringLiteral("historyWindow"));
-    setWindowTitle(QStringLiteral("Zentavo History"));
+    setWindowTitle(tr("Zentavo History"));
     bests_->setObjectName(QStringLiteral("historyBests"));
     bests_->setTextFormat(Qt::PlainText);
     skipped_->setObjectName(QStringLiteral("historySkipped"));
     skipped_->setTextFormat(Qt::PlainText);
     skipped_->setWordWrap(true);
-    // Data of the kept races, not texts of the program.
-    keepUntranslated(*bests_);
-    keepUntranslated(*skipped_);
     table_->setObjectName(QStringLiteral("historyTable"));
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(kSortRole);
@@ -95,7 +98,7 @@ HistoryWindow::HistoryWindow(std::filesystem::path folder, QStringList skippedJo
     table_->setWordWrap(false);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setDefaultSectionSize(
-        table_->fontMetrics().horizontalAdvance(QStringLiteral("Best 3 laps")) + 16);
+        table_->fontMetrics().horizontalAdvance(tr("Best 3 laps")) + 16);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* each : {open_, chart_, delete_, export_}) {
@@ -131,8 +134,7 @@ void HistoryWindow::reload() {
         }
     }
     skippedReported_ = true;
-    skipped_->setText(skipped.isEmpty() ? QString()
-                                        : QStringLiteral("Skipped: ") + skipped.join(u'\n'));
+    skipped_->setText(skipped.isEmpty() ? QString() : tr("Skipped: %1").arg(skipped.join(u'\n')));
     skipped_->setVisible(!skipped.isEmpty());
     fillTable();
     fillBests();
@@ -147,7 +149,7 @@ void HistoryWindow::fillTable() {
     model_->clear();
     QStringList headers;
     for (const char* header : kHeaders) {
-        headers << QString::fromLatin1(header);
+        headers << tr(header);
     }
     model_->setHorizontalHeaderLabels(headers);
     model_->setRowCount(static_cast<int>(rows_.size()));
@@ -183,11 +185,11 @@ void HistoryWindow::fillTable() {
 void HistoryWindow::fillBests() {
     QStringList lines;
     for (const PersonalBest& best : personalBests(rows_)) {
-        lines << QStringLiteral("Personal best  %1 / %2:  %3  (%4)")
+        lines << tr("Personal best  %1 / %2:  %3  (%4)")
                      .arg(text(best.circuitName), text(best.driverName),
                           text(hundredthsText(best.best)), text(best.date));
     }
-    bests_->setText(lines.isEmpty() ? QStringLiteral("No race kept yet.") : lines.join(u'\n'));
+    bests_->setText(lines.isEmpty() ? tr("No race kept yet.") : lines.join(u'\n'));
 }
 
 void HistoryWindow::updateButtons() {
@@ -240,12 +242,11 @@ void HistoryWindow::deleteSelected() {
         return;
     }
     const HistoryRow& first = rows_[static_cast<std::size_t>(rows.front())];
-    const QString question = rows.size() == 1
-                                 ? QStringLiteral("Delete the race of %1 (%2 laps)?")
-                                       .arg(text(first.race.details.reportDate))
-                                       .arg(first.figures.laps)
-                                 : QStringLiteral("Delete these %1 races?").arg(rows.size());
-    if (QMessageBox::question(this, QStringLiteral("Zentavo History"), question,
+    const QString question = rows.size() == 1 ? tr("Delete the race of %1 (%2 laps)?")
+                                                    .arg(text(first.race.details.reportDate),
+                                                         QString::number(first.figures.laps))
+                                              : tr("Delete these %1 races?").arg(rows.size());
+    if (QMessageBox::question(this, tr("Zentavo History"), question,
                               QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) != QMessageBox::Yes) {
         return;
@@ -259,9 +260,8 @@ void HistoryWindow::deleteSelected() {
     }
     reload();
     if (!failed.isEmpty()) {
-        QMessageBox::warning(
-            this, QStringLiteral("Zentavo History"),
-            QStringLiteral("These races could not be deleted:\n") + failed.join(u'\n'));
+        QMessageBox::warning(this, tr("Zentavo History"),
+                             tr("These races could not be deleted:\n%1").arg(failed.join(u'\n')));
     }
 }
 
@@ -278,10 +278,10 @@ void HistoryWindow::exportTable() {
     }
     const std::string csv = historyCsv(shown, target->style);
     if (const auto failure = writeLapsCsvFile(target->file, csv)) {
-        QMessageBox::warning(
-            this, QStringLiteral("Zentavo History"),
-            QStringLiteral("The table could not be saved to %1.\n\n%2")
-                .arg(QDir::toNativeSeparators(fileText(target->file)), text(*failure)));
+        QMessageBox::warning(this, tr("Zentavo History"),
+                             tr("The table could not be saved to %1.\n\n%2")
+                                 .arg(QDir::toNativeSeparators(fileText(target->file)),
+                                      fileFailureReasonText(*failure)));
     }
 }
 

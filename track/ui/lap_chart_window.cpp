@@ -76,10 +76,11 @@ QString titleOf(const QString& source, int offAxis, float above) {
     if (offAxis == 0) {
         return source;
     }
-    return QStringLiteral("%1 \u2014 %2 over %3 s left off the axis")
-        .arg(source,
-             offAxis == 1 ? QStringLiteral("1 lap") : QStringLiteral("%1 laps").arg(offAxis),
-             QString::number(static_cast<double>(above), 'g', 7));
+    return LapChartWindow::tr("%1 — %2 over %3 s left off the axis")
+        .arg(
+            source,
+            offAxis == 1 ? LapChartWindow::tr("1 lap") : LapChartWindow::tr("%1 laps").arg(offAxis),
+            QString::number(static_cast<double>(above), 'g', 7));
 }
 
 QScatterSeries* bestMarker(const QColor& colour) {
@@ -103,12 +104,12 @@ LapChartWindow::LapChartWindow(QWidget* parent)
       lapAxis_(new QValueAxis),
       timeAxis_(new QValueAxis) {
     setObjectName(QStringLiteral("LapChart"));
-    setWindowTitle(QStringLiteral("Zentavo Lap Chart"));
+    setWindowTitle(tr("Zentavo Lap Chart"));
     closeOnEscape(*this);
     view_->setObjectName(QStringLiteral("LapChartView"));
-    view_->setToolTip(QStringLiteral(
-        "Every listed lap in lap order, the best marked; the lines are the target "
-        "lap time and the average, and the laps the average leaves out stand apart"));
+    view_->setToolTip(
+        tr("Every listed lap in lap order, the best marked; the lines are the target "
+           "lap time and the average, and the laps the average leaves out stand apart"));
     view_->setRenderHint(QPainter::Antialiasing);
     chart_->setAnimationOptions(QChart::NoAnimation);
     // The chart follows the desktop's theme; its theme goes before the series' colours.
@@ -118,20 +119,20 @@ LapChartWindow::LapChartWindow(QWidget* parent)
         return themedColour(QColor(red, green, blue), background);
     };
 
-    counted_->setName(QStringLiteral("Lap time"));
+    counted_->setName(tr("Lap time"));
     counted_->setPointsVisible(true);
     counted_->setPen(QPen(colour(30, 90, 200), 2));
-    excluded_->setName(QStringLiteral("Not in the average"));
+    excluded_->setName(tr("Not in the average"));
     excluded_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     excluded_->setMarkerSize(9);
     excluded_->setColor(colour(150, 150, 150));
     // Markers that touch, as in a long race, merge into a band instead of a white lattice.
     excluded_->setBorderColor(colour(150, 150, 150));
-    best_->setName(QStringLiteral("Best lap"));
+    best_->setName(tr("Best lap"));
     best_->setColor(colour(255, 0, 0));
-    target_->setName(QStringLiteral("Target"));
+    target_->setName(tr("Target"));
     target_->setPen(QPen(colour(0, 150, 60), 2, Qt::DashLine));
-    average_->setName(QStringLiteral("Average"));
+    average_->setName(tr("Average"));
     average_->setPen(QPen(colour(192, 64, 0), 2, Qt::DotLine));
     const QList<QObject*> named = {counted_, excluded_, best_, target_, average_};
     const QStringList objectNames = {QStringLiteral("LapTimes"), QStringLiteral("ExcludedLaps"),
@@ -141,11 +142,11 @@ LapChartWindow::LapChartWindow(QWidget* parent)
         named[i]->setObjectName(objectNames[i]);
     }
 
-    lapAxis_->setTitleText(QStringLiteral("Lap"));
+    lapAxis_->setTitleText(tr("Lap"));
     lapAxis_->setLabelFormat(QStringLiteral("%d"));
     lapAxis_->setTickType(QValueAxis::TicksDynamic);
     lapAxis_->setTickAnchor(1);
-    timeAxis_->setTitleText(QStringLiteral("Lap time (s)"));
+    timeAxis_->setTitleText(tr("Lap time (s)"));
     timeAxis_->setLabelFormat(QStringLiteral("%.2f"));
     chart_->addAxis(lapAxis_, Qt::AlignBottom);
     chart_->addAxis(timeAxis_, Qt::AlignLeft);

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QSizePolicy>
 #include <algorithm>
@@ -28,21 +27,27 @@ struct FieldLook {
 
 constexpr int kFields = 5;
 const FieldLook kLooks[kFields] = {
-    {"LapNumber", "LAP", QColor(255, 255, 255), 0.16, 0.42, "888"},
-    {"LastLap", "LAST LAP", QColor(255, 230, 0), 0.34, 0.92, "88.88"},
-    {"Best", "BEST", QColor(255, 80, 80), 0.16, 0.42, "88.88"},
-    {"RaceClock", "RACE", QColor(255, 255, 255), 0.16, 0.42, "88:88"},
-    {"Remaining", "REMAINING", QColor(120, 220, 255), 0.16, 0.42, "Finish"},
+    {"LapNumber", QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "LAP"), QColor(255, 255, 255),
+     0.16, 0.42, "888"},
+    {"LastLap", QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "LAST LAP"), QColor(255, 230, 0),
+     0.34, 0.92, "88.88"},
+    {"Best", QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "BEST"), QColor(255, 80, 80), 0.16,
+     0.42, "88.88"},
+    {"RaceClock", QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "RACE"), QColor(255, 255, 255),
+     0.16, 0.42, "88:88"},
+    {"Remaining", QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "REMAINING"),
+     QColor(120, 220, 255), 0.16, 0.42, "Finish"},
 };
 constexpr double kCaptionHeightShare = 0.035;
 
 // What each figure is, for a user who hovers it (the display itself shows no more than a word).
 const char* const kToolTips[kFields] = {
-    "The number of the last lap",
-    "The time of the last lap, in seconds",
-    "The best lap time of the race, in seconds",
-    "The time since the race started",
-    "The race time left, or \"Finish\" once it has run out",
+    QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "The number of the last lap"),
+    QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "The time of the last lap, in seconds"),
+    QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "The best lap time of the race, in seconds"),
+    QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow", "The time since the race started"),
+    QT_TRANSLATE_NOOP("zentavo::TrackDisplayWindow",
+                      "The race time left, or \"Finish\" once it has run out"),
 };
 
 QFont boldFont() {
@@ -83,7 +88,7 @@ int fittingPixelSize(const QFont& font, const QString& text, double width, doubl
 
 TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("TrackDisplay"));
-    setWindowTitle(QStringLiteral("Zentavo Track Display"));
+    setWindowTitle(tr("Zentavo Track Display"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -92,11 +97,10 @@ TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Wi
 
     for (int field = 0; field < kFields; ++field) {
         const FieldLook& look = kLooks[field];
-        captions_[field] =
-            makeLabel(this, QString::fromLatin1(look.caption), QColor(170, 170, 170));
+        captions_[field] = makeLabel(this, tr(look.caption), QColor(170, 170, 170));
         values_[field] = makeLabel(this, QString::fromUtf8(kNoValueText), look.colour);
         values_[field]->setObjectName(QString::fromLatin1(look.objectName));
-        values_[field]->setToolTip(QString::fromLatin1(kToolTips[field]));
+        values_[field]->setToolTip(tr(kToolTips[field]));
     }
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);
@@ -147,17 +151,6 @@ void TrackDisplayWindow::showFullScreenOrNot(bool fullScreen) {
     }
     raise();
     activateWindow();
-}
-
-void TrackDisplayWindow::mousePressEvent(QMouseEvent* event) {
-    emit mouseButtonPressed(event->button());
-    event->accept();
-}
-
-// The second press of a quick pair arrives as a double-click; it is a press all the same.
-void TrackDisplayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    emit mouseButtonPressed(event->button());
-    event->accept();
 }
 
 void TrackDisplayWindow::keyPressEvent(QKeyEvent* event) {

@@ -21,12 +21,7 @@ class TrackDisplayWindow : public QWidget {
     void showTexts(const TrackDisplayTexts& texts);
     void showFullScreenOrNot(bool fullScreen);
 
-  signals:
-    void mouseButtonPressed(Qt::MouseButton button);
-
   protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

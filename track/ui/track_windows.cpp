@@ -79,20 +79,20 @@ TrackWindows::TrackWindows(LapLog& log, const Settings& settings, QWidget* mainW
 }
 
 QMenu* TrackWindows::addViewMenu(QMenuBar* menuBar) {
-    QMenu* view = menuBar->addMenu(QStringLiteral("View"));
+    QMenu* view = menuBar->addMenu(tr("View"));
     view->setObjectName(QStringLiteral("M_view"));
-    QAction* trackDisplay = view->addAction(QStringLiteral("Track display"));
+    QAction* trackDisplay = view->addAction(tr("Track display"));
     trackDisplay->setObjectName(QStringLiteral("M_view_track"));
     trackDisplay->setShortcut(QKeySequence(Qt::Key_F11));
-    QAction* lapChart = view->addAction(QStringLiteral("Lap chart"));
+    QAction* lapChart = view->addAction(tr("Lap chart"));
     lapChart->setObjectName(QStringLiteral("M_view_chart"));
-    QAction* history = view->addAction(QStringLiteral("History\u2026"));
+    QAction* history = view->addAction(tr("History…"));
     history->setObjectName(QStringLiteral("M_view_history"));
     connect(history, &QAction::triggered, this, &TrackWindows::showHistory);
-    QAction* webDisplay = view->addAction(QStringLiteral("Web display\u2026"));
+    QAction* webDisplay = view->addAction(tr("Web display…"));
     webDisplay->setObjectName(QStringLiteral("M_view_web"));
     connect(webDisplay, &QAction::triggered, this, &TrackWindows::showWebDisplay);
-    QAction* exportCsv = view->addAction(QStringLiteral("Export CSV\u2026"));
+    QAction* exportCsv = view->addAction(tr("Export CSV…"));
     exportCsv->setObjectName(QStringLiteral("M_view_csv"));
     connect(trackDisplay, &QAction::triggered, this, &TrackWindows::showTrackDisplay);
     connect(lapChart, &QAction::triggered, this, &TrackWindows::showLapChart);
@@ -105,8 +105,6 @@ void TrackWindows::showTrackDisplay() {
     if (trackDisplay_.isNull()) {
         trackDisplay_ = new TrackDisplayWindow(mainWindow_);
         trackDisplay_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(trackDisplay_, &TrackDisplayWindow::mouseButtonPressed, this,
-                &TrackWindows::triggerPressed);
         refreshTrackDisplay();
     }
     trackDisplay_->showFullScreenOrNot(true);
@@ -245,7 +243,7 @@ void TrackWindows::showKeptRaces(const QStringList& files) {
         }
     }
     if (!races.empty()) {
-        showRacesOnLapChart(std::move(races), QStringLiteral("Kept races"));
+        showRacesOnLapChart(std::move(races), tr("Kept races"));
     }
 }
 
@@ -318,7 +316,7 @@ void TrackWindows::refreshLapChart() {
         return;
     }
     chartShowsReport_ = false;
-    lapChart_->showChart(lapChartData(log_, settings_.targetLapTime), QStringLiteral("This race"));
+    lapChart_->showChart(lapChartData(log_, settings_.targetLapTime), tr("This race"));
 }
 
 }  // namespace zentavo

@@ -75,8 +75,6 @@ class TrackWindows : public QObject, public LapLogObserver, private CsvExportVie
     void showWebDisplay();
 
   signals:
-    // A press on the track display, to be handled as a press of the trigger button.
-    void triggerPressed(Qt::MouseButton button);
     // A kept race to be shown in the report viewer.
     void openReportRequested(const QString& file);
 

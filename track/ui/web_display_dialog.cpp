@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/ui/translations.h"
 #include "track/qr_code.h"
 #include "track/server/web_display_service.h"
 
@@ -35,25 +34,24 @@ QLabel* namedLabel(const char* name, QWidget* parent) {
 WebDisplayDialog::WebDisplayDialog(WebDisplayService& service, QWidget* parent)
     : QDialog(parent), service_(service) {
     setObjectName(QStringLiteral("WebDisplay"));
-    setWindowTitle(QStringLiteral("Web display"));
+    setWindowTitle(tr("Web display"));
 
-    on_ = new QCheckBox(QStringLiteral("Show the race on phones"), this);
+    on_ = new QCheckBox(tr("Show the race on phones"), this);
     on_->setObjectName(QStringLiteral("WebOn"));
     listenAddress_ = new QComboBox(this);
     listenAddress_->setObjectName(QStringLiteral("WebListenAddress"));
-    listenAddress_->addItem(QStringLiteral("All addresses of this computer"), QString());
+    listenAddress_->addItem(tr("All addresses of this computer"), QString());
     for (const QString& address : WebDisplayService::networkAddresses()) {
         listenAddress_->addItem(address, address);
     }
-    listenAddress_->addItem(QStringLiteral("127.0.0.1 (this computer only)"),
-                            QStringLiteral("127.0.0.1"));
+    listenAddress_->addItem(tr("127.0.0.1 (this computer only)"), QStringLiteral("127.0.0.1"));
     if (const QString chosen = service_.listenAddress(); !chosen.isEmpty()) {
         if (listenAddress_->findData(chosen) < 0) {
             listenAddress_->addItem(chosen, chosen);
         }
         listenAddress_->setCurrentIndex(listenAddress_->findData(chosen));
     }
-    keep_ = new QCheckBox(QStringLiteral("Keep this address at every start"), this);
+    keep_ = new QCheckBox(tr("Keep this address at every start"), this);
     keep_->setObjectName(QStringLiteral("WebKeepAddress"));
 
     address_ = namedLabel("WebAddress", this);
@@ -70,7 +68,7 @@ WebDisplayDialog::WebDisplayDialog(WebDisplayService& service, QWidget* parent)
     problem_->setStyleSheet(QStringLiteral("color: #b00020;"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Listen on:"), listenAddress_);
+    form->addRow(tr("Listen on:"), listenAddress_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(on_);
     layout->addLayout(form);
@@ -79,10 +77,9 @@ WebDisplayDialog::WebDisplayDialog(WebDisplayService& service, QWidget* parent)
     layout->addWidget(qrCode_, 1);
     layout->addWidget(phones_, 0, Qt::AlignHCenter);
     layout->addWidget(problem_);
-    auto* note = new QLabel(
-        QStringLiteral("The page only shows the race: nothing on it can change the race or "
-                       "a file. Only the address above, with its secret part, opens it."),
-        this);
+    auto* note = new QLabel(tr("The page only shows the race: nothing on it can change the race or "
+                               "a file. Only the address above, with its secret part, opens it."),
+                            this);
     note->setWordWrap(true);
     layout->addWidget(note);
 
@@ -101,9 +98,9 @@ void WebDisplayDialog::showState() {
     on_->setChecked(service_.isOn());
     keep_->setChecked(service_.addressKept());
     const QString address = service_.pageAddress();
-    address_->setText(address.isEmpty() ? translated(QStringLiteral("Off")) : address);
+    address_->setText(address.isEmpty() ? tr("Off") : address);
     showQrCode(address);
-    phones_->setText(translated(QStringLiteral("Phones connected: %1")).arg(service_.phones()));
+    phones_->setText(tr("Phones connected: %1").arg(service_.phones()));
     problem_->setText(service_.problem());
     problem_->setVisible(!service_.problem().isEmpty());
 }

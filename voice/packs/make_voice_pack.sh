@@ -34,6 +34,11 @@ readonly ja_tail_fade=0.060
 readonly flite_settings=(-voice awb --setf duration_stretch=1.2)
 # A gentle compander lifts the quiet consonants that tell "two" from "zero", "four" from "five".
 readonly en_compander=(compand 0.002,0.05 6:-70,-70,-50,-30,-30,-15,0,-5 -3 -90 0.002)
+# Before it, the number words' highs are lifted by 6 dB: the hiss of "z" and "s" and the burst
+# of "t" stand out of a track's noise, which is loudest in the lows ("zero" is then less often
+# heard as "two"). The other words are left as they are: lifted too, they were understood less
+# well clean (voice/packs/README.md).
+readonly en_number_treble=(treble +6 2000)
 # The English digit, tens and hundreds clips (010-056) and the whole numbers (200-299) are cut
 # out of running speech: each number word is spoken between two carrier words, so it keeps the
 # sound it has inside an announcement, not the lengthened, falling one of a word said alone.
@@ -48,8 +53,10 @@ readonly carrier_before='one,' carrier_after='one'
 readonly whole_carrier_after='point'
 readonly whole_flite_settings=(-voice awb --setf duration_stretch=1.0)
 readonly whole_release=0
-# The round tens end in a longer fade: the faint tail of their last vowel, lifted by the
-# compander, is what a recogniser takes for the "n" of "-teen" in noise.
+# The round tens are cut 50 ms before the end of their last vowel and end in a 50 ms fade: the
+# vowel's end already glides towards the next word, and that glide, lifted by the compander, is
+# what a recogniser takes for the "n" of "-teen" in noise.
+readonly round_tens_release=-0.050
 readonly round_tens_tail_fade=0.050
 # A carried word is cut this long (seconds) after the end of its last phone, so that its release
 # is not clipped; the fade at the tail covers it.
@@ -119,11 +126,11 @@ synthesise() {
     esac
 }
 
-# Speaks "one, WORDS one" (a whole number: "one, WORDS point") into raw_wav and prints the start and end (seconds) of WORDS in it,
-# taken from flite's own segment times: WORDS begin where the pause after the first carrier
-# word ends and end just after their last phone. The phones found there must be those flite gives
-# WORDS said alone; a flite that says the carrier differently stops the run instead of
-# cutting a wrong clip.
+# Speaks "one, WORDS one" (a whole number: "one, WORDS point") into raw_wav and prints the
+# start and end (seconds) of WORDS in it, taken from flite's own segment times: WORDS begin where
+# the pause after the first carrier word ends and end just after their last phone (a round ten
+# a little before its end). The phones found there must be those flite gives WORDS said alone;
+# a flite that says the carrier differently stops the run instead of cutting a wrong clip.
 synthesise_carried() {
     local -r number=$1 words=$2 raw_wav=$3
     local alone carried after=$carrier_after release=$carried_release
@@ -131,6 +138,7 @@ synthesise_carried() {
     if ((10#$number >= 10#$whole_first)); then
         after=$whole_carrier_after
         release=$whole_release
+        is_round_ten "$number" && release=$round_tens_release
         is_round_ten "$number" || settings=("${whole_flite_settings[@]}")
     fi
     alone=$(flite "${settings[@]}" -ps -t "$words" -o none) ||
@@ -215,7 +223,9 @@ finish() {
         en)
             local tail_fade=$en_tail_fade
             is_round_ten "$number" && tail_fade=$round_tens_tail_fade
-            effects=(fade h "$head_fade" -0 "$tail_fade" "${en_compander[@]}")
+            effects=()
+            is_carried "$number" && effects=("${en_number_treble[@]}")
+            effects+=(fade h "$head_fade" -0 "$tail_fade" "${en_compander[@]}")
             ;;
     esac
     sox -R -V1 "$levelled_wav" -b 16 -e signed-integer "$clip_wav" \

@@ -4,12 +4,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "app/ui/lap_list_box.h"
 #include "common/monotonic_clock.h"
+#include "common/ui/keyboard_manners.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
@@ -70,6 +72,8 @@ class TestKeyboard : public QObject {
     }
 
   private slots:
+    // As the program starts.
+    void initTestCase() { zentavo::underlineMnemonicsWhileAltIsHeld(); }
     void init() {
         window_ =
             std::make_unique<zentavo::testing::QuietMainWindow>(settings_, clock_, slotFactory_);
@@ -101,6 +105,38 @@ class TestKeyboard : public QObject {
             QTRY_COMPARE(QApplication::activePopupWidget(), opened);
             closePopups();
         }
+    }
+
+    // The menu bar as drawn: no letter underlined until Alt goes down, and none once it is up
+    // again; the captions stay as they are.
+    void theLettersAreUnderlinedWhileAltIsHeld() {
+        QMenuBar* bar = window_->menuBar();
+        const QStringList captions = [bar] {
+            QStringList texts;
+            for (const QAction* action : bar->actions()) texts << action->text();
+            return texts;
+        }();
+        const QImage plain = bar->grab().toImage();
+        QCOMPARE(bar->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, bar), 0);
+
+        QTest::keyPress(window_.get(), Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(bar->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, bar), 1);
+        const QImage held = bar->grab().toImage();
+        QVERIFY(held != plain);
+        // Only the underlines are added: a few pixels, not a bar drawn otherwise.
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                changed += plain.pixel(x, y) != held.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QVERIFY2(changed < plain.width() * 2, qPrintable(QString::number(changed)));
+
+        QTest::keyRelease(window_.get(), Qt::Key_Alt, Qt::NoModifier);
+        QCOMPARE(bar->grab().toImage(), plain);
+        QStringList after;
+        for (const QAction* action : bar->actions()) after << action->text();
+        QCOMPARE(after, captions);
     }
 
     void f10OpensTheFirstMenu() {

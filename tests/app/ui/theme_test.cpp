@@ -16,6 +16,7 @@
 #include "app/ui/lap_list_box.h"
 #include "common/colour_contrast.h"
 #include "common/monotonic_clock.h"
+#include "common/ui/keyboard_manners.h"
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // One style for both themes, so that only the palette differs.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // As the program draws its menus: their letters underlined only while Alt is held.
+    zentavo::underlineMnemonicsWhileAltIsHeld();
     TestTheme test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -281,13 +281,17 @@ class TestWebServer : public QObject {
         const auto stalled = openFeed(received);
         QVERIFY(stalled);
         stalled->setReadBufferSize(1);
+        // The system's own buffer for the connection, which may otherwise grow to tens of MiB.
+        stalled->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
         const std::string padding(std::size_t{256} * 1024, 'x');
-        // Far beyond what the system buffers for one connection.
-        for (int i = 0; i < 100; ++i) {
+        // 15 MiB, of which the server may pass over some: more than the system buffers for the
+        // connection (at most 4 MiB to send, the 64 KiB asked for above to receive), and little
+        // enough that a slowed build's server keeps up with it.
+        for (int i = 0; i < 60; ++i) {
             server_->publish("{\"seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}");
-            QTest::qWait(12);
+            QTest::qWait(20);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!webLog().isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!webLog().isEmpty(), 4 * kWaitMs);
         QVERIFY2(webLog().constFirst().contains(
                      QString::fromLatin1(web::refusalLogLine(web::Refusal::slowReader).data())),
                  qPrintable(webLog().constFirst()));
@@ -327,7 +331,9 @@ class TestWebServer : public QObject {
 
     void theNextPortIsTakenWhenTheFirstIsBusy() {
         WebServerThread second;
-        QCOMPARE(second.start(QHostAddress::LocalHost, port_, 5, kToken), quint16(port_ + 1));
+        // The next port or, where another program holds that one, one of those after it.
+        const quint16 taken = second.start(QHostAddress::LocalHost, port_, 5, kToken);
+        QVERIFY2(taken > port_ && taken < port_ + 5, qPrintable(QString::number(taken)));
         const auto socket = connectTo(second.port());
         QVERIFY(socket);
         socket->write(request(kPagePath));

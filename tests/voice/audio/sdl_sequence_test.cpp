@@ -120,8 +120,13 @@ TEST_F(SequenceOnDiskTest, ClipsJoinWithoutASingleFrameOfSilence) {
 // A new lap's announcement cuts the old one in the middle of a clip: nothing of the old one
 // sounds after the new one has begun, and the new one joins without gaps too.
 TEST_F(SequenceOnDiskTest, NewAnnouncementCutsTheOldOneWhereverItIs) {
+    // The clip that is cut lasts a second, so that the cut falls inside it however late a
+    // loaded machine hands the first clip's end over.
+    constexpr int kLongClipFrames = 44100;
     for (int entry = 0; entry < 7; ++entry) {
-        writeClip(clipName(entry).substr(1) + ".wav", levelOf(entry));
+        testing::writeFile(
+            voices.path() / (clipName(entry).substr(1) + ".wav"),
+            testing::constantWave(levelOf(entry), entry == 1 ? kLongClipFrames : kClipFrames));
     }
     player->closeAll();
     player->playSequence({clipName(0), clipName(1), clipName(2), clipName(3)}, 3);
@@ -142,7 +147,7 @@ TEST_F(SequenceOnDiskTest, NewAnnouncementCutsTheOldOneWhereverItIs) {
     EXPECT_THAT(testing::levelsOf(segments),
                 ::testing::ElementsAre(levelOf(0), levelOf(1), levelOf(4), levelOf(5), levelOf(6)));
     ASSERT_EQ(segments.size(), 5u);
-    EXPECT_LT(segments[1].frames, static_cast<std::size_t>(kClipFrames));
+    EXPECT_LT(segments[1].frames, static_cast<std::size_t>(kLongClipFrames));
     EXPECT_EQ(segments[3].firstFrame, segments[2].endFrame());
     EXPECT_EQ(segments[4].firstFrame, segments[3].endFrame());
 }
