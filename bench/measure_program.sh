@@ -257,35 +257,37 @@ measure_plain_window() {
     program_pid=
 }
 
-# The CPU all the program's threads (THREADS all) or all but the main one (THREADS others)
-# have used so far, in clock ticks (user + system).
+# The CPU the program has used so far, in clock ticks (user + system): the whole process
+# (WHAT all), threads that have ended included (an audio device closed after a quiet spell takes
+# its thread with it), or its main thread alone (WHAT main).
 cpu_ticks() {
-    local threads=$1 task stat fields total=0
-    for task in "/proc/$program_pid/task/"*; do
-        [[ $threads == others && ${task##*/} == "$program_pid" ]] && continue
-        stat=$(<"$task/stat") || continue
-        # The fields after the command name, which is in parentheses and may hold blanks.
-        read -ra fields <<<"${stat##*) }"
-        total=$((total + fields[11] + fields[12]))
-    done
-    echo "$total"
+    local what=$1 stat fields
+    if [[ $what == all ]]; then
+        stat=$(<"/proc/$program_pid/stat")
+    else
+        stat=$(<"/proc/$program_pid/task/$program_pid/stat")
+    fi
+    # The fields after the command name, which is in parentheses and may hold blanks.
+    read -ra fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
 }
 
 # Prints "NAME percent", "NAME_other_threads percent" and "NAME_x_server percent": the CPU the
 # program used over SECONDS seconds, in percent of one core, and the X server's meanwhile.
-# Threads that end meanwhile are not counted.
+# Threads that end meanwhile are counted too.
 measure_cpu() {
-    local name=$1 seconds=$2 from to all_before others_before all_after others_after x0 x1
+    local name=$1 seconds=$2 from to all_before main_before all_after main_after x0 x1
     from=$EPOCHREALTIME
     all_before=$(cpu_ticks all)
-    others_before=$(cpu_ticks others)
+    main_before=$(cpu_ticks main)
     x0=$(x_server_ns)
     sleep "$seconds"
     all_after=$(cpu_ticks all)
-    others_after=$(cpu_ticks others)
+    main_after=$(cpu_ticks main)
     x1=$(x_server_ns)
     to=$EPOCHREALTIME
-    awk -v all=$((all_after - all_before)) -v others=$((others_after - others_before)) \
+    awk -v all=$((all_after - all_before)) \
+        -v others=$((all_after - all_before - (main_after - main_before))) \
         -v x=$((x1 - x0)) -v hz="$(getconf CLK_TCK)" -v from="$from" -v to="$to" \
         -v name="$name" 'BEGIN {
             printf "%s %.2f\n", name, 100 * all / hz / (to - from)

@@ -24,7 +24,9 @@ const QString kClockCharacters = QStringLiteral("0123456789.-");
 // The gaps a line edit leaves between its contents area and its text.
 constexpr int kHorizontalMargin = 2;
 
-constexpr int kShortestFrameMilliseconds = 33;
+// Twenty frames a second: every tenth of a second shows for two frames, and the hundredths
+// still change at every frame.
+constexpr int kShortestFrameMilliseconds = 50;
 
 }  // namespace
 
@@ -48,15 +50,35 @@ void ClockDisplay::setText(const QString& text) {
         return;
     }
     text_ = text;
-    requestTextPaint();
+    if (paintRequested_) {
+        // The paint asked for shows this text: it must reach what this change adds.
+        paintTextArea();
+    } else if (!shownInFrames_) {
+        requestTextPaint();
+    }
+}
+
+void ClockDisplay::setShownInFrames(bool shown) {
+    shownInFrames_ = shown;
+    if (shown) {
+        nextFrame_.stop();
+    } else if (!paintRequested_ && text_ != screenText_) {
+        requestTextPaint();
+    }
+}
+
+void ClockDisplay::showFrame() {
+    nextFrame_.stop();
+    if (!paintRequested_ && text_ != screenText_) {
+        paintTextArea();
+    }
 }
 
 // A new text waits for the next frame of the screen; texts set in between are never painted.
 void ClockDisplay::requestTextPaint() {
-    if (paintRequested_) {
+    if (nextFrame_.isActive()) {
         return;
     }
-    paintRequested_ = true;
     const qint64 sinceLast = sincePaint_.isValid() ? sincePaint_.elapsed() : frameInterval();
     if (sinceLast >= frameInterval()) {
         paintTextArea();
@@ -65,14 +87,24 @@ void ClockDisplay::requestTextPaint() {
     }
 }
 
+// Asks for a paint of what differs between the text on the screen and the text set last.
 void ClockDisplay::paintTextArea() {
-    paintRequested_ = isVisible();
-    update(textArea());
+    if (!isVisible()) {
+        // Shown again, it is painted whole.
+        screenText_.reset();
+        return;
+    }
+    const QRect area = changedArea();
+    screenText_ = text_;
+    if (!area.isEmpty()) {
+        paintRequested_ = true;
+        update(area);
+    }
 }
 
-// Every other frame of the screen, and no more than 30 a second: the hundredths change 100
-// times a second, faster than anyone reads them, and each frame shown costs a repaint and a
-// round trip to the display.
+// Every other frame of the screen or less often, and no more than 20 a second: the hundredths
+// change 100 times a second, faster than anyone reads them, and each frame costs a wake-up, a
+// repaint and a flush to the display, in this program and in the display server.
 int ClockDisplay::frameInterval() const {
     const QScreen* shown = screen();
     const qreal rate = shown != nullptr ? shown->refreshRate() : 0;
@@ -87,6 +119,44 @@ QRect ClockDisplay::textArea() const {
     option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
     option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+// From the first character that changed to the end of the text area: the characters before
+// it keep their glyphs and places. The whole text area when a text is not drawn from the
+// looked-up glyphs, or the screen's text is not known.
+QRect ClockDisplay::changedArea() const {
+    if (frame_.isNull()) {
+        return textArea();
+    }
+    if (!screenText_ || !drawnFromGlyphs(*screenText_) || !drawnFromGlyphs(text_)) {
+        return contents_;
+    }
+    const QString& shown = *screenText_;
+    if (shown == text_) {
+        return {};
+    }
+    const qsizetype shorter = std::min(shown.size(), text_.size());
+    qreal x = baseline_.x();
+    for (qsizetype i = 0; i < shorter && shown[i] == text_[i]; ++i) {
+        x += advances_[static_cast<std::size_t>(kClockCharacters.indexOf(text_[i]))];
+    }
+    // A pixel more for the edge of an antialiased glyph.
+    const int left = static_cast<int>(std::floor(x - inkLeftOfOrigin_)) - 1;
+    return {QPoint(std::max(left, contents_.left()), contents_.top()), contents_.bottomRight()};
+}
+
+// The frame, the text area and where the text starts, for this size, palette, font and style.
+void ClockDisplay::prepare() {
+    if (!frame_.isNull()) {
+        return;
+    }
+    drawFrame();
+    lookUpGlyphs();
+    contents_ = textArea();
+    // Where a line edit puts a one-line text: centred in its contents area, 2 pixels in.
+    const int lineHeight = fontMetrics().height();
+    const int top = contents_.y() + (contents_.height() - lineHeight + 1) / 2;
+    baseline_ = QPointF(contents_.x() + kHorizontalMargin, top + QFontMetricsF(font()).ascent());
 }
 
 // The panel of a read-only line edit, drawn once for this size, palette and style.
@@ -118,16 +188,24 @@ void ClockDisplay::lookUpGlyphs() {
     if (!glyphsKnown_) {
         return;
     }
+    inkLeftOfOrigin_ = 0;
     for (qsizetype i = 0; i < kClockCharacters.size(); ++i) {
         glyphs_[static_cast<std::size_t>(i)] = indexes[i];
         advances_[static_cast<std::size_t>(i)] = advances[i].x();
+        inkLeftOfOrigin_ = std::max(inkLeftOfOrigin_, -rawFont_.boundingRect(indexes[i]).left());
     }
+}
+
+bool ClockDisplay::drawnFromGlyphs(const QString& text) const {
+    return glyphsKnown_ && std::all_of(text.begin(), text.end(), [](QChar character) {
+               return kClockCharacters.contains(character);
+           });
 }
 
 // The text from the looked-up glyphs, without laying it out; false when a character of it is
 // not among them.
-bool ClockDisplay::drawFromGlyphs(QPainter& painter, QPointF baseline) const {
-    if (!glyphsKnown_) {
+bool ClockDisplay::drawFromGlyphs(QPainter& painter) const {
+    if (!drawnFromGlyphs(text_)) {
         return false;
     }
     QList<quint32> indexes;
@@ -136,30 +214,27 @@ bool ClockDisplay::drawFromGlyphs(QPainter& painter, QPointF baseline) const {
     positions.reserve(text_.size());
     qreal x = 0;
     for (const QChar character : text_) {
-        const qsizetype known = kClockCharacters.indexOf(character);
-        if (known < 0) {
-            return false;
-        }
-        indexes.append(glyphs_[static_cast<std::size_t>(known)]);
+        const auto known = static_cast<std::size_t>(kClockCharacters.indexOf(character));
+        indexes.append(glyphs_[known]);
         positions.append(QPointF(x, 0));
-        x += advances_[static_cast<std::size_t>(known)];
+        x += advances_[known];
     }
     QGlyphRun run;
     run.setRawFont(rawFont_);
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
-    painter.drawGlyphRun(baseline, run);
+    painter.drawGlyphRun(baseline_, run);
     return true;
 }
 
-// Where a line edit puts a one-line text: centred in its contents area, 2 pixels in.
 void ClockDisplay::paintEvent(QPaintEvent* event) {
-    paintRequested_ = false;
     sincePaint_.start();
-    if (frame_.isNull()) {
-        drawFrame();
-        lookUpGlyphs();
+    if (!paintRequested_ && text_ != screenText_) {
+        // A paint for another reason shows the newest text where it reaches only.
+        screenText_.reset();
     }
+    paintRequested_ = false;
+    prepare();
     QPainter painter(this);
     const QRect area = event->rect();
     const qreal ratio = frame_.devicePixelRatio();
@@ -169,22 +244,17 @@ void ClockDisplay::paintEvent(QPaintEvent* event) {
     if (text_.isEmpty()) {
         return;
     }
-    const QRect contents = textArea();
-    painter.setClipRect(contents);
+    painter.setClipRect(contents_);
     painter.setPen(palette().text().color());
     painter.setFont(font());
-    const QFontMetricsF metrics(font());
-    const int lineHeight = fontMetrics().height();
-    const int top = contents.y() + (contents.height() - lineHeight + 1) / 2;
-    const QPointF baseline(contents.x() + kHorizontalMargin, top + metrics.ascent());
-    if (!drawFromGlyphs(painter, baseline)) {
-        painter.drawText(baseline, text_);
+    if (!drawFromGlyphs(painter)) {
+        painter.drawText(baseline_, text_);
     }
 }
 
 void ClockDisplay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    frame_ = QPixmap();
+    forgetPrepared();
 }
 
 void ClockDisplay::changeEvent(QEvent* event) {
@@ -195,7 +265,7 @@ void ClockDisplay::changeEvent(QEvent* event) {
         case QEvent::StyleChange:
         case QEvent::ActivationChange:
         case QEvent::EnabledChange:
-            frame_ = QPixmap();
+            forgetPrepared();
             update();
             break;
         default:
@@ -206,14 +276,20 @@ void ClockDisplay::changeEvent(QEvent* event) {
 // The frame of a focused line edit differs.
 void ClockDisplay::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    frame_ = QPixmap();
+    forgetPrepared();
     update();
 }
 
 void ClockDisplay::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    frame_ = QPixmap();
+    forgetPrepared();
     update();
+}
+
+// Painted whole next, from a frame drawn afresh.
+void ClockDisplay::forgetPrepared() {
+    frame_ = QPixmap();
+    screenText_.reset();
 }
 
 void ClockDisplay::copy() const {

@@ -8,14 +8,18 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 namespace zentavo {
 
 // A read-only one-line display that looks like a read-only line edit and is cheap to keep
 // changing: its frame is drawn once into a picture and the glyphs of the figures are looked
-// up once, so a new text only repaints the text area, on every other frame of the screen at
-// most. text() always answers the text set last, painted or not. A click gives it the focus,
-// and its text is copied with Ctrl+C or the context menu's Copy.
+// up once, so a new text repaints only the characters from the first one that changed on,
+// from those glyphs, at most once a frame. Frames come from the display itself, or, while its
+// owner shows them (setShownInFrames), from the owner's showFrame() alone, so that a clock
+// following a running race wakes the program once a frame. text() always answers the text set
+// last, painted or not. A click gives it the focus, and its text is copied with Ctrl+C or the
+// context menu's Copy.
 class ClockDisplay : public QWidget {
     Q_OBJECT
 
@@ -28,8 +32,14 @@ class ClockDisplay : public QWidget {
     bool isReadOnly() const { return true; }
 
     QSize sizeHint() const override;
-    // The shortest time between two paintings of a new text: every other frame of the screen.
+    // The shortest time between two paintings of a new text: at least every other frame of
+    // the screen.
     int frameInterval() const;
+
+    // While shown in frames, a new text waits for the next showFrame(), which paints it at
+    // once; otherwise the display paints it itself, a frame interval after the last at most.
+    void setShownInFrames(bool shown);
+    void showFrame();
 
     // The whole text to the clipboard, as Ctrl+C and the context menu's Copy give it.
     void copy() const;
@@ -47,20 +57,32 @@ class ClockDisplay : public QWidget {
     void requestTextPaint();
     void paintTextArea();
     QRect textArea() const;
+    QRect changedArea() const;
+    void prepare();
     void drawFrame();
     void lookUpGlyphs();
-    bool drawFromGlyphs(QPainter& painter, QPointF baseline) const;
+    bool drawnFromGlyphs(const QString& text) const;
+    bool drawFromGlyphs(QPainter& painter) const;
+    void forgetPrepared();
 
     QString text_;
+    // The text the screen shows once the paints asked for are done; none when a paint for
+    // another reason may have shown part of a newer text.
+    std::optional<QString> screenText_;
     QPixmap frame_;
+    QRect contents_;
+    QPointF baseline_;
     QRawFont rawFont_;
-    // The glyph and advance of "0" to "9", "." and "-", the characters of a clock.
+    // The glyph and advance of "0" to "9", "." and "-", the characters of a clock, and how far
+    // left of its origin the ink of any of them reaches.
     std::array<quint32, 12> glyphs_{};
     std::array<qreal, 12> advances_{};
+    qreal inkLeftOfOrigin_ = 0;
     bool glyphsKnown_ = false;
     QElapsedTimer sincePaint_;
     QTimer nextFrame_;
     bool paintRequested_ = false;
+    bool shownInFrames_ = false;
 };
 
 }  // namespace zentavo

@@ -61,7 +61,17 @@ void useTheUserSettingsFile() {
     zentavo::useSettingsFile(*file);
 }
 
+// The clocks repaint the same few pixels at every frame. Put through shared memory, each paint
+// would first wait for the X server to have read the last one (a round trip that wakes the X
+// server and two of our threads); a plain put sends those few pixels with the request itself.
+void putPixelsWithTheRequests() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}
+
 int runWindow(int argc, char** argv) {
+    putPixelsWithTheRequests();
     const QApplication application(argc, argv);
     QApplication::setWindowIcon(zentavo::programIcon());
     zentavo::fitWindowsIntoTheirScreens();

@@ -292,7 +292,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // The start press ends the waiting, and with it the tick's idleness.
 void MainWindow::onPassTaken() { applyTick(); }
 
-void MainWindow::onTick() { race_.lapTimer().tick(); }
+// Each tick is a frame of both clocks, painted and flushed together.
+void MainWindow::onTick() {
+    race_.lapTimer().tick();
+    lapClock_->showFrame();
+    raceClock_->showFrame();
+}
 
 void MainWindow::onLapTimeDoubleClicked() { race_.lapLists().linkLapTimeSelection(); }
 
@@ -414,6 +419,10 @@ void MainWindow::applyTick() {
     } else if (!tick_->isActive() || tick_->interval() != plan.interval) {
         tick_->start(plan.interval);
     }
+    // While the tick runs, its timeouts are the clocks' frames and nothing else wakes for them.
+    const bool ticking = tick_->isActive() && !tick_->isIdle();
+    lapClock_->setShownInFrames(ticking);
+    raceClock_->setShownInFrames(ticking);
 }
 
 bool MainWindow::askReportDetails() {

@@ -525,7 +525,8 @@ case_every_window() {
     xdotool type --delay 2 "$work/first.txt"
     xdotool key Return
     wait_window_gone "$dialog"
-    viewer=$(wait_window '.*' "$main_window" "$track" "$chart")
+    # By its title: the file dialog's own short-lived popups may still be mapping as it goes.
+    viewer=$(wait_window '^Zentavo Data Read$' "$main_window" "$track" "$chart")
     log "viewer: $viewer \"$(xdotool getwindowname "$viewer")\""
     [[ $(xdotool getwindowname "$viewer") == "Zentavo Data Read" ]] || fail "no viewer came up"
     open_windows+=("$viewer")

@@ -57,6 +57,34 @@ QImage picture(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// What the screen shows under |widget|: the backing store's pixels as the paints left them (a
+// grab() would paint the widget afresh).
+QImage shownPixels(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
+    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    return whole
+        .copy(QRectF(QPointF(area.topLeft()) * window->devicePixelRatioF(),
+                     QSizeF(area.size()) * window->devicePixelRatioF())
+                  .toAlignedRect())
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The regions |widget| was asked to paint.
+class PaintedRegions final : public QObject {
+  public:
+    explicit PaintedRegions(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QRegion> regions;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 // The clocks and lap lists are drawn by widgets of their own; they must look exactly like the
@@ -99,6 +127,83 @@ class TestLeanWidgets : public QObject {
         const QImage expected = picture(edit);
         const QImage shown = picture(clock);
         QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
+    }
+
+    // A frame repaints a clock only from its first changed character on, and what the screen
+    // then shows is exactly a line edit with the newest text, however the texts before it
+    // changed; "|" stands for a paint of the left part for another reason (a window closing
+    // over it) while a new text waits for its frame.
+    void clockFramesShowTheNewestText_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("hundredths") << QStringList{"12.34", "12.35", "12.36"};
+        QTest::newRow("a digit more") << QStringList{"9.98", "9.99", "10", "10.01"};
+        QTest::newRow("lap clock starting afresh") << QStringList{"83.45", "0.01", "0.02"};
+        QTest::newRow("shorter, then empty") << QStringList{"5999.99", "1.5", ""};
+        QTest::newRow("not a figure") << QStringList{"1.05", "Finish", "1.06"};
+        QTest::newRow("several texts in one frame") << QStringList{"4.44", "4.45+", "4.89"};
+        QTest::newRow("painted for another reason")
+            << QStringList{"12.34", "19.34+", "|", "12.35", "12.36"};
+    }
+    void clockFramesShowTheNewestText() {
+        QFETCH(QStringList, steps);
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        for (QWidget* widget : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&clock)}) {
+            widget->setGeometry(0, 40, 121, 25);
+            widget->setFont(clockFont());
+        }
+        edit.setReadOnly(true);
+        clock.show();
+        clock.setShownInFrames(true);
+        QTest::qWait(10);
+        for (const QString& step : steps) {
+            if (step == QStringLiteral("|")) {
+                clock.repaint(0, 0, clock.width() / 2, clock.height());
+                continue;
+            }
+            // A "+" after a text: another text follows before the frame.
+            const bool frameFollows = !step.endsWith(QLatin1Char('+'));
+            const QString text = frameFollows ? step : step.chopped(1);
+            clock.setText(text);
+            if (!frameFollows) {
+                continue;
+            }
+            clock.showFrame();
+            QTest::qWait(5);
+            edit.setText(text);
+            const QImage expected = picture(edit);
+            const QImage shown = shownPixels(clock);
+            QVERIFY2(expected == shown,
+                     qPrintable(text + QStringLiteral(": ") + firstDifference(expected, shown)));
+        }
+    }
+
+    // The last digit of a running clock costs a repaint of its own glyph, not of the text; a
+    // clock shown in frames waits for its frame, however long.
+    void clockFramePaintsOnlyWhatChanged() {
+        ClockDisplay clock(window_.get());
+        clock.setGeometry(0, 0, 121, 25);
+        clock.setFont(clockFont());
+        clock.show();
+        clock.setShownInFrames(true);
+        clock.setText(QStringLiteral("12.34"));
+        clock.showFrame();
+        QTest::qWait(5);
+        const PaintedRegions painted(clock);
+        clock.setText(QStringLiteral("12.35"));
+        QTest::qWait(2 * clock.frameInterval());
+        QVERIFY(painted.regions.empty());
+        clock.showFrame();
+        QTest::qWait(5);
+        QCOMPARE(painted.regions.size(), std::size_t{1});
+        const QRect area = painted.regions.front().boundingRect();
+        const QFontMetrics metrics(clockFont());
+        QVERIFY2(area.width() < clock.width() - metrics.horizontalAdvance(QStringLiteral("12.")),
+                 qPrintable(QDebug::toString(area)));
+        // Out of frames, a waiting text is painted by the clock itself.
+        clock.setText(QStringLiteral("12.36"));
+        clock.setShownInFrames(false);
+        QTRY_COMPARE(painted.regions.size(), std::size_t{2});
     }
 
     // What the finish test reads is the text set last, whether or not it was painted yet.

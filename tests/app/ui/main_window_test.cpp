@@ -210,7 +210,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(tick()->timerType(), Qt::PreciseTimer);
         // The clocks follow the race clock: the program wakes only when a frame can show them.
         QCOMPARE(tick()->wakeInterval(), clock("Text2")->frameInterval());
-        QVERIFY(tick()->wakeInterval() >= 33);
+        QVERIFY(tick()->wakeInterval() >= 50);
         QVERIFY(clock("Text1")->text().isEmpty() && clock("Text2")->text().isEmpty());
     }
 
@@ -565,6 +565,35 @@ class TestMainWindow : public QObject {
         tickOnce();
         QCOMPARE(clock("Text1")->text(), QStringLiteral("0.25"));
         QCOMPARE(clock("Text2")->text(), QStringLiteral("2.25"));
+    }
+
+    // A tick of a running race is a frame of both clocks, painted in one update of the window;
+    // the texts Stop freezes reach the screen without a tick.
+    void ticksPaintBothClocksInOneUpdate() {
+        press();
+        clock_.advance(1'230'000);
+        QTest::qWait(10);
+        auto watch = std::make_unique<PaintWatch>(window_.get());
+        tickOnce();
+        QTest::qWait(10);
+        std::set<QWidget*> clocks;
+        std::set<int> flushes;
+        for (const PaintWatch::Paint& paint : watch->painted) {
+            if (qobject_cast<zentavo::ClockDisplay*>(paint.widget) != nullptr) {
+                clocks.insert(paint.widget);
+                flushes.insert(paint.flush);
+            }
+        }
+        watch.reset();
+        QCOMPARE(clocks.size(), std::size_t{2});
+        QCOMPARE(flushes.size(), std::size_t{1});
+
+        clock_.advance(3'450'000);
+        command("M_stop")->trigger();
+        zentavo::ClockDisplay* raceClock = clock("Text2");
+        QCOMPARE(raceClock->text(), QStringLiteral("4.68"));
+        QTRY_VERIFY(shownPixels(*raceClock) ==
+                    raceClock->grab().toImage().convertToFormat(shownPixels(*raceClock).format()));
     }
 
     void tickRunsOnlyWithItsSwitchOn() {

@@ -209,7 +209,11 @@ TEST_F(DiskAudioTest, ClosingDuringPlaybackSilencesTheClipWithoutCompletion) {
     ClipSlot& slot = *chain->slots[0];
     slot.open(file);
     slot.play();
-    queue.runFor(50ms);
+    // Closed once the clip is sounding, however long a slowed build takes to wake the device.
+    ASSERT_TRUE(queue.runUntil([&] {
+        const std::vector<std::int16_t> rendered = output.renderedLeft();
+        return std::any_of(rendered.begin(), rendered.end(), [](std::int16_t s) { return s != 0; });
+    }));
     slot.close();
     queue.runFor(200ms);
 
