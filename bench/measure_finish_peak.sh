@@ -21,6 +21,7 @@ readonly source_dir=${script%/bench/*}
 readonly build_dir=$source_dir/build/default
 readonly zentavo=$build_dir/zentavo
 readonly voice_dir=$build_dir/voices/en
+readonly e2e_tool=$build_dir/tests/e2e/e2e_tool
 
 readonly runs=${1:-3}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || {
@@ -42,7 +43,7 @@ for tool in Xvfb xdotool python3 sox; do
         exit 1
     }
 done
-[[ -x $zentavo && -d $voice_dir ]] || {
+[[ -x $zentavo && -d $voice_dir && -x $e2e_tool ]] || {
     echo "${0##*/}: build the default preset first:" \
         "cmake --preset default && cmake --build --preset default" >&2
     exit 1
@@ -85,7 +86,9 @@ press_trigger() {
     xdotool mousemove --window "$main_window" $(trigger_point) click 3
 }
 
-# One race with calls.finishAfterLap=AFTER (0 or 1); prints the peak level of what was played.
+# One race with calls.finishAfterLap=AFTER (0 or 1); prints the peak level of what was played
+# and the moment its last sound ended, in seconds from the start of the rendering. The race
+# must have been kept with its one lap, or the run measured no race.
 race_peak() {
     local -r after=$1 run=$2
     local -r folder=$work/$after-$run
@@ -102,20 +105,36 @@ race_peak() {
     sleep "$after_race"
     quit_program
     [[ -s $folder/out.raw ]] || fail "no audio was rendered"
-    sox "${raw_format[@]}" "$folder/out.raw" -n stats 2>&1 |
-        awk '$1 == "Pk" && $2 == "lev" { print $4 }'
+    local -a kept=("$folder"/home/.local/share/zentavo/races/*.txt)
+    [[ ${#kept[@]} == 1 && -f ${kept[0]} ]] || fail "the race was not kept as one report"
+    "$e2e_tool" check-report "${kept[0]}" --laps 1 >/dev/null || fail "the race holds no single lap"
+    local peak end
+    peak=$(sox "${raw_format[@]}" "$folder/out.raw" -n stats 2>&1 |
+        awk '$1 == "Pk" && $2 == "lev" { print $4 }')
+    end=$(sox "${raw_format[@]}" "$folder/out.raw" -n reverse silence 1 0.005 -50d reverse stat 2>&1 |
+        awk '$1 == "Length" { print $3 }')
+    echo "$peak $end"
 }
 
 start_display
+# The finish call must be heard, after the announcement in the second kind: the second kind's
+# sound must end later than the first's by at least half the finish clip.
+finish_seconds=$(soxi -D "$voice_dir/078.wav")
+readonly finish_seconds
+declare -A last_end
 for kind in 0 1; do
     highest=-inf
     for ((run = 1; run <= runs; ++run)); do
-        peak=$(race_peak "$kind" "$run")
-        [[ -n $peak ]] || fail "sox measured no peak"
-        printf '%s run %d: peak %s dBFS\n' "$([[ $kind == 0 ]] && echo together || echo after)" \
-            "$run" "$peak"
+        read -r peak end < <(race_peak "$kind" "$run")
+        [[ -n $peak && -n $end ]] || fail "sox measured no peak"
+        printf '%s run %d: peak %s dBFS, sound ends at %s s\n' \
+            "$([[ $kind == 0 ]] && echo together || echo after)" "$run" "$peak" "$end"
         highest=$(awk -v a="$highest" -v b="$peak" 'BEGIN { print (a == "-inf" || b + 0 > a + 0) ? b : a }')
+        last_end[$kind]=$end
     done
     printf '%s: highest peak %s dBFS\n' "$([[ $kind == 0 ]] && echo "finish with the announcement" ||
         echo "finish after the announcement")" "$highest"
 done
+awk -v together="${last_end[0]}" -v after="${last_end[1]}" -v finish="$finish_seconds" \
+    'BEGIN { exit !(after - together >= finish / 2) }' ||
+    fail "the finish call did not follow the announcement (sound ends ${last_end[0]} s and ${last_end[1]} s)"
