@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes the pictures of the track display, the lap chart and the configuration dialog for the
-# README: the real program under Xvfb, a race of ten laps clicked with xdotool.
+# Takes the pictures of the main window, the track display, the lap chart and the configuration
+# dialog for the README: the real program under Xvfb, a race of ten laps clicked with xdotool.
 # Usage: docs/take_track_pictures.sh [build folder]   (default build/default)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,9 +57,14 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
 xdotool mousemove --window "$main" $((WIDTH * 78 / 100)) $((HEIGHT * 60 / 100))
 xdotool click 3
+laps=0
 for lap in 2.31 2.12 2.47 3.35 2.05 2.18 1.96 2.22 4.10 2.08; do
   sleep "$lap"
   xdotool click 3
+  if ((++laps == 6)); then
+    sleep 0.3
+    shoot "$main" main-window.png
+  fi
 done
 sleep 0.3
 shoot "$main" main-window-race.png
