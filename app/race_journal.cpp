@@ -299,8 +299,8 @@ JournalRead parseJournal(std::string_view bytes) {
         } else {
             std::optional<JournalEntry> entry = body ? entryOf(*body) : std::nullopt;
             if (!entry) {
-                read.damage = "Its entry at byte " + std::to_string(offset) +
-                              " is damaged; the entries before it are whole.";
+                read.damage = "Its entry at byte %1 is damaged; the entries before it are whole.";
+                read.damageDetail = std::to_string(offset);
                 return read;
             }
             read.entries.push_back(std::move(*entry));
@@ -690,7 +690,7 @@ JournalRecovery::JournalRecovery(const fs::path& folder) {
     fs::directory_iterator entries(folder, error);
     if (error) {
         if (error != std::errc::no_such_file_or_directory) {
-            skipped_.push_back(folder.string() + ": " + error.message());
+            skipped_.push_back({folder.string(), error.message(), {}});
         }
         return;
     }
@@ -715,12 +715,12 @@ JournalRecovery::~JournalRecovery() {
 void JournalRecovery::readJournal(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        skipped_.push_back(failureText(file.string()));
+        skipped_.push_back({file.string(), std::strerror(errno), {}});
         return;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        skipped_.push_back(file.string() + ": It is not a regular file.");
+        skipped_.push_back({file.string(), "It is not a regular file.", {}});
         ::close(fd);
         return;
     }
@@ -730,7 +730,7 @@ void JournalRecovery::readJournal(const fs::path& file) {
         return;
     }
     if (static_cast<std::uintmax_t>(status.st_size) > kJournalReadLimit) {
-        skipped_.push_back(file.string() + ": It is larger than 16 MiB.");
+        skipped_.push_back({file.string(), "It is larger than 16 MiB.", {}});
         ::close(fd);
         return;
     }
@@ -742,7 +742,7 @@ void JournalRecovery::readJournal(const fs::path& file) {
             continue;
         }
         if (got < 0) {
-            skipped_.push_back(failureText(file.string()));
+            skipped_.push_back({file.string(), std::strerror(errno), {}});
             ::close(fd);
             return;
         }
@@ -756,7 +756,7 @@ void JournalRecovery::readJournal(const fs::path& file) {
         read.damage = "It is larger than 16 MiB.";
     }
     if (!read.damage.empty()) {
-        skipped_.push_back(file.string() + ": " + read.damage);
+        skipped_.push_back({file.string(), read.damage, read.damageDetail});
         ::close(fd);
         return;
     }

@@ -13,6 +13,7 @@
 
 #include "app/lap_lists.h"
 #include "app/lap_timer.h"
+#include "common/skipped_file.h"
 #include "report/kept_races.h"
 #include "settings/settings.h"
 
@@ -54,10 +55,12 @@ std::string journalLine(const JournalEntry& entry);
 
 // What a journal's bytes hold: every whole entry up to the first that is torn (no LF at the end,
 // as power lost in the middle of a write leaves it) or damaged. |damage| says why the journal
-// is no journal or where an entry that ends in LF failed its checksum; empty otherwise.
+// is no journal or where an entry that ends in LF failed its checksum (the byte offset in
+// |damageDetail| fills its "%1"); empty otherwise.
 struct JournalRead {
     std::vector<JournalEntry> entries;
     std::string damage;
+    std::string damageDetail;
     bool tornTail = false;
 };
 JournalRead parseJournal(std::string_view bytes);
@@ -222,7 +225,7 @@ class JournalRecovery {
 
     const std::vector<FinishedRace>& races() const { return races_; }
     const std::optional<UnclosedRace>& unclosed() const { return unclosed_; }
-    const std::vector<std::string>& skipped() const { return skipped_; }
+    const std::vector<SkippedFile>& skipped() const { return skipped_; }
     // Removes the journals that were read whole, once all their races are kept.
     void removeSpentJournals();
 
@@ -231,7 +234,7 @@ class JournalRecovery {
 
     std::vector<FinishedRace> races_;
     std::optional<UnclosedRace> unclosed_;
-    std::vector<std::string> skipped_;
+    std::vector<SkippedFile> skipped_;
     std::vector<std::pair<std::filesystem::path, int>> locked_;
     std::vector<std::filesystem::path> spent_;
 };

@@ -117,7 +117,7 @@ KeptRacesRead readKeptRaces(const fs::path& folder) {
     fs::directory_iterator entries(folder, error);
     if (error) {
         if (error != std::errc::no_such_file_or_directory) {
-            read.skipped.push_back(folder.string() + ": " + error.message());
+            read.skipped.push_back({folder.string(), error.message(), {}});
         }
         return read;
     }
@@ -140,9 +140,10 @@ KeptRacesRead readKeptRaces(const fs::path& folder) {
         } else {
             reason = file.bytes.empty() ? "It is empty." : "It is no lap report.";
         }
-        read.skipped.push_back(entry.path().string() + ": " + reason);
+        read.skipped.push_back({entry.path().string(), reason, {}});
     }
-    std::sort(read.skipped.begin(), read.skipped.end());
+    std::sort(read.skipped.begin(), read.skipped.end(),
+              [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
     return read;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/skipped_file.h"
 #include "report/report_writer.h"
 
 namespace zentavo {
@@ -68,7 +69,7 @@ inline constexpr std::size_t kKeptRaceReadLimit = std::size_t{16} << 20U;
 // a regular file, too large, unreadable or no report). Nothing is changed on disk.
 struct KeptRacesRead {
     std::vector<KeptRace> races;
-    std::vector<std::string> skipped;
+    std::vector<SkippedFile> skipped;
 };
 KeptRacesRead readKeptRaces(const std::filesystem::path& folder);
 

@@ -88,6 +88,30 @@
         <source>It is larger than 16 MiB, more than the viewer shows.</source>
         <translation>Sie ist größer als 16 MiB, mehr als der Betrachter zeigt.</translation>
     </message>
+    <message>
+        <source>It is empty.</source>
+        <translation>Sie ist leer.</translation>
+    </message>
+    <message>
+        <source>It is no lap report.</source>
+        <translation>Sie ist kein Rundenbericht.</translation>
+    </message>
+    <message>
+        <source>It is larger than 16 MiB.</source>
+        <translation>Sie ist größer als 16 MiB.</translation>
+    </message>
+    <message>
+        <source>It is no journal of this program.</source>
+        <translation>Sie ist kein Journal dieses Programms.</translation>
+    </message>
+    <message>
+        <source>Its entry at byte %1 is damaged; the entries before it are whole.</source>
+        <translation>Ihr Eintrag bei Byte %1 ist beschädigt; die Einträge davor sind vollständig.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::CallsDialog</name>

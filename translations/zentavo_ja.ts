@@ -88,6 +88,30 @@
         <source>It is larger than 16 MiB, more than the viewer shows.</source>
         <translation>16 MiB を超えているため、ビューアーでは表示できません。</translation>
     </message>
+    <message>
+        <source>It is empty.</source>
+        <translation>空のファイルです。</translation>
+    </message>
+    <message>
+        <source>It is no lap report.</source>
+        <translation>ラップレポートではありません。</translation>
+    </message>
+    <message>
+        <source>It is larger than 16 MiB.</source>
+        <translation>16 MiB を超えています。</translation>
+    </message>
+    <message>
+        <source>It is no journal of this program.</source>
+        <translation>このプログラムのジャーナルではありません。</translation>
+    </message>
+    <message>
+        <source>Its entry at byte %1 is damaged; the entries before it are whole.</source>
+        <translation>バイト %1 の記録が壊れています。それより前の記録は完全です。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::CallsDialog</name>

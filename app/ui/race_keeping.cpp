@@ -53,9 +53,9 @@ void RaceKeeping::recover(const std::function<bool(const QString&)>& ask,
         return;
     }
     JournalRecovery recovery(*stateFolder_);
-    for (const std::string& line : recovery.skipped()) {
-        std::fprintf(stderr, "zentavo: skipped the journal %s\n", line.c_str());
-        skipped_ << QString::fromStdString(line);
+    for (const SkippedFile& file : recovery.skipped()) {
+        std::fprintf(stderr, "zentavo: skipped the journal %s\n", file.text().c_str());
+        skipped_ << skippedFileText(file);
     }
     bool allKept = true;
     for (const FinishedRace& race : recovery.races()) {

@@ -1,6 +1,7 @@
 #include "common/ui/file_failure_warning.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <array>
 
@@ -20,6 +21,13 @@ constexpr std::array kReasons = {
     QT_TRANSLATE_NOOP("FileFailureWarning", "It was replaced by another file while it was opened."),
     QT_TRANSLATE_NOOP("FileFailureWarning",
                       "It is larger than 16 MiB, more than the viewer shows."),
+    // Why a kept race or a journal was passed over.
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is empty."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is no lap report."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is larger than 16 MiB."),
+    QT_TRANSLATE_NOOP("FileFailureWarning", "It is no journal of this program."),
+    QT_TRANSLATE_NOOP("FileFailureWarning",
+                      "Its entry at byte %1 is damaged; the entries before it are whole."),
 };
 
 struct ShownWarning {
@@ -56,6 +64,15 @@ QString fileFailureReasonText(const std::string& reason) {
         if (reason == known) return QCoreApplication::translate(kContext, known);
     }
     return QString::fromStdString(reason);
+}
+
+QString skippedFileText(const SkippedFile& file) {
+    QString reason = fileFailureReasonText(file.reason);
+    if (!file.detail.empty()) {
+        reason = reason.arg(QString::fromStdString(file.detail));
+    }
+    return QCoreApplication::translate(kContext, "%1: %2")
+        .arg(QFile::decodeName(QByteArray::fromStdString(file.path)), reason);
 }
 
 void showFileFailureWarning(QWidget* parent, const FileFailure& failure) {

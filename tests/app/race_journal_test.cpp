@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = JournalEntry::Kind;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -196,7 +197,8 @@ TEST(RaceJournalTest, AnEntryThatFailsItsChecksumEndsTheReadAndIsNamed) {
     bytes[second + 4] = '9';  // 1300 becomes 1900
     const JournalRead read = parseJournal(bytes);
     EXPECT_THAT(read.entries, SizeIs(2));
-    EXPECT_THAT(read.damage, HasSubstr("byte " + std::to_string(second)));
+    EXPECT_THAT(read.damage, HasSubstr("byte %1"));
+    EXPECT_EQ(read.damageDetail, std::to_string(second));
 
     EXPECT_THAT(parseJournal("").damage, HasSubstr("empty"));
     EXPECT_THAT(parseJournal("Circuit:x\n").damage, HasSubstr("no journal"));
@@ -385,7 +387,7 @@ TEST(RaceJournalTest, RecoverySkipsWhatItCannotReadAndChangesNothing) {
     ASSERT_EQ(::mkfifo((folder.path() / "journal-fifo.log").c_str(), 0600), 0);
     write("notes.txt", "not a journal");
 
-    std::vector<std::string> skipped;
+    std::vector<SkippedFile> skipped;
     {
         JournalRecovery recovery(folder.path());
         skipped = recovery.skipped();
@@ -405,8 +407,10 @@ TEST(RaceJournalTest, RecoverySkipsWhatItCannotReadAndChangesNothing) {
     }
     ASSERT_THAT(skipped, SizeIs(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_THAT(skipped[i], HasSubstr(expected[i]));
+        EXPECT_THAT(skipped[i].text(), HasSubstr(expected[i]));
     }
+    EXPECT_THAT(skipped[0].text(),
+                ContainsRegex("journal-damaged.log: Its entry at byte [0-9]+ is "));
     EXPECT_EQ(fileText(folder.path() / "journal-damaged.log").size(), crashedBytes.size());
     EXPECT_TRUE(fs::exists(folder.path() / "journal-empty.log"));
     EXPECT_EQ(running.journalBytes().empty(), false);

@@ -94,10 +94,10 @@ TEST(KeptRacesTest, FilesThatAreNoKeptRaceAreSkippedNamedAndLeftAsTheyAre) {
     const KeptRacesRead read = readKeptRaces(folder.path());
     ASSERT_THAT(read.races, SizeIs(1));
     ASSERT_THAT(read.skipped, SizeIs(4));
-    EXPECT_THAT(read.skipped[0], HasSubstr("a-empty.txt: It is empty."));
-    EXPECT_THAT(read.skipped[1], HasSubstr("b-notes.txt: It is no lap report."));
-    EXPECT_THAT(read.skipped[2], HasSubstr("c-huge.txt: It is larger than 16 MiB."));
-    EXPECT_THAT(read.skipped[3], HasSubstr("d-fifo.txt: It is a pipe"));
+    EXPECT_THAT(read.skipped[0].text(), HasSubstr("a-empty.txt: It is empty."));
+    EXPECT_THAT(read.skipped[1].text(), HasSubstr("b-notes.txt: It is no lap report."));
+    EXPECT_THAT(read.skipped[2].text(), HasSubstr("c-huge.txt: It is larger than 16 MiB."));
+    EXPECT_THAT(read.skipped[3].text(), HasSubstr("d-fifo.txt: It is a pipe"));
     EXPECT_EQ(fileText(folder.path() / "b-notes.txt"), "shopping list\n");
     EXPECT_EQ(fs::file_size(folder.path() / "c-huge.txt"), kKeptRaceReadLimit + 1);
 

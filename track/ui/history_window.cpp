@@ -126,11 +126,11 @@ void HistoryWindow::reload() {
     KeptRacesRead read = folder_.empty() ? KeptRacesRead{} : readKeptRaces(folder_);
     rows_ = historyRows(std::move(read.races), numericPrefixValueSingle(settings_.averageLimit));
     QStringList skipped = skippedJournals_;
-    for (const std::string& line : read.skipped) {
-        skipped << text(line);
+    for (const SkippedFile& file : read.skipped) {
+        skipped << skippedFileText(file);
         // Said once on the error stream; the window says it while it is open.
         if (!skippedReported_) {
-            std::fprintf(stderr, "zentavo: skipped the kept race %s\n", line.c_str());
+            std::fprintf(stderr, "zentavo: skipped the kept race %s\n", file.text().c_str());
         }
     }
     skippedReported_ = true;

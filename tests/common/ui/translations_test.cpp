@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/race_journal.h"
 #include "app/ui/lap_sensor_dialog.h"
 #include "app/ui/serial_lap_sensor.h"
 #include "common/atomic_file.h"
@@ -35,6 +36,7 @@
 #include "common/monotonic_clock.h"
 #include "common/ui/file_failure_warning.h"
 #include "common/ui/keyboard_manners.h"
+#include "report/kept_races.h"
 #include "report/ui/report_details_dialog.h"
 #include "report/ui/report_viewer.h"
 #include "report/viewer_file.h"
@@ -528,6 +530,28 @@ class TestTranslations : public QObject {
                    ::mkfifo(pipe.c_str(), 0600);
                    return zentavo::writeFileAtomically(pipe, "y").value_or("");
                });
+        // Why a kept race or a journal is passed over (the history window names them).
+        const auto keptRaceReason = [](const std::filesystem::path& folder, const char* bytes) {
+            std::ofstream(folder / "race.txt") << bytes;
+            return zentavo::readKeptRaces(folder).skipped.at(0).reason;
+        };
+        QTest::newRow("empty kept race") << Reason(
+            [=](const std::filesystem::path& folder) { return keptRaceReason(folder, ""); });
+        QTest::newRow("no lap report") << Reason([=](const std::filesystem::path& folder) {
+            return keptRaceReason(folder, "shopping list\n");
+        });
+        QTest::newRow("kept race too large") << Reason([](const std::filesystem::path& folder) {
+            std::ofstream(folder / "race.txt") << "x";
+            std::filesystem::resize_file(folder / "race.txt", zentavo::kKeptRaceReadLimit + 1);
+            return zentavo::readKeptRaces(folder).skipped.at(0).reason;
+        });
+        QTest::newRow("no journal") << Reason([](const std::filesystem::path& folder) {
+            std::ofstream(folder / "journal-1.log") << "Circuit:x\n";
+            return zentavo::JournalRecovery(folder).skipped().at(0).reason;
+        });
+        QTest::newRow("damaged journal entry") << Reason([](const std::filesystem::path&) {
+            return zentavo::parseJournal(zentavo::journalHeaderLine() + "torn entry\n").damage;
+        });
     }
     void everyReasonForAFailedFileIsTranslated() {
         QFETCH(FailedFileReason, reason);
@@ -542,6 +566,18 @@ class TestTranslations : public QObject {
             QVERIFY2(!said.isEmpty() && said != QString::fromStdString(given),
                      qPrintable(locale.name() + ": " + said));
         }
+    }
+
+    // A skipped file's line keeps its path and the number its reason names in every language.
+    void aSkippedFileIsNamedWithItsReasonFilledIn() {
+        const zentavo::SkippedFile damaged{
+            "/state/zentavo/journal-2%1.log",
+            "Its entry at byte %1 is damaged; the entries before it are whole.", "420"};
+        QCOMPARE(zentavo::skippedFileText(damaged), QString::fromStdString(damaged.text()));
+        const Language german(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(zentavo::skippedFileText(damaged),
+                 QStringLiteral("/state/zentavo/journal-2%1.log: Ihr Eintrag bei Byte 420 ist "
+                                "beschädigt; die Einträge davor sind vollständig."));
     }
 
     // Each window of the program, and every text on it that is the program's own: in German and
