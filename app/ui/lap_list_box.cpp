@@ -276,6 +276,8 @@ void LapListBox::measureRows() {
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     rowHeight_ = std::max(1, size.height());
     textWidths_.clear();
+    figureWidths_ = FigureWidths(font());
+    horizontalStep_ = std::max(1, fontMetrics().averageCharWidth());
     rowMargin_ = size.width() - textWidth(option.text);
     contentWidth_ = 0;
     for (std::size_t row = 0; row < texts_.size(); ++row) {
@@ -286,8 +288,11 @@ void LapListBox::measureRows() {
 // The width the style lays a one-line text out in: the whole text's advance, with the
 // fractions of its characters added up before rounding up.
 // Laps repeat their times, and measuring a text is most of what listing it costs: each width is
-// measured once for the font.
+// measured once for the font, and a text of figures alone is added up from its characters.
 int LapListBox::textWidth(const QString& text) const {
+    if (const std::optional<int> figures = figureWidths_.width(text)) {
+        return *figures;
+    }
     if (const auto known = textWidths_.constFind(text); known != textWidths_.cend()) {
         return *known;
     }
@@ -323,7 +328,7 @@ void LapListBox::updateScrollRanges() {
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    horizontal->setSingleStep(horizontalStep_);
 }
 
 int LapListBox::lastFirstRow() const { return std::max(0, count() - rowsFullyInView()); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/row_texts.h"
+#include "app/ui/figure_widths.h"
 
 class QStyleOptionViewItem;
 
@@ -94,6 +95,8 @@ class LapListBox : public QAbstractScrollArea {
     // The widths of the texts measured in the list's font, up to kTextWidthsKept of them.
     static constexpr qsizetype kTextWidthsKept = 4096;
     mutable QHash<QString, int> textWidths_;
+    FigureWidths figureWidths_;
+    int horizontalStep_ = 1;  // the font's average character width
     bool highlightWholeRow_ = false;
     int current_ = -1;
     int selected_ = -1;

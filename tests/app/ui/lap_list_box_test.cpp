@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -11,6 +12,8 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
+
+#include "app/ui/figure_widths.h"
 
 using zentavo::LapListBox;
 
@@ -184,6 +187,42 @@ class TestLapListBox : public QObject {
                 QVERIFY2(picture(list) == picture(reference), qPrintable(where));
             }
         }
+    }
+
+    // A text of figures alone is measured from its characters' advances wherever the font adds
+    // them up: each lap number and lap time is as wide as its shaped text, in every font here at
+    // every size, and the fonts the lists show add up (or the shortcut would never be taken).
+    void figureTextsAreAsWideAsShaped() {
+        QStringList texts;
+        for (int number = 0; number <= 12000; number += number < 250 ? 1 : 37) {
+            texts << QString::number(number);
+        }
+        for (int hundredths = 0; hundredths <= 700000; hundredths += hundredths < 3000 ? 7 : 4111) {
+            texts << QString::number(hundredths / 100.0, 'f', 2);
+        }
+        int additiveFonts = 0;
+        for (const QString& family : QFontDatabase::families()) {
+            for (const int pixels : {6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 20, 24, 31, 48}) {
+                QFont font(family);
+                font.setPixelSize(pixels);
+                const zentavo::FigureWidths widths(font);
+                if (!widths.additive()) {
+                    continue;
+                }
+                ++additiveFonts;
+                const QFontMetricsF metrics(font);
+                for (const QString& text : texts) {
+                    const int shaped = static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+                    QVERIFY2(
+                        widths.width(text) == shaped,
+                        qPrintable(
+                            QStringLiteral("%1 in %2 at %3 px").arg(text, family).arg(pixels)));
+                }
+                QVERIFY(!widths.width(QStringLiteral("12,34")).has_value());
+            }
+        }
+        QVERIFY(zentavo::FigureWidths(QApplication::font()).additive());
+        QVERIFY(additiveFonts > 0);
     }
 
     // Laps of ever longer texts: the lap at which the horizontal bar appears, and every other,
