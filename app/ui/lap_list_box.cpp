@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -276,6 +277,15 @@ void LapListBox::measureRows() {
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     rowHeight_ = std::max(1, size.height());
     textWidths_.clear();
+    plainLooks_.clear();
+    textMargin_ = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    {
+        QTextLayout layout(QStringLiteral("0"), font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        textLineHeight_ = static_cast<int>(std::ceil(line.height()));
+    }
     figureWidths_ = FigureWidths(font());
     horizontalStep_ = std::max(1, fontMetrics().averageCharWidth());
     rowMargin_ = size.width() - textWidth(option.text);
@@ -402,6 +412,7 @@ void LapListBox::updateRow(int row) {
 
 void LapListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    painter.setFont(font());
     const QStyleOptionViewItem common = rowOption();
     const bool focused = hasFocus() && current_ >= 0;
     const QRect area = event->rect();
@@ -417,8 +428,102 @@ void LapListBox::paintEvent(QPaintEvent* event) {
         option.state.setFlag(QStyle::State_Selected, row == selected_);
         option.state.setFlag(QStyle::State_HasFocus, focused && row == current_);
         option.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+        paintRow(painter, option);
+    }
+}
+
+void LapListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& option) {
+    if (drawsLikeTheStyle(option)) {
+        drawRowPlainly(painter, option);
+    } else {
         style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
     }
+}
+
+namespace {
+
+QPalette::ColorGroup rowColorGroup(const QStyleOptionViewItem& option) {
+    if ((option.state & QStyle::State_Enabled) == 0) {
+        return QPalette::Disabled;
+    }
+    return (option.state & QStyle::State_Active) != 0 ? QPalette::Normal : QPalette::Inactive;
+}
+
+}  // namespace
+
+// A list box's item as the common style draws it: the highlight over the text's rectangle (or
+// the whole row), then the text in one line at the left, centred in the row's height. The row's
+// text always fits (the rows are as wide as the widest), so it is never elided.
+void LapListBox::drawRowPlainly(QPainter& painter, const QStyleOptionViewItem& option) const {
+    const QPalette::ColorGroup group = rowColorGroup(option);
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const QRect& rect = option.rect;
+    const int textWidth = LapListBox::textWidth(option.text);
+    if (selected) {
+        const QRect highlight =
+            option.showDecorationSelected
+                ? rect
+                : QStyle::alignedRect(
+                      Qt::LeftToRight, option.displayAlignment,
+                      QSize(textWidth + 2 * textMargin_, textLineHeight_).boundedTo(rect.size()),
+                      rect);
+        painter.fillRect(highlight, option.palette.brush(group, QPalette::Highlight));
+    }
+    painter.setPen(
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect textArea = rect.adjusted(textMargin_, 0, -textMargin_, 0);
+    // The line's top is a whole pixel, as the style places its text layout; the baseline lies
+    // the font's ascent below it.
+    const QRect line = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment,
+                                           QSize(textArea.width(), textLineHeight_), textArea);
+    painter.drawText(QPointF(line.left(), line.top() + QFontMetricsF(option.font).ascent()),
+                     option.text);
+}
+
+// Tried on sample rows in an image of the viewport's background, both ways, for this look.
+bool LapListBox::drawsLikeTheStyle(const QStyleOptionViewItem& option) {
+    if ((option.state & QStyle::State_HasFocus) != 0 || option.direction != Qt::LeftToRight ||
+        option.text.isEmpty() || (option.displayAlignment & Qt::AlignLeft) == 0) {
+        return false;
+    }
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const quint64 look = (static_cast<quint64>(std::lround(ratio * 1000)) << 8) |
+                         (static_cast<quint64>(rowColorGroup(option)) << 1) | (selected ? 1U : 0U);
+    if (const auto known = plainLooks_.constFind(look); known != plainLooks_.cend()) {
+        return *known;
+    }
+    bool same = true;
+    for (const QString& sample : {QStringLiteral("0"), QStringLiteral("10.05"),
+                                  QStringLiteral("12345.67"), QStringLiteral("Lap 8")}) {
+        QStyleOptionViewItem probe = option;
+        probe.text = sample;
+        probe.rect = QRect(0, 0, std::max(option.rect.width(), textWidth(sample) + rowMargin_),
+                           option.rect.height());
+        QImage byStyle(probe.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        byStyle.setDevicePixelRatio(ratio);
+        byStyle.fill(Qt::transparent);
+        QImage plainly = byStyle;
+        const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+        {
+            QPainter painter(&byStyle);
+            painter.fillRect(probe.rect, background);
+            painter.setFont(font());
+            style()->drawControl(QStyle::CE_ItemViewItem, &probe, &painter, this);
+        }
+        {
+            QPainter painter(&plainly);
+            painter.fillRect(probe.rect, background);
+            painter.setFont(font());
+            drawRowPlainly(painter, probe);
+        }
+        if (byStyle != plainly) {
+            same = false;
+            break;
+        }
+    }
+    plainLooks_.insert(look, same);
+    return same;
 }
 
 void LapListBox::selectByUser(int row, Qt::KeyboardModifiers modifiers) {
@@ -583,6 +688,9 @@ void LapListBox::resizeEvent(QResizeEvent* event) {
 
 void LapListBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        plainLooks_.clear();
+    }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         measureRows();
         updateScrollRanges();

@@ -11,6 +11,7 @@
 #include "app/row_texts.h"
 #include "app/ui/figure_widths.h"
 
+class QPainter;
 class QStyleOptionViewItem;
 
 namespace zentavo {
@@ -72,6 +73,9 @@ class LapListBox : public QAbstractScrollArea {
 
   private:
     QStyleOptionViewItem rowOption() const;
+    void paintRow(QPainter& painter, const QStyleOptionViewItem& option);
+    bool drawsLikeTheStyle(const QStyleOptionViewItem& option);
+    void drawRowPlainly(QPainter& painter, const QStyleOptionViewItem& option) const;
     void measureRows();
     void noteTextWidth(const QString& text);
     int textWidth(const QString& text) const;
@@ -97,6 +101,14 @@ class LapListBox : public QAbstractScrollArea {
     mutable QHash<QString, int> textWidths_;
     FigureWidths figureWidths_;
     int horizontalStep_ = 1;  // the font's average character width
+    // Where the style draws a row as a list box's item does (the highlight, then the text in one
+    // pen), the row is drawn so, with its width known and its text shaped once, instead of the
+    // style laying the text out several times. Whether a look draws the same pixels both ways
+    // is tried once, on sample rows, for each look: selected or not, the color group and the
+    // pixel ratio, until the style, font, palette or row height changes.
+    QHash<quint64, bool> plainLooks_;
+    int textMargin_ = 0;      // the style's margin each side of a row's text
+    int textLineHeight_ = 0;  // the height of a line of text, whole pixels
     bool highlightWholeRow_ = false;
     int current_ = -1;
     int selected_ = -1;

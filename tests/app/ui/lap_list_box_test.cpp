@@ -365,7 +365,7 @@ class TestLapListBox : public QObject {
     }
 
     // Every style draws the selected row as it draws a list box's, the Windows style with the
-    // highlight across the whole row.
+    // highlight across the whole row, focused or not and disabled.
     void selectedRowIsHighlightedAsTheStyleDoes_data() {
         QTest::addColumn<QString>("styleName");
         for (const QString& name : QStyleFactory::keys()) {
@@ -397,6 +397,11 @@ class TestLapListBox : public QObject {
         list.setFocus();
         QCoreApplication::processEvents();
         QVERIFY2(picture(list) == focusedReference, "focused");
+        for (QWidget* widget : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+            widget->setEnabled(false);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(picture(list) == picture(reference), "disabled");
     }
 };
 
