@@ -286,7 +286,8 @@ void LapListBox::measureRows() {
         layout.endLayout();
         textLineHeight_ = static_cast<int>(std::ceil(line.height()));
     }
-    figureWidths_ = FigureWidths(font());
+    figureTexts_ = FigureTexts(font());
+    ascent_ = QFontMetricsF(font()).ascent();
     horizontalStep_ = std::max(1, fontMetrics().averageCharWidth());
     rowMargin_ = size.width() - textWidth(option.text);
     contentWidth_ = 0;
@@ -300,7 +301,7 @@ void LapListBox::measureRows() {
 // Laps repeat their times, and measuring a text is most of what listing it costs: each width is
 // measured once for the font, and a text of figures alone is added up from its characters.
 int LapListBox::textWidth(const QString& text) const {
-    if (const std::optional<int> figures = figureWidths_.width(text)) {
+    if (const std::optional<int> figures = figureTexts_.width(text)) {
         return *figures;
     }
     if (const auto known = textWidths_.constFind(text); known != textWidths_.cend()) {
@@ -476,8 +477,10 @@ void LapListBox::drawRowPlainly(QPainter& painter, const QStyleOptionViewItem& o
     // the font's ascent below it.
     const QRect line = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment,
                                            QSize(textArea.width(), textLineHeight_), textArea);
-    painter.drawText(QPointF(line.left(), line.top() + QFontMetricsF(option.font).ascent()),
-                     option.text);
+    const QPointF origin(line.left(), line.top() + ascent_);
+    if (!figureTexts_.draw(painter, origin, option.text)) {
+        painter.drawText(origin, option.text);
+    }
 }
 
 // Tried on sample rows in an image of the viewport's background, both ways, for this look.
@@ -495,7 +498,7 @@ bool LapListBox::drawsLikeTheStyle(const QStyleOptionViewItem& option) {
     }
     bool same = true;
     for (const QString& sample : {QStringLiteral("0"), QStringLiteral("10.05"),
-                                  QStringLiteral("12345.67"), QStringLiteral("Lap 8")}) {
+                                  QStringLiteral("1234567.89"), QStringLiteral("Lap 8")}) {
         QStyleOptionViewItem probe = option;
         probe.text = sample;
         probe.rect = QRect(0, 0, std::max(option.rect.width(), textWidth(sample) + rowMargin_),

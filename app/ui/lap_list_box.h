@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/row_texts.h"
-#include "app/ui/figure_widths.h"
+#include "app/ui/figure_texts.h"
 
 class QPainter;
 class QStyleOptionViewItem;
@@ -99,7 +99,7 @@ class LapListBox : public QAbstractScrollArea {
     // The widths of the texts measured in the list's font, up to kTextWidthsKept of them.
     static constexpr qsizetype kTextWidthsKept = 4096;
     mutable QHash<QString, int> textWidths_;
-    FigureWidths figureWidths_;
+    FigureTexts figureTexts_;
     int horizontalStep_ = 1;  // the font's average character width
     // Where the style draws a row as a list box's item does (the highlight, then the text in one
     // pen), the row is drawn so, with its width known and its text shaped once, instead of the
@@ -109,6 +109,7 @@ class LapListBox : public QAbstractScrollArea {
     QHash<quint64, bool> plainLooks_;
     int textMargin_ = 0;      // the style's margin each side of a row's text
     int textLineHeight_ = 0;  // the height of a line of text, whole pixels
+    qreal ascent_ = 0;
     bool highlightWholeRow_ = false;
     int current_ = -1;
     int selected_ = -1;

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/ui/figure_widths.h"
+#include "app/ui/figure_texts.h"
 
 using zentavo::LapListBox;
 
@@ -205,7 +205,7 @@ class TestLapListBox : public QObject {
             for (const int pixels : {6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 20, 24, 31, 48}) {
                 QFont font(family);
                 font.setPixelSize(pixels);
-                const zentavo::FigureWidths widths(font);
+                const zentavo::FigureTexts widths(font);
                 if (!widths.additive()) {
                     continue;
                 }
@@ -221,7 +221,7 @@ class TestLapListBox : public QObject {
                 QVERIFY(!widths.width(QStringLiteral("12,34")).has_value());
             }
         }
-        QVERIFY(zentavo::FigureWidths(QApplication::font()).additive());
+        QVERIFY(zentavo::FigureTexts(QApplication::font()).additive());
         QVERIFY(additiveFonts > 0);
     }
 
