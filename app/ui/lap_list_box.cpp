@@ -153,7 +153,7 @@ void LapListBox::insertItem(int row, const QString& text) {
         updateRow(at);
     } else {
         viewport()->update(
-            QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+            QRect(0, rowRect(at, shownFirstRow_).top(), viewport()->width(), viewport()->height()));
     }
     if (at == count() - 1) {
         lapListRowAppended(this, at);
@@ -218,20 +218,25 @@ void LapListBox::clearSelection() {
     lapListSelectionChanged(this, previous, current_);
 }
 
-QRect LapListBox::visualRowRect(int row) const {
+QRect LapListBox::visualRowRect(int row) const { return rowRect(row, firstRowInView()); }
+
+int LapListBox::rowAt(QPoint viewportPoint) const {
+    return rowAt(viewportPoint.y(), firstRowInView());
+}
+
+QRect LapListBox::rowRect(int row, int firstRow) const {
     if (row < 0 || row >= count()) {
         return {};
     }
     const int width = std::max(contentWidth_, viewport()->width());
-    return {-horizontalScrollBar()->value(), (row - firstRowInView()) * rowHeight_, width,
-            rowHeight_};
+    return {-horizontalScrollBar()->value(), (row - firstRow) * rowHeight_, width, rowHeight_};
 }
 
-int LapListBox::rowAt(QPoint viewportPoint) const {
-    if (viewportPoint.y() < 0) {
+int LapListBox::rowAt(int y, int firstRow) const {
+    if (y < 0) {
         return -1;
     }
-    const int row = firstRowInView() + viewportPoint.y() / rowHeight_;
+    const int row = firstRow + y / rowHeight_;
     return row < count() ? row : -1;
 }
 
@@ -405,7 +410,7 @@ void LapListBox::scrollTogether(const QList<LapListBox*>& lists) {
 }
 
 void LapListBox::updateRow(int row) {
-    const QRect rect = visualRowRect(row);
+    const QRect rect = rowRect(row, shownFirstRow_);
     if (!rect.isEmpty() && rect.intersects(viewport()->rect())) {
         viewport()->update(rect);
     }
@@ -417,9 +422,9 @@ void LapListBox::paintEvent(QPaintEvent* event) {
     const QStyleOptionViewItem common = rowOption();
     const bool focused = hasFocus() && current_ >= 0;
     const QRect area = event->rect();
-    const int first = std::max(0, rowAt(QPoint(0, area.top())));
+    const int first = std::max(0, rowAt(area.top(), shownFirstRow_));
     for (int row = first; row < count(); ++row) {
-        const QRect rect = visualRowRect(row);
+        const QRect rect = rowRect(row, shownFirstRow_);
         if (rect.top() > area.bottom()) {
             break;
         }
@@ -726,7 +731,27 @@ void LapListBox::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-// The rows already drawn move; only the rows that come into view are painted.
-void LapListBox::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy * rowHeight_); }
+// The rows already drawn move; only the rows that come into view are painted. The rows move on
+// the screen when the event loop next turns, before the repaint, so that the display hears of
+// the move and the repaint in one flush; until then the rows keep their places on the screen,
+// and their paints and repaints go by the rows as they are shown.
+void LapListBox::scrollContentsBy(int dx, int dy) {
+    if (dx != 0) {
+        viewport()->scroll(dx, 0);
+    }
+    if (dy != 0 && !scrollPosted_) {
+        scrollPosted_ = true;
+        QMetaObject::invokeMethod(this, &LapListBox::showScrolledRows, Qt::QueuedConnection);
+    }
+}
+
+void LapListBox::showScrolledRows() {
+    scrollPosted_ = false;
+    const int rows = shownFirstRow_ - firstRowInView();
+    shownFirstRow_ = firstRowInView();
+    if (rows != 0) {
+        viewport()->scroll(0, rows * rowHeight_);
+    }
+}
 
 }  // namespace zentavo

@@ -72,6 +72,10 @@ class LapListBox : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    // A row's place and a point's row with |firstRow| at the top: the rows as they are shown
+    // on the screen are painted, the rows as they will be after a scroll are told.
+    QRect rowRect(int row, int firstRow) const;
+    int rowAt(int y, int firstRow) const;
     QStyleOptionViewItem rowOption() const;
     void paintRow(QPainter& painter, const QStyleOptionViewItem& option);
     bool drawsLikeTheStyle(const QStyleOptionViewItem& option);
@@ -85,6 +89,7 @@ class LapListBox : public QAbstractScrollArea {
     int rowsFullyInViewTogether() const;
     void scrollToRow(int row);
     int firstRowInView() const;
+    void showScrolledRows();
     int rowsFullyInView() const;
     int rowsFullyInView(int viewportHeight) const;
     void updateRow(int row);
@@ -115,7 +120,9 @@ class LapListBox : public QAbstractScrollArea {
     int selected_ = -1;
     int rowHeight_ = 1;
     int contentWidth_ = 0;
-    int shownHeight_ = 0;  // the viewport's height at the last resize
+    int shownHeight_ = 0;    // the viewport's height at the last resize
+    int shownFirstRow_ = 0;  // the row at the top of the viewport on the screen
+    bool scrollPosted_ = false;
     // The search of the characters typed so far, and the time since the last of them.
     QString typed_;
     QElapsedTimer typedTimer_;
