@@ -504,24 +504,29 @@ bool LapListBox::drawsLikeTheStyle(const QStyleOptionViewItem& option) {
     bool same = true;
     for (const QString& sample : {QStringLiteral("0"), QStringLiteral("10.05"),
                                   QStringLiteral("1234567.89"), QStringLiteral("Lap 8")}) {
+        // A row's height of background around the row shows any ink drawn outside it, where
+        // the style clips.
+        const int around = option.rect.height();
         QStyleOptionViewItem probe = option;
         probe.text = sample;
-        probe.rect = QRect(0, 0, std::max(option.rect.width(), textWidth(sample) + rowMargin_),
-                           option.rect.height());
-        QImage byStyle(probe.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        probe.rect =
+            QRect(around, around, std::max(option.rect.width(), textWidth(sample) + rowMargin_),
+                  option.rect.height());
+        const QRect image = probe.rect.adjusted(-around, -around, around, around);
+        QImage byStyle(image.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         byStyle.setDevicePixelRatio(ratio);
         byStyle.fill(Qt::transparent);
         QImage plainly = byStyle;
         const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
         {
             QPainter painter(&byStyle);
-            painter.fillRect(probe.rect, background);
+            painter.fillRect(image, background);
             painter.setFont(font());
             style()->drawControl(QStyle::CE_ItemViewItem, &probe, &painter, this);
         }
         {
             QPainter painter(&plainly);
-            painter.fillRect(probe.rect, background);
+            painter.fillRect(image, background);
             painter.setFont(font());
             drawRowPlainly(painter, probe);
         }

@@ -159,6 +159,53 @@ class TestLapListBox : public QObject {
         }
     }
 
+    // The rows move on the screen at the event loop's next turn: whatever paints the list
+    // before then (a window uncovering it, a repaint of its own), and a click on it, go by the
+    // rows as they are shown, and once the rows have moved the screen shows what a whole repaint
+    // draws, for a lap that scrolls by one row and for a jump of many.
+    void rowsShownAfterAScrollAreThoseAWholeRepaintDraws_data() {
+        QTest::addColumn<bool>("paintBetween");
+        QTest::addColumn<int>("jumpTo");
+        QTest::newRow("a lap") << false << -1;
+        QTest::newRow("a lap, painted before the rows move") << true << -1;
+        QTest::newRow("a jump to the top, painted before") << true << 0;
+        QTest::newRow("two moves in one turn") << false << 20;
+    }
+    void rowsShownAfterAScrollAreThoseAWholeRepaintDraws() {
+        QFETCH(bool, paintBetween);
+        QFETCH(int, jumpTo);
+        LapListBox list(window_.get());
+        list.setGeometry(0, 32, 73, 172);
+        list.show();
+        for (int row = 0; row < 40; ++row) {
+            list.addItem(lapTimeText(row));
+            list.setCurrentRow(row);
+        }
+        // Focused before, so that the click below brings no repaint of the whole list.
+        list.setFocus();
+        QCoreApplication::processEvents();
+        list.addItem(lapTimeText(40));
+        list.setCurrentRow(40);
+        if (jumpTo >= 0) {
+            list.setCurrentRow(jumpTo);
+        }
+        if (paintBetween) {
+            list.viewport()->repaint();
+        }
+        const int current = list.currentRow();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRowRect(current).center());
+        QCOMPARE(list.selectedRow(), current);
+        QCoreApplication::processEvents();
+        QVERIFY(list.viewport()->rect().contains(list.visualRowRect(current)));
+        const QImage shown = shownPixels(list);
+        list.viewport()->repaint();
+        QVERIFY2(
+            shownPixels(list) == shown,
+            qPrintable(
+                QStringLiteral("%1 pixels differ").arg(differingPixels(shown, shownPixels(list)))));
+    }
+
     // Every row's whole text can be brought into view, as in a list box: the list is as wide as
     // the style measures its widest text.
     void wholeTextsFitAtEveryFontSize() {
