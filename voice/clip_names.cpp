@@ -19,12 +19,22 @@ std::string pathStem(std::string_view waveDir, std::string_view clip) {
 }  // namespace
 
 std::string clipNumberText(int number) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", number % 1000);
-    return text;
+    const int last = number % 1000;
+    if (last < 0) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%03d", last);
+        return text;
+    }
+    // An announcement names a dozen clips at every lap: three digits without the formatter.
+    return {static_cast<char>('0' + last / 100), static_cast<char>('0' + last / 10 % 10),
+            static_cast<char>('0' + last % 10)};
 }
 
-ClipName clipName(int number) { return "\\" + clipNumberText(number); }
+ClipName clipName(int number) {
+    ClipName name = clipNumberText(number);
+    name.insert(name.begin(), '\\');
+    return name;
+}
 
 std::string clipPath(std::string_view waveDir, std::string_view clip) {
     return pathStem(waveDir, clip) + ".wav";

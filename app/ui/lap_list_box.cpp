@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -152,7 +153,7 @@ void LapListBox::insertItem(int row, const QString& text) {
         updateRow(at);
     } else {
         viewport()->update(
-            QRect(0, visualRowRect(at).top(), viewport()->width(), viewport()->height()));
+            QRect(0, rowRect(at, shownFirstRow_).top(), viewport()->width(), viewport()->height()));
     }
     if (at == count() - 1) {
         lapListRowAppended(this, at);
@@ -217,20 +218,25 @@ void LapListBox::clearSelection() {
     lapListSelectionChanged(this, previous, current_);
 }
 
-QRect LapListBox::visualRowRect(int row) const {
+QRect LapListBox::visualRowRect(int row) const { return rowRect(row, firstRowInView()); }
+
+int LapListBox::rowAt(QPoint viewportPoint) const {
+    return rowAt(viewportPoint.y(), firstRowInView());
+}
+
+QRect LapListBox::rowRect(int row, int firstRow) const {
     if (row < 0 || row >= count()) {
         return {};
     }
     const int width = std::max(contentWidth_, viewport()->width());
-    return {-horizontalScrollBar()->value(), (row - firstRowInView()) * rowHeight_, width,
-            rowHeight_};
+    return {-horizontalScrollBar()->value(), (row - firstRow) * rowHeight_, width, rowHeight_};
 }
 
-int LapListBox::rowAt(QPoint viewportPoint) const {
-    if (viewportPoint.y() < 0) {
+int LapListBox::rowAt(int y, int firstRow) const {
+    if (y < 0) {
         return -1;
     }
-    const int row = firstRowInView() + viewportPoint.y() / rowHeight_;
+    const int row = firstRow + y / rowHeight_;
     return row < count() ? row : -1;
 }
 
@@ -276,6 +282,18 @@ void LapListBox::measureRows() {
     const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
     rowHeight_ = std::max(1, size.height());
     textWidths_.clear();
+    plainLooks_.clear();
+    textMargin_ = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    {
+        QTextLayout layout(QStringLiteral("0"), font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        textLineHeight_ = static_cast<int>(std::ceil(line.height()));
+    }
+    figureTexts_ = FigureTexts(font());
+    ascent_ = QFontMetricsF(font()).ascent();
+    horizontalStep_ = std::max(1, fontMetrics().averageCharWidth());
     rowMargin_ = size.width() - textWidth(option.text);
     contentWidth_ = 0;
     for (std::size_t row = 0; row < texts_.size(); ++row) {
@@ -286,8 +304,11 @@ void LapListBox::measureRows() {
 // The width the style lays a one-line text out in: the whole text's advance, with the
 // fractions of its characters added up before rounding up.
 // Laps repeat their times, and measuring a text is most of what listing it costs: each width is
-// measured once for the font.
+// measured once for the font, and a text of figures alone is added up from its characters.
 int LapListBox::textWidth(const QString& text) const {
+    if (const std::optional<int> figures = figureTexts_.width(text)) {
+        return *figures;
+    }
     if (const auto known = textWidths_.constFind(text); known != textWidths_.cend()) {
         return *known;
     }
@@ -323,7 +344,7 @@ void LapListBox::updateScrollRanges() {
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    horizontal->setSingleStep(horizontalStep_);
 }
 
 int LapListBox::lastFirstRow() const { return std::max(0, count() - rowsFullyInView()); }
@@ -389,7 +410,7 @@ void LapListBox::scrollTogether(const QList<LapListBox*>& lists) {
 }
 
 void LapListBox::updateRow(int row) {
-    const QRect rect = visualRowRect(row);
+    const QRect rect = rowRect(row, shownFirstRow_);
     if (!rect.isEmpty() && rect.intersects(viewport()->rect())) {
         viewport()->update(rect);
     }
@@ -397,12 +418,13 @@ void LapListBox::updateRow(int row) {
 
 void LapListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    painter.setFont(font());
     const QStyleOptionViewItem common = rowOption();
     const bool focused = hasFocus() && current_ >= 0;
     const QRect area = event->rect();
-    const int first = std::max(0, rowAt(QPoint(0, area.top())));
+    const int first = std::max(0, rowAt(area.top(), shownFirstRow_));
     for (int row = first; row < count(); ++row) {
-        const QRect rect = visualRowRect(row);
+        const QRect rect = rowRect(row, shownFirstRow_);
         if (rect.top() > area.bottom()) {
             break;
         }
@@ -412,8 +434,109 @@ void LapListBox::paintEvent(QPaintEvent* event) {
         option.state.setFlag(QStyle::State_Selected, row == selected_);
         option.state.setFlag(QStyle::State_HasFocus, focused && row == current_);
         option.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+        paintRow(painter, option);
+    }
+}
+
+void LapListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& option) {
+    if (drawsLikeTheStyle(option)) {
+        drawRowPlainly(painter, option);
+    } else {
         style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
     }
+}
+
+namespace {
+
+QPalette::ColorGroup rowColorGroup(const QStyleOptionViewItem& option) {
+    if ((option.state & QStyle::State_Enabled) == 0) {
+        return QPalette::Disabled;
+    }
+    return (option.state & QStyle::State_Active) != 0 ? QPalette::Normal : QPalette::Inactive;
+}
+
+}  // namespace
+
+// A list box's item as the common style draws it: the highlight over the text's rectangle (or
+// the whole row), then the text in one line at the left, centred in the row's height. The row's
+// text always fits (the rows are as wide as the widest), so it is never elided.
+void LapListBox::drawRowPlainly(QPainter& painter, const QStyleOptionViewItem& option) const {
+    const QPalette::ColorGroup group = rowColorGroup(option);
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const QRect& rect = option.rect;
+    const int textWidth = LapListBox::textWidth(option.text);
+    if (selected) {
+        const QRect highlight =
+            option.showDecorationSelected
+                ? rect
+                : QStyle::alignedRect(
+                      Qt::LeftToRight, option.displayAlignment,
+                      QSize(textWidth + 2 * textMargin_, textLineHeight_).boundedTo(rect.size()),
+                      rect);
+        painter.fillRect(highlight, option.palette.brush(group, QPalette::Highlight));
+    }
+    painter.setPen(
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect textArea = rect.adjusted(textMargin_, 0, -textMargin_, 0);
+    // The line's top is a whole pixel, as the style places its text layout; the baseline lies
+    // the font's ascent below it.
+    const QRect line = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment,
+                                           QSize(textArea.width(), textLineHeight_), textArea);
+    const QPointF origin(line.left(), line.top() + ascent_);
+    if (!figureTexts_.draw(painter, origin, option.text)) {
+        painter.drawText(origin, option.text);
+    }
+}
+
+// Tried on sample rows in an image of the viewport's background, both ways, for this look.
+bool LapListBox::drawsLikeTheStyle(const QStyleOptionViewItem& option) {
+    if ((option.state & QStyle::State_HasFocus) != 0 || option.direction != Qt::LeftToRight ||
+        option.text.isEmpty() || (option.displayAlignment & Qt::AlignLeft) == 0) {
+        return false;
+    }
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const quint64 look = (static_cast<quint64>(std::lround(ratio * 1000)) << 8) |
+                         (static_cast<quint64>(rowColorGroup(option)) << 1) | (selected ? 1U : 0U);
+    if (const auto known = plainLooks_.constFind(look); known != plainLooks_.cend()) {
+        return *known;
+    }
+    bool same = true;
+    for (const QString& sample : {QStringLiteral("0"), QStringLiteral("10.05"),
+                                  QStringLiteral("1234567.89"), QStringLiteral("Lap 8")}) {
+        // A row's height of background around the row shows any ink drawn outside it, where
+        // the style clips.
+        const int around = option.rect.height();
+        QStyleOptionViewItem probe = option;
+        probe.text = sample;
+        probe.rect =
+            QRect(around, around, std::max(option.rect.width(), textWidth(sample) + rowMargin_),
+                  option.rect.height());
+        const QRect image = probe.rect.adjusted(-around, -around, around, around);
+        QImage byStyle(image.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        byStyle.setDevicePixelRatio(ratio);
+        byStyle.fill(Qt::transparent);
+        QImage plainly = byStyle;
+        const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+        {
+            QPainter painter(&byStyle);
+            painter.fillRect(image, background);
+            painter.setFont(font());
+            style()->drawControl(QStyle::CE_ItemViewItem, &probe, &painter, this);
+        }
+        {
+            QPainter painter(&plainly);
+            painter.fillRect(image, background);
+            painter.setFont(font());
+            drawRowPlainly(painter, probe);
+        }
+        if (byStyle != plainly) {
+            same = false;
+            break;
+        }
+    }
+    plainLooks_.insert(look, same);
+    return same;
 }
 
 void LapListBox::selectByUser(int row, Qt::KeyboardModifiers modifiers) {
@@ -578,6 +701,9 @@ void LapListBox::resizeEvent(QResizeEvent* event) {
 
 void LapListBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        plainLooks_.clear();
+    }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         measureRows();
         updateScrollRanges();
@@ -610,7 +736,27 @@ void LapListBox::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-// The rows already drawn move; only the rows that come into view are painted.
-void LapListBox::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy * rowHeight_); }
+// The rows already drawn move; only the rows that come into view are painted. The rows move on
+// the screen when the event loop next turns, before the repaint, so that the display hears of
+// the move and the repaint in one flush; until then the rows keep their places on the screen,
+// and their paints and repaints go by the rows as they are shown.
+void LapListBox::scrollContentsBy(int dx, int dy) {
+    if (dx != 0) {
+        viewport()->scroll(dx, 0);
+    }
+    if (dy != 0 && !scrollPosted_) {
+        scrollPosted_ = true;
+        QMetaObject::invokeMethod(this, &LapListBox::showScrolledRows, Qt::QueuedConnection);
+    }
+}
+
+void LapListBox::showScrolledRows() {
+    scrollPosted_ = false;
+    const int rows = shownFirstRow_ - firstRowInView();
+    shownFirstRow_ = firstRowInView();
+    if (rows != 0) {
+        viewport()->scroll(0, rows * rowHeight_);
+    }
+}
 
 }  // namespace zentavo

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/row_texts.h"
+#include "app/ui/figure_texts.h"
 
+class QPainter;
 class QStyleOptionViewItem;
 
 namespace zentavo {
@@ -70,7 +72,14 @@ class LapListBox : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    // A row's place and a point's row with |firstRow| at the top: the rows as they are shown
+    // on the screen are painted, the rows as they will be after a scroll are told.
+    QRect rowRect(int row, int firstRow) const;
+    int rowAt(int y, int firstRow) const;
     QStyleOptionViewItem rowOption() const;
+    void paintRow(QPainter& painter, const QStyleOptionViewItem& option);
+    bool drawsLikeTheStyle(const QStyleOptionViewItem& option);
+    void drawRowPlainly(QPainter& painter, const QStyleOptionViewItem& option) const;
     void measureRows();
     void noteTextWidth(const QString& text);
     int textWidth(const QString& text) const;
@@ -80,6 +89,7 @@ class LapListBox : public QAbstractScrollArea {
     int rowsFullyInViewTogether() const;
     void scrollToRow(int row);
     int firstRowInView() const;
+    void showScrolledRows();
     int rowsFullyInView() const;
     int rowsFullyInView(int viewportHeight) const;
     void updateRow(int row);
@@ -94,12 +104,25 @@ class LapListBox : public QAbstractScrollArea {
     // The widths of the texts measured in the list's font, up to kTextWidthsKept of them.
     static constexpr qsizetype kTextWidthsKept = 4096;
     mutable QHash<QString, int> textWidths_;
+    FigureTexts figureTexts_;
+    int horizontalStep_ = 1;  // the font's average character width
+    // Where the style draws a row as a list box's item does (the highlight, then the text in one
+    // pen), the row is drawn so, with its width known and its text shaped once, instead of the
+    // style laying the text out several times. Whether a look draws the same pixels both ways
+    // is tried once, on sample rows, for each look: selected or not, the color group and the
+    // pixel ratio, until the style, font, palette or row height changes.
+    QHash<quint64, bool> plainLooks_;
+    int textMargin_ = 0;      // the style's margin each side of a row's text
+    int textLineHeight_ = 0;  // the height of a line of text, whole pixels
+    qreal ascent_ = 0;
     bool highlightWholeRow_ = false;
     int current_ = -1;
     int selected_ = -1;
     int rowHeight_ = 1;
     int contentWidth_ = 0;
-    int shownHeight_ = 0;  // the viewport's height at the last resize
+    int shownHeight_ = 0;    // the viewport's height at the last resize
+    int shownFirstRow_ = 0;  // the row at the top of the viewport on the screen
+    bool scrollPosted_ = false;
     // The search of the characters typed so far, and the time since the last of them.
     QString typed_;
     QElapsedTimer typedTimer_;

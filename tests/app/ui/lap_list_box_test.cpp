@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -11,6 +12,8 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
+
+#include "app/ui/figure_texts.h"
 
 using zentavo::LapListBox;
 
@@ -156,6 +159,53 @@ class TestLapListBox : public QObject {
         }
     }
 
+    // The rows move on the screen at the event loop's next turn: whatever paints the list
+    // before then (a window uncovering it, a repaint of its own), and a click on it, go by the
+    // rows as they are shown, and once the rows have moved the screen shows what a whole repaint
+    // draws, for a lap that scrolls by one row and for a jump of many.
+    void rowsShownAfterAScrollAreThoseAWholeRepaintDraws_data() {
+        QTest::addColumn<bool>("paintBetween");
+        QTest::addColumn<int>("jumpTo");
+        QTest::newRow("a lap") << false << -1;
+        QTest::newRow("a lap, painted before the rows move") << true << -1;
+        QTest::newRow("a jump to the top, painted before") << true << 0;
+        QTest::newRow("two moves in one turn") << false << 20;
+    }
+    void rowsShownAfterAScrollAreThoseAWholeRepaintDraws() {
+        QFETCH(bool, paintBetween);
+        QFETCH(int, jumpTo);
+        LapListBox list(window_.get());
+        list.setGeometry(0, 32, 73, 172);
+        list.show();
+        for (int row = 0; row < 40; ++row) {
+            list.addItem(lapTimeText(row));
+            list.setCurrentRow(row);
+        }
+        // Focused before, so that the click below brings no repaint of the whole list.
+        list.setFocus();
+        QCoreApplication::processEvents();
+        list.addItem(lapTimeText(40));
+        list.setCurrentRow(40);
+        if (jumpTo >= 0) {
+            list.setCurrentRow(jumpTo);
+        }
+        if (paintBetween) {
+            list.viewport()->repaint();
+        }
+        const int current = list.currentRow();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRowRect(current).center());
+        QCOMPARE(list.selectedRow(), current);
+        QCoreApplication::processEvents();
+        QVERIFY(list.viewport()->rect().contains(list.visualRowRect(current)));
+        const QImage shown = shownPixels(list);
+        list.viewport()->repaint();
+        QVERIFY2(
+            shownPixels(list) == shown,
+            qPrintable(
+                QStringLiteral("%1 pixels differ").arg(differingPixels(shown, shownPixels(list)))));
+    }
+
     // Every row's whole text can be brought into view, as in a list box: the list is as wide as
     // the style measures its widest text.
     void wholeTextsFitAtEveryFontSize() {
@@ -184,6 +234,42 @@ class TestLapListBox : public QObject {
                 QVERIFY2(picture(list) == picture(reference), qPrintable(where));
             }
         }
+    }
+
+    // A text of figures alone is measured from its characters' advances wherever the font adds
+    // them up: each lap number and lap time is as wide as its shaped text, in every font here at
+    // every size, and the fonts the lists show add up (or the shortcut would never be taken).
+    void figureTextsAreAsWideAsShaped() {
+        QStringList texts;
+        for (int number = 0; number <= 12000; number += number < 250 ? 1 : 37) {
+            texts << QString::number(number);
+        }
+        for (int hundredths = 0; hundredths <= 700000; hundredths += hundredths < 3000 ? 7 : 4111) {
+            texts << QString::number(hundredths / 100.0, 'f', 2);
+        }
+        int additiveFonts = 0;
+        for (const QString& family : QFontDatabase::families()) {
+            for (const int pixels : {6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 20, 24, 31, 48}) {
+                QFont font(family);
+                font.setPixelSize(pixels);
+                const zentavo::FigureTexts widths(font);
+                if (!widths.additive()) {
+                    continue;
+                }
+                ++additiveFonts;
+                const QFontMetricsF metrics(font);
+                for (const QString& text : texts) {
+                    const int shaped = static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+                    QVERIFY2(
+                        widths.width(text) == shaped,
+                        qPrintable(
+                            QStringLiteral("%1 in %2 at %3 px").arg(text, family).arg(pixels)));
+                }
+                QVERIFY(!widths.width(QStringLiteral("12,34")).has_value());
+            }
+        }
+        QVERIFY(zentavo::FigureTexts(QApplication::font()).additive());
+        QVERIFY(additiveFonts > 0);
     }
 
     // Laps of ever longer texts: the lap at which the horizontal bar appears, and every other,
@@ -326,7 +412,7 @@ class TestLapListBox : public QObject {
     }
 
     // Every style draws the selected row as it draws a list box's, the Windows style with the
-    // highlight across the whole row.
+    // highlight across the whole row, focused or not and disabled.
     void selectedRowIsHighlightedAsTheStyleDoes_data() {
         QTest::addColumn<QString>("styleName");
         for (const QString& name : QStyleFactory::keys()) {
@@ -358,6 +444,11 @@ class TestLapListBox : public QObject {
         list.setFocus();
         QCoreApplication::processEvents();
         QVERIFY2(picture(list) == focusedReference, "focused");
+        for (QWidget* widget : {static_cast<QWidget*>(&reference), static_cast<QWidget*>(&list)}) {
+            widget->setEnabled(false);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(picture(list) == picture(reference), "disabled");
     }
 };
 
