@@ -208,7 +208,7 @@ void LapChartWindow::showChart(LapChartData data, const QString& source) {
 }
 
 void LapChartWindow::drawChart() {
-    chart_->setTitle(titleOf(source_, data_.offAxis, data_.offAxisAbove));
+    setTitle(titleOf(source_, data_.offAxis, data_.offAxisAbove));
     for (QAbstractSeries* own :
          std::initializer_list<QAbstractSeries*>{counted_, excluded_, best_, target_, average_}) {
         showInLegend(own, true);
@@ -247,6 +247,13 @@ void LapChartWindow::clearRaceSeries() {
             each->clear();
             showInLegend(each, false);
         }
+    }
+}
+
+// The chart lays itself out again at every title it is given, the same one too.
+void LapChartWindow::setTitle(const QString& title) {
+    if (chart_->title() != title) {
+        chart_->setTitle(title);
     }
 }
 
@@ -291,7 +298,7 @@ void LapChartWindow::drawRaces() {
             above = std::min(above, race.data.offAxisAbove);
         }
     }
-    chart_->setTitle(titleOf(source_, offAxis, above));
+    setTitle(titleOf(source_, offAxis, above));
     const int columns = plotColumns();
     const LapAxis axis = lapAxisFor(axes.lapCount);
     drawnGroup_ = lapsPerColumn(axis.lastTick, columns);

@@ -47,6 +47,7 @@ class LapChartWindow : public QWidget {
     void drawRaces();
     void clearRaceSeries();
     RaceSeries& raceSeries(std::size_t index);
+    void setTitle(const QString& title);
     void showInLegend(QAbstractSeries* series, bool shown);
     // The pixel columns the plot has for the lap axis.
     int plotColumns() const;
