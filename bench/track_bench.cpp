@@ -1,17 +1,21 @@
 // What the View menu's windows add to a lap press, with the track display and the lap chart
 // closed and open, early in a race and deep into a long one; and the configuration dialog's
-// voice-folder check on a whole voice and on a folder that holds none of it; and the chart of
-// a long report, read as File > Open hands it over.
+// voice-folder check on a whole voice and on a folder that holds none of it; the chart of a
+// long report, read as File > Open hands it over; and one drawing of the lap chart, its data
+// and its painting, at lap 190 and at lap 11,200.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QXYSeries>
 #include <filesystem>
 #include <string>
 
@@ -24,7 +28,9 @@
 #include "settings/settings.h"
 #include "support/control.h"
 #include "support/quiet_main_window.h"
+#include "track/lap_chart_data.h"
 #include "track/report_lap_chart.h"
+#include "track/ui/lap_chart_window.h"
 #include "voice/voice_folder_check.h"
 
 namespace {
@@ -102,6 +108,67 @@ void BM_TickWithTrackDisplay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TickWithTrackDisplay)->Arg(0)->Arg(1)->ArgName("open")->Unit(benchmark::kMicrosecond);
+
+// Laps of a race as the log lists them, 12.34 s and up, one in ten over the average limit.
+std::vector<zentavo::ListedLap> listedLaps(int count) {
+    std::vector<zentavo::ListedLap> laps;
+    laps.reserve(static_cast<std::size_t>(count) + 100'000);
+    for (int lap = 1; lap <= count; ++lap) {
+        const float seconds = lap % 10 == 0 ? 40.0F : 12.34F + static_cast<float>(lap % 97) / 100;
+        laps.push_back({std::to_string(lap), "", seconds, lap % 10 != 0, 12.34F, 0});
+    }
+    return laps;
+}
+
+// The chart's data of a race of N laps, as the chart takes it at each drawing.
+void BM_LapChartData(benchmark::State& state) {
+    const std::vector<zentavo::ListedLap> laps = listedLaps(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const zentavo::LapChartData data = zentavo::lapChartData(laps, 12.34F, 12.8F, 15);
+        if (data.lapCount != state.range(0)) {
+            state.SkipWithError("not every lap was charted");
+        }
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_LapChartData)->Arg(190)->Arg(11'200)->ArgName("laps")->Unit(benchmark::kMicrosecond);
+
+// One drawing of the open chart (720 x 440) for a lap more than N, painted; the chart of N laps
+// is drawn again between the iterations, untimed.
+void BM_LapChartDrawing(benchmark::State& state) {
+    std::vector<zentavo::ListedLap> laps = listedLaps(static_cast<int>(state.range(0)));
+    zentavo::LapChartWindow chart;
+    chart.show();
+    const auto draw = [&] {
+        chart.showChart(zentavo::lapChartData(laps, 12.34F, 12.8F, 15),
+                        QStringLiteral("This race"));
+        QCoreApplication::processEvents();
+    };
+    draw();
+    const QXYSeries* lapTimes = nullptr;
+    for (const QAbstractSeries* series :
+         chart.findChild<QChartView*>(QStringLiteral("LapChartView"))->chart()->series()) {
+        if (series->objectName() == QStringLiteral("LapTimes")) {
+            lapTimes = static_cast<const QXYSeries*>(series);
+        }
+    }
+    for (auto _ : state) {
+        laps.push_back({std::to_string(laps.size() + 1), "", 12.5F, true, 12.34F, 0});
+        draw();
+        state.PauseTiming();
+        if (lapTimes->points().constLast().x() != static_cast<double>(laps.size())) {
+            state.SkipWithError("the chart did not show the new lap");
+        }
+        laps.pop_back();
+        draw();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LapChartDrawing)
+    ->Arg(190)
+    ->Arg(11'200)
+    ->ArgName("laps")
+    ->Unit(benchmark::kMicrosecond);
 
 // The bundled voice, whole; and an empty folder, where every alternate name is looked for.
 void BM_VoiceFolderCheck(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace zentavo {
@@ -121,6 +122,28 @@ ChartRacesAxes chartRacesAxes(std::span<const ChartRace> races) {
     }
     fitRange(range, axes.lowest, axes.highest);
     return axes;
+}
+
+namespace {
+
+// The smallest of 1, 2 and 5 times a power of ten that takes |laps| in ten steps.
+std::int64_t lapTickInterval(std::int64_t laps) {
+    for (std::int64_t power = 1;; power *= 10) {
+        for (const std::int64_t step : {1, 2, 5}) {
+            if (laps <= 10 * power * step) {
+                return power * step;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+LapAxis lapAxisFor(int lapCount) {
+    const std::int64_t laps = std::max(lapCount, 1);
+    const std::int64_t interval = lapTickInterval(laps);
+    const std::int64_t steps = (laps - 1 + interval - 1) / interval;
+    return {static_cast<int>(interval), static_cast<int>(1 + steps * interval)};
 }
 
 int lapsPerColumn(int lapCount, int columns) {

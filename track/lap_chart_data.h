@@ -65,6 +65,20 @@ struct ChartRacesAxes {
 };
 ChartRacesAxes chartRacesAxes(std::span<const ChartRace> races);
 
+// The lap axis of a chart of |lapCount| laps: ticks on whole laps from lap 1, in steps of 1, 2
+// or 5 times a power of ten, ten steps at most, and the axis from half a lap before lap 1 to
+// half a lap after the first tick at or after the last lap. A lap added within the last step
+// keeps the axis, its ticks and their labels as they are.
+struct LapAxis {
+    int tickInterval = 1;
+    int lastTick = 1;  // the laps the axis spans
+
+    double first() const { return 0.5; }
+    double last() const { return lastTick + 0.5; }
+    bool operator==(const LapAxis&) const = default;
+};
+LapAxis lapAxisFor(int lapCount);
+
 // The laps a pixel column of the chart groups when |columns| columns show |lapCount| laps: a
 // power of two, so that the groups stay where they are while laps are added.
 int lapsPerColumn(int lapCount, int columns);

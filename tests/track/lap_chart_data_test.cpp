@@ -246,6 +246,47 @@ TEST(LapChartDataBoundsTest, ThinsASeriesToTheShortestAndLongestLapOfEachColumn)
     }
 }
 
+// The lap axis ends on a tick at or after the last lap and keeps its range while laps are added
+// within its last step: at lap 190 it changes every 20 laps, at lap 11,200 every 2,000.
+TEST(LapChartDataBoundsTest, TheLapAxisGrowsByWholeStepsOfAtMostTenTicks) {
+    const std::vector<std::pair<int, LapAxis>> cases = {
+        {0, {1, 1}},
+        {1, {1, 1}},
+        {2, {1, 2}},
+        {10, {1, 10}},
+        {11, {2, 11}},
+        {12, {2, 13}},
+        {21, {5, 21}},
+        {22, {5, 26}},
+        {30, {5, 31}},
+        {190, {20, 201}},
+        {201, {50, 201}},
+        {202, {50, 251}},
+        {10'000, {1000, 10'001}},
+        {11'200, {2000, 12'001}},
+    };
+    for (const auto& [lapCount, axis] : cases) {
+        EXPECT_EQ(lapAxisFor(lapCount), axis) << lapCount;
+    }
+    int changes = 0;
+    LapAxis before = lapAxisFor(1);
+    for (int lapCount = 1; lapCount <= 20'000; ++lapCount) {
+        const LapAxis axis = lapAxisFor(lapCount);
+        ASSERT_GE(axis.lastTick, lapCount);
+        ASSERT_LE((axis.lastTick - 1) / axis.tickInterval, 10) << lapCount;  // ticks after lap 1
+        ASSERT_EQ((axis.lastTick - 1) % axis.tickInterval, 0) << lapCount;
+        // Ends on the first tick that holds the last lap: no step stands empty.
+        ASSERT_LT(axis.lastTick - axis.tickInterval, std::max(lapCount, 2)) << lapCount;
+        if (axis != before) {
+            ++changes;
+            before = axis;
+        }
+    }
+    EXPECT_LT(changes, 200);
+    EXPECT_DOUBLE_EQ(lapAxisFor(30).first(), 0.5);
+    EXPECT_DOUBLE_EQ(lapAxisFor(30).last(), 31.5);
+}
+
 // A chart of several races spans the longest race and every race's laps and lines.
 TEST(LapChartDataBoundsTest, AxesOfSeveralRacesHoldThemAll) {
     std::vector<ChartRace> races(2);

@@ -61,17 +61,6 @@ QList<QPointF> levelLine(const std::optional<float>& value, double from, double 
     return {QPointF(from, *value), QPointF(to, *value)};
 }
 
-// Whole laps on the axis in steps of 1, 2 or 5 times a power of ten, ten ticks at most.
-double lapTickInterval(int laps) {
-    for (double power = 1;; power *= 10) {
-        for (const double step : {1.0, 2.0, 5.0}) {
-            if (laps <= 10 * power * step) {
-                return power * step;
-            }
-        }
-    }
-}
-
 // The source, and the laps left off the axis, which would flatten the others.
 QString titleOf(const QString& source, int offAxis, float above) {
     if (offAxis == 0) {
@@ -181,7 +170,7 @@ int LapChartWindow::plotColumns() const {
 // A plot of another width groups the laps anew once the laps per column change.
 void LapChartWindow::plotAreaChanged() {
     const int lapCount = showingRaces_ ? chartRacesAxes(races_).lapCount : data_.lapCount;
-    if (lapsPerColumn(lapCount, plotColumns()) == drawnGroup_) {
+    if (lapsPerColumn(lapAxisFor(lapCount).lastTick, plotColumns()) == drawnGroup_) {
         return;
     }
     if (showingRaces_) {
@@ -219,26 +208,24 @@ void LapChartWindow::showChart(LapChartData data, const QString& source) {
 }
 
 void LapChartWindow::drawChart() {
-    chart_->setTitle(titleOf(source_, data_.offAxis, data_.offAxisAbove));
+    setTitle(titleOf(source_, data_.offAxis, data_.offAxisAbove));
     for (QAbstractSeries* own :
          std::initializer_list<QAbstractSeries*>{counted_, excluded_, best_, target_, average_}) {
         showInLegend(own, true);
     }
     const int columns = plotColumns();
-    drawnGroup_ = lapsPerColumn(data_.lapCount, columns);
-    const double firstLap = 0.5;
-    const double lastLap = std::max(data_.lapCount, 1) + 0.5;
-    setAxes(firstLap, lastLap, data_.lapCount, data_.lowest, data_.highest,
-            {counted_, excluded_, best_, target_, average_});
-    const QList<QPointF> counted = thinnedPointsOf(data_.counted, data_.lapCount, columns);
+    const LapAxis axis = lapAxisFor(data_.lapCount);
+    drawnGroup_ = lapsPerColumn(axis.lastTick, columns);
+    setAxes(axis, data_.lowest, data_.highest, {counted_, excluded_, best_, target_, average_});
+    const QList<QPointF> counted = thinnedPointsOf(data_.counted, axis.lastTick, columns);
     // Markers help to count a short race's laps; in a long one they merge into a band that
     // costs more to paint than the line.
     counted_->setPointsVisible(static_cast<std::size_t>(counted.size()) <= kMarkedLaps);
     showPoints(counted_, counted);
-    showPoints(excluded_, thinnedPointsOf(data_.excluded, data_.lapCount, columns));
+    showPoints(excluded_, thinnedPointsOf(data_.excluded, axis.lastTick, columns));
     showPoints(best_, bestPointOf(data_));
-    showPoints(target_, levelLine(data_.target, firstLap, lastLap));
-    showPoints(average_, levelLine(data_.average, firstLap, lastLap));
+    showPoints(target_, levelLine(data_.target, axis.first(), axis.last()));
+    showPoints(average_, levelLine(data_.average, axis.first(), axis.last()));
 }
 
 void LapChartWindow::showRaces(std::vector<ChartRace> races, const QString& title) {
@@ -260,6 +247,13 @@ void LapChartWindow::clearRaceSeries() {
             each->clear();
             showInLegend(each, false);
         }
+    }
+}
+
+// The chart lays itself out again at every title it is given, the same one too.
+void LapChartWindow::setTitle(const QString& title) {
+    if (chart_->title() != title) {
+        chart_->setTitle(title);
     }
 }
 
@@ -304,23 +298,22 @@ void LapChartWindow::drawRaces() {
             above = std::min(above, race.data.offAxisAbove);
         }
     }
-    chart_->setTitle(titleOf(source_, offAxis, above));
+    setTitle(titleOf(source_, offAxis, above));
     const int columns = plotColumns();
-    drawnGroup_ = lapsPerColumn(axes.lapCount, columns);
-    const double firstLap = 0.5;
-    const double lastLap = std::max(axes.lapCount, 1) + 0.5;
+    const LapAxis axis = lapAxisFor(axes.lapCount);
+    drawnGroup_ = lapsPerColumn(axis.lastTick, columns);
     const std::optional<float> target = races_.empty() ? std::nullopt : races_.front().data.target;
     clearRaceSeries();
-    setAxes(firstLap, lastLap, axes.lapCount, axes.lowest, axes.highest, {target_});
-    showPoints(target_, levelLine(target, firstLap, lastLap));
+    setAxes(axis, axes.lowest, axes.highest, {target_});
+    showPoints(target_, levelLine(target, axis.first(), axis.last()));
     for (std::size_t i = 0; i < races_.size(); ++i) {
         const LapChartData& data = races_[i].data;
         RaceSeries& series = raceSeries(i);
         series.counted->setName(QString::fromStdString(races_[i].name));
-        const QList<QPointF> counted = thinnedPointsOf(data.counted, axes.lapCount, columns);
+        const QList<QPointF> counted = thinnedPointsOf(data.counted, axis.lastTick, columns);
         series.counted->setPointsVisible(static_cast<std::size_t>(counted.size()) <= kMarkedLaps);
         series.counted->replace(counted);
-        series.excluded->replace(thinnedPointsOf(data.excluded, axes.lapCount, columns));
+        series.excluded->replace(thinnedPointsOf(data.excluded, axis.lastTick, columns));
         series.best->replace(bestPointOf(data));
         showInLegend(series.counted, true);
         showInLegend(series.excluded, false);
@@ -333,9 +326,9 @@ void LapChartWindow::drawRaces() {
     }
 }
 
-void LapChartWindow::setAxes(double firstLap, double lastLap, int lapCount, float lowest,
-                             float highest, const std::vector<QXYSeries*>& series) {
-    const bool lapsChange = lapAxis_->min() != firstLap || lapAxis_->max() != lastLap;
+void LapChartWindow::setAxes(const LapAxis& laps, float lowest, float highest,
+                             const std::vector<QXYSeries*>& series) {
+    const bool lapsChange = shownLaps_ != laps;
     const bool timesChange = shownTimes_ != std::pair(lowest, highest);
     if (!lapsChange && !timesChange) {
         return;
@@ -343,11 +336,12 @@ void LapChartWindow::setAxes(double firstLap, double lastLap, int lapCount, floa
     for (QXYSeries* each : series) {
         each->clear();
     }
-    // An axis lays out its ticks anew at every change: the interval goes first, so a long race
-    // never gets a tick per lap.
-    lapAxis_->setTickInterval(lapTickInterval(lapCount));
     if (lapsChange) {
-        lapAxis_->setRange(firstLap, lastLap);
+        shownLaps_ = laps;
+        // An axis lays out its ticks anew at every change: the interval goes first, so a long
+        // race never gets a tick per lap.
+        lapAxis_->setTickInterval(laps.tickInterval);
+        lapAxis_->setRange(laps.first(), laps.last());
     }
     if (timesChange) {
         shownTimes_ = {lowest, highest};

@@ -47,13 +47,14 @@ class LapChartWindow : public QWidget {
     void drawRaces();
     void clearRaceSeries();
     RaceSeries& raceSeries(std::size_t index);
+    void setTitle(const QString& title);
     void showInLegend(QAbstractSeries* series, bool shown);
     // The pixel columns the plot has for the lap axis.
     int plotColumns() const;
     void plotAreaChanged();
     // Sets both axes; when one changes, every series is emptied first, so that each is laid out
     // once, for its new points, and not also for the old ones on the new axes.
-    void setAxes(double firstLap, double lastLap, int lapCount, float lowest, float highest,
+    void setAxes(const LapAxis& laps, float lowest, float highest,
                  const std::vector<QXYSeries*>& series);
     static void showPoints(QXYSeries* series, const QList<QPointF>& points);
 
@@ -66,6 +67,7 @@ class LapChartWindow : public QWidget {
     QLineSeries* average_;
     QValueAxis* lapAxis_;
     QValueAxis* timeAxis_;
+    LapAxis shownLaps_{0, 0};                     // the lap axis set last
     std::pair<float, float> shownTimes_{-1, -1};  // the range of lap times asked for last
     // What is on show, kept to be drawn again when the plot changes size.
     LapChartData data_;

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "track/lap_chart_data.h"
@@ -32,6 +33,10 @@ QList<QPointF> pointsOf(const QChart* chart, const QString& objectName) {
 
 QValueAxis* timeAxis(const QChart* chart) {
     return static_cast<QValueAxis*>(chart->axes(Qt::Vertical).constFirst());
+}
+
+QValueAxis* lapAxis(const QChart* chart) {
+    return static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).constFirst());
 }
 
 // Laps as a report lists them: lap numbers up from 1, each with its time.
@@ -123,6 +128,26 @@ class TestLapChartWindow : public QObject {
                      chart()->title().contains(QStringLiteral("1 lap over")) &&
                      chart()->title().contains(QStringLiteral("left off the axis")),
                  qPrintable(chart()->title()));
+    }
+
+    // The lap axis ends on the first tick at or after the last lap, and keeps its range and
+    // ticks while laps are added within its last step; the lines span it whole.
+    void theLapAxisEndsOnATickAtOrAfterTheLastLap() {
+        const auto showLaps = [this](int count) {
+            window_->showChart(
+                zentavo::lapChartData(laps(std::vector<float>(count, 12.0F), 30), 12, 12, 15),
+                QStringLiteral("This race"));
+            QCoreApplication::processEvents();
+        };
+        for (const auto& [count, last, interval] : std::vector<std::tuple<int, double, double>>{
+                 {3, 3.5, 1}, {12, 13.5, 2}, {13, 13.5, 2}, {190, 201.5, 20}}) {
+            showLaps(count);
+            QCOMPARE(lapAxis(chart())->min(), 0.5);
+            QCOMPARE(lapAxis(chart())->max(), last);
+            QCOMPARE(lapAxis(chart())->tickInterval(), interval);
+            QCOMPARE(pointsOf(chart(), "LapTimes").size(), count);
+            QCOMPARE(pointsOf(chart(), "TargetLine").constLast().x(), last);
+        }
     }
 
     // Races chosen together: each its own line in its own colour, named in the legend; one race
