@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
+#include <array>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -48,8 +51,8 @@ class TrackFigure : public QWidget {
         }
     };
     struct Picture {
-        QImage image;   // the figure's colour over transparency
-        QPoint offset;  // of its top left from the origin's whole pixel
+        QPixmap pixmap;  // the glyph in the figure's colour over its background
+        QPoint offset;   // of its top left from the origin's whole pixel
     };
     // A glyph of the text where it is drawn.
     struct PlacedGlyph {
@@ -58,10 +61,26 @@ class TrackFigure : public QWidget {
         bool operator==(const PlacedGlyph&) const = default;
     };
 
+    // The glyphs of the figures' characters for this font.
+    static constexpr std::size_t kFigureCharacterCount = 13;
+    struct FigureGlyphs {
+        QRawFont font;
+        std::array<quint32, kFigureCharacterCount> glyphs{};
+        std::array<int, kFigureCharacterCount> advances{};  // in 64ths of a pixel
+        qreal baseline = 0;
+        qreal lineHeight = 0;
+    };
+
     const std::vector<PlacedGlyph>& placed();
     std::vector<PlacedGlyph> layOut(const QString& text);
+    QTextLine layOutLine(QTextLayout& layout) const;
+    void place(const QRawFont& font, const std::vector<quint32>& glyphs,
+               const std::vector<QPoint>& advances, QPointF origin,
+               std::vector<PlacedGlyph>& placed);
+    void lookUpFigureGlyphs();
     Picture drawPicture(const QRawFont& font, const PictureKey& key) const;
     bool drawnFromPictures() const;
+    bool glyphsOverlap();
     void forgetLayout();
 
     QString text_;
@@ -69,6 +88,8 @@ class TrackFigure : public QWidget {
     std::vector<PlacedGlyph> placed_;
     bool placedKnown_ = false;
     std::map<PictureKey, Picture> pictures_;
+    std::optional<FigureGlyphs> figureGlyphs_;
+    bool figureGlyphsLookedUp_ = false;
 };
 
 }  // namespace zentavo
