@@ -15,8 +15,9 @@
 
 namespace zentavo {
 
-// One figure of the track display: a line of large type, centred, that looks exactly as a
-// label with the same font and colours, and is cheap to keep changing. Each glyph is drawn
+// One figure of the track display: a line of large type, centred, that looks as a label with
+// the same font and colours (pixel for pixel, but for a level of rounding at an antialiased
+// edge here and there), and is cheap to keep changing. Each glyph is drawn
 // once for the font and size into a picture of its own, so a new text repaints only the
 // glyphs that changed, from those pictures, and never asks the layout to measure it again.
 // It paints every pixel of its own, so nothing behind it is painted with it.
