@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "common/ui/window_fitting.h"
+#include "track/ui/track_figure.h"
 
 namespace zentavo {
 namespace {
@@ -57,8 +58,20 @@ QFont boldFont() {
     return font;
 }
 
-// A label whose size the layout ignores (as every label here): its size hints, which a new
-// text would make the layout ask again at every lap, are never measured.
+// The look every text of the display shares.
+void lookAsTheDisplay(QWidget* widget, const QColor& colour) {
+    widget->setFont(boldFont());
+    // The type follows the window, never the other way round.
+    widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // Presses go to the window, which forwards them as trigger presses.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// A label whose size the layout ignores (as every text here): its size hints are never
+// measured.
 class IgnoredSizeLabel final : public QLabel {
   public:
     using QLabel::QLabel;
@@ -66,18 +79,17 @@ class IgnoredSizeLabel final : public QLabel {
     QSize minimumSizeHint() const override { return {0, 0}; }
 };
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour) {
+QLabel* makeCaption(QWidget* parent, const QString& text) {
     auto* label = new IgnoredSizeLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(boldFont());
-    // The type follows the window, never the other way round.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    // Presses go to the window, which forwards them as trigger presses.
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    lookAsTheDisplay(label, QColor(170, 170, 170));
     return label;
+}
+
+TrackFigure* makeFigure(QWidget* parent, const QColor& colour) {
+    auto* figure = new TrackFigure(QString::fromUtf8(kNoValueText), parent);
+    lookAsTheDisplay(figure, colour);
+    return figure;
 }
 
 // The largest pixel size at which |text| fits a box of |width| × |height|.
@@ -106,8 +118,8 @@ TrackDisplayWindow::TrackDisplayWindow(QWidget* parent) : QWidget(parent, Qt::Wi
 
     for (int field = 0; field < kFields; ++field) {
         const FieldLook& look = kLooks[field];
-        captions_[field] = makeLabel(this, tr(look.caption), QColor(170, 170, 170));
-        values_[field] = makeLabel(this, QString::fromUtf8(kNoValueText), look.colour);
+        captions_[field] = makeCaption(this, tr(look.caption));
+        values_[field] = makeFigure(this, look.colour);
         values_[field]->setObjectName(QString::fromLatin1(look.objectName));
         values_[field]->setToolTip(tr(kToolTips[field]));
     }
@@ -140,11 +152,11 @@ void TrackDisplayWindow::showTexts(const TrackDisplayTexts& texts) {
         if (values_[field]->text() == text) {
             continue;
         }
-        const bool resized = text.size() != values_[field]->text().size();
-        values_[field]->setText(text);
-        if (resized) {
-            fitValue(static_cast<Field>(field));
+        // The type first, so that a new size lays the text out once.
+        if (text.size() != values_[field]->text().size()) {
+            fitValue(static_cast<Field>(field), text);
         }
+        values_[field]->setText(text);
     }
     // The remaining time has no line while no race time is set.
     const bool raceTimeSet = !texts.remaining.empty();
@@ -184,20 +196,23 @@ void TrackDisplayWindow::fitType() {
         caption->setFont(captionFont);
     }
     for (int field = 0; field < kFields; ++field) {
-        fitValue(static_cast<Field>(field));
+        fitValue(static_cast<Field>(field), values_[field]->text());
     }
 }
 
-void TrackDisplayWindow::fitValue(Field field) {
+void TrackDisplayWindow::fitValue(Field field, const QString& text) {
     const FieldLook& look = kLooks[field];
     QString sizing = QString::fromLatin1(look.sizingText);
-    if (values_[field]->text().size() > sizing.size()) {
-        sizing = values_[field]->text();
+    if (text.size() > sizing.size()) {
+        sizing = text;
     }
     QFont font = boldFont();
     font.setPixelSize(
         fittingPixelSize(font, sizing, width() * look.widthShare, height() * look.heightShare));
-    values_[field]->setFont(font);
+    // A new font draws the figure's glyphs afresh.
+    if (font != values_[field]->font()) {
+        values_[field]->setFont(font);
+    }
 }
 
 }  // namespace zentavo

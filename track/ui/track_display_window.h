@@ -9,6 +9,8 @@ class QLabel;
 
 namespace zentavo {
 
+class TrackFigure;
+
 // The track display: the race in large type for the driver stand. Its type grows with the
 // window; F11 makes it full screen and Escape leaves full screen. A mouse press on it is
 // forwarded as a press of the trigger button.
@@ -29,10 +31,10 @@ class TrackDisplayWindow : public QWidget {
     enum Field { kLapNumber, kLastLap, kBest, kRaceClock, kRemaining, kFieldCount };
 
     void fitType();
-    void fitValue(Field field);
+    void fitValue(Field field, const QString& text);
 
     std::array<QLabel*, kFieldCount> captions_{};
-    std::array<QLabel*, kFieldCount> values_{};
+    std::array<TrackFigure*, kFieldCount> values_{};
 };
 
 }  // namespace zentavo

@@ -36,6 +36,7 @@
 #include "support/recording_clip_slot.h"
 #include "support/temporary_folder.h"
 #include "track/ui/csv_file_dialog.h"
+#include "track/ui/track_figure.h"
 
 using zentavo::Micros;
 using zentavo::testing::answerModal;
@@ -124,7 +125,7 @@ class TestTrackWindows : public QObject {
         QTest::qWait(2 * zentavo::TrackWindows::kChartIntervalMilliseconds);
     }
     QString shown(const QWidget* display, const char* field) const {
-        return display->findChild<QLabel*>(field)->text();
+        return display->findChild<zentavo::TrackFigure*>(field)->text();
     }
     // The track display shows the newest row of the main window's lists and its Best figure.
     void verifySameAsMainWindow(const QWidget* display) {
@@ -246,7 +247,7 @@ class TestTrackWindows : public QObject {
         QTest::mouseClick(display, Qt::RightButton);
         QVERIFY(!window_->race().lapTimer().waiting());
         run(12 * kSecond);
-        QTest::mouseClick(display->findChild<QLabel*>("LastLap"), Qt::RightButton);
+        QTest::mouseClick(display->findChild<QWidget*>("LastLap"), Qt::RightButton);
         // A quick second press arrives as a double-click and is a lap all the same.
         run(5 * kSecond);
         QTest::mouseDClick(display, Qt::RightButton);
@@ -278,7 +279,7 @@ class TestTrackWindows : public QObject {
         for (const QSize size : {QSize(1920, 1080), QSize(1280, 720), QSize(640, 360)}) {
             display->resize(size);
             QCoreApplication::processEvents();
-            const QLabel* lastLap = display->findChild<QLabel*>("LastLap");
+            const auto* lastLap = display->findChild<zentavo::TrackFigure*>("LastLap");
             QCOMPARE(lastLap->text(), QStringLiteral("112.34"));
             const QFontMetrics metrics(lastLap->font());
             const int digitHeight = metrics.tightBoundingRect(QStringLiteral("0")).height();
