@@ -121,9 +121,10 @@ QRect ClockDisplay::textArea() const {
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
 }
 
-// From the first character that changed to the end of the text area: the characters before
-// it keep their glyphs and places. The whole text area when a text is not drawn from the
-// looked-up glyphs, or the screen's text is not known.
+// From the first character that changed to where the ink of the longer of the two texts ends:
+// the characters before it keep their glyphs and places, and nothing is drawn after it. The
+// whole text area when a text is not drawn from the looked-up glyphs, or the screen's text is
+// not known.
 QRect ClockDisplay::changedArea() const {
     if (frame_.isNull()) {
         return textArea();
@@ -140,9 +141,21 @@ QRect ClockDisplay::changedArea() const {
     for (qsizetype i = 0; i < shorter && shown[i] == text_[i]; ++i) {
         x += advances_[static_cast<std::size_t>(kClockCharacters.indexOf(text_[i]))];
     }
-    // A pixel more for the edge of an antialiased glyph.
+    // A pixel more on each side for the edge of an antialiased glyph.
     const int left = static_cast<int>(std::floor(x - inkLeftOfOrigin_)) - 1;
-    return {QPoint(std::max(left, contents_.left()), contents_.top()), contents_.bottomRight()};
+    const qreal end = std::max(endOfText(shown), endOfText(text_));
+    const int right = static_cast<int>(std::ceil(end + inkRightOfAdvance_)) + 1;
+    return QRect(QPoint(left, contents_.top()), QPoint(right, contents_.bottom()))
+        .intersected(contents_);
+}
+
+// Where the advance of the last character of |text| ends; the text is drawn from the glyphs.
+qreal ClockDisplay::endOfText(const QString& text) const {
+    qreal x = baseline_.x();
+    for (const QChar character : text) {
+        x += advances_[static_cast<std::size_t>(kClockCharacters.indexOf(character))];
+    }
+    return x;
 }
 
 // The frame, the text area and where the text starts, for this size, palette, font and style.
@@ -189,10 +202,13 @@ void ClockDisplay::lookUpGlyphs() {
         return;
     }
     inkLeftOfOrigin_ = 0;
+    inkRightOfAdvance_ = 0;
     for (qsizetype i = 0; i < kClockCharacters.size(); ++i) {
         glyphs_[static_cast<std::size_t>(i)] = indexes[i];
         advances_[static_cast<std::size_t>(i)] = advances[i].x();
-        inkLeftOfOrigin_ = std::max(inkLeftOfOrigin_, -rawFont_.boundingRect(indexes[i]).left());
+        const QRectF ink = rawFont_.boundingRect(indexes[i]);
+        inkLeftOfOrigin_ = std::max(inkLeftOfOrigin_, -ink.left());
+        inkRightOfAdvance_ = std::max(inkRightOfAdvance_, ink.right() - advances[i].x());
     }
 }
 

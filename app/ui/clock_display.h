@@ -58,6 +58,7 @@ class ClockDisplay : public QWidget {
     void paintTextArea();
     QRect textArea() const;
     QRect changedArea() const;
+    qreal endOfText(const QString& text) const;
     void prepare();
     void drawFrame();
     void lookUpGlyphs();
@@ -74,10 +75,11 @@ class ClockDisplay : public QWidget {
     QPointF baseline_;
     QRawFont rawFont_;
     // The glyph and advance of "0" to "9", "." and "-", the characters of a clock, and how far
-    // left of its origin the ink of any of them reaches.
+    // left of its origin and right of its advance the ink of any of them reaches.
     std::array<quint32, 12> glyphs_{};
     std::array<qreal, 12> advances_{};
     qreal inkLeftOfOrigin_ = 0;
+    qreal inkRightOfAdvance_ = 0;
     bool glyphsKnown_ = false;
     QElapsedTimer sincePaint_;
     QTimer nextFrame_;
