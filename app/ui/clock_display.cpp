@@ -1,5 +1,6 @@
 #include "app/ui/clock_display.h"
 
+#include <QBackingStore>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -11,8 +12,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVarLengthArray>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/ui/accessible_widgets.h"
 
@@ -67,11 +71,65 @@ void ClockDisplay::setShownInFrames(bool shown) {
     }
 }
 
-void ClockDisplay::showFrame() {
-    nextFrame_.stop();
-    if (!paintRequested_ && text_ != screenText_) {
-        paintTextArea();
+// A frame paints the changed glyphs straight into the window's backing store and flushes them
+// at once: asking Qt for a paint would post an update request, wake the event loop for it and
+// go through the window's dirty widgets and paint events, several times the frame's own work.
+// A display that cannot be painted so (hidden, not painted whole since a change of its looks,
+// covered, or in a window that is not shown as it stands) asks for a paint as before.
+void ClockDisplay::showFrames(std::initializer_list<ClockDisplay*> displays) {
+    QWidget* window = nullptr;
+    QRegion region;
+    QVarLengthArray<std::pair<ClockDisplay*, QRect>, 2> painted;
+    for (ClockDisplay* display : displays) {
+        display->nextFrame_.stop();
+        if (display->paintRequested_ || display->text_ == display->screenText_) {
+            continue;
+        }
+        const QRect area = display->frame_.isNull() ? QRect() : display->changedArea();
+        if (area.isEmpty() || !display->paintsIntoTheWindow(area) ||
+            (window != nullptr && display->window() != window)) {
+            display->paintTextArea();
+            continue;
+        }
+        window = display->window();
+        display->screenText_ = display->text_;
+        painted.append({display, area});
+        region += area.translated(display->mapTo(window, QPoint(0, 0)));
     }
+    if (painted.isEmpty()) {
+        return;
+    }
+    QBackingStore* store = window->backingStore();
+    store->beginPaint(region);
+    {
+        QPainter painter(store->paintDevice());
+        for (const auto& [display, area] : painted) {
+            painter.save();
+            painter.translate(display->mapTo(window, QPoint(0, 0)));
+            display->paintArea(painter, area);
+            painter.restore();
+            display->sincePaint_.start();
+        }
+    }
+    store->endPaint();
+    store->flush(region, window->windowHandle());
+}
+
+// Whether |area| of this display shows on the screen exactly as the window's backing store
+// holds it, and nothing of another widget lies over it there.
+bool ClockDisplay::paintsIntoTheWindow(const QRect& area) const {
+    if (!isVisible() || !updatesEnabled()) {
+        return false;
+    }
+    const QWidget* shown = window();
+    const QWindow* handle = shown->windowHandle();
+    const QBackingStore* store = shown->backingStore();
+    if (handle == nullptr || !handle->isExposed() || store == nullptr ||
+        store->size() != shown->size()) {
+        return false;
+    }
+    const QRegion visible = visibleRegion();
+    return visible.rectCount() == 1 && visible.boundingRect().contains(area);
 }
 
 // A new text waits for the next frame of the screen; texts set in between are never painted.
@@ -252,7 +310,12 @@ void ClockDisplay::paintEvent(QPaintEvent* event) {
     paintRequested_ = false;
     prepare();
     QPainter painter(this);
-    const QRect area = event->rect();
+    paintArea(painter, event->rect());
+}
+
+// The frame and the text as they show in |area|, with the painter in this display's coordinates.
+void ClockDisplay::paintArea(QPainter& painter, const QRect& area) const {
+    painter.setClipRect(area, Qt::IntersectClip);
     const qreal ratio = frame_.devicePixelRatio();
     painter.drawPixmap(
         area, frame_,
@@ -260,7 +323,7 @@ void ClockDisplay::paintEvent(QPaintEvent* event) {
     if (text_.isEmpty()) {
         return;
     }
-    painter.setClipRect(contents_);
+    painter.setClipRect(contents_, Qt::IntersectClip);
     painter.setPen(palette().text().color());
     painter.setFont(font());
     if (!drawFromGlyphs(painter)) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace zentavo {
@@ -39,7 +40,9 @@ class ClockDisplay : public QWidget {
     // While shown in frames, a new text waits for the next showFrame(), which paints it at
     // once; otherwise the display paints it itself, a frame interval after the last at most.
     void setShownInFrames(bool shown);
-    void showFrame();
+    void showFrame() { showFrames({this}); }
+    // The frame of several displays of one window, put on the screen with one flush.
+    static void showFrames(std::initializer_list<ClockDisplay*> displays);
 
     // The whole text to the clipboard, as Ctrl+C and the context menu's Copy give it.
     void copy() const;
@@ -54,6 +57,8 @@ class ClockDisplay : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    bool paintsIntoTheWindow(const QRect& area) const;
+    void paintArea(QPainter& painter, const QRect& area) const;
     void requestTextPaint();
     void paintTextArea();
     QRect textArea() const;
