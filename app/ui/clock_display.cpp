@@ -101,8 +101,9 @@ void ClockDisplay::showFrames(std::initializer_list<ClockDisplay*> displays) {
     }
     QBackingStore* store = window->backingStore();
     store->beginPaint(region);
+    QPaintDevice* device = store->paintDevice();
     {
-        QPainter painter(store->paintDevice());
+        QPainter painter(device);
         for (const auto& [display, area] : painted) {
             painter.save();
             painter.translate(display->mapTo(window, QPoint(0, 0)));
@@ -111,8 +112,13 @@ void ClockDisplay::showFrames(std::initializer_list<ClockDisplay*> displays) {
             display->sincePaint_.start();
         }
     }
+    const bool put =
+        device->devType() == QInternal::Image &&
+        painted.front().first->windowPut_.put(*window, *static_cast<const QImage*>(device), region);
     store->endPaint();
-    store->flush(region, window->windowHandle());
+    if (!put) {
+        store->flush(region, window->windowHandle());
+    }
 }
 
 // Whether |area| of this display shows on the screen exactly as the window's backing store

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "app/ui/x_window_put.h"
+
 namespace zentavo {
 
 // A read-only one-line display that looks like a read-only line edit and is cheap to keep
@@ -90,6 +92,8 @@ class ClockDisplay : public QWidget {
     QTimer nextFrame_;
     bool paintRequested_ = false;
     bool shownInFrames_ = false;
+    // A frame's pixels to the X server, where its flush would take twice the requests.
+    XWindowPut windowPut_;
 };
 
 }  // namespace zentavo
