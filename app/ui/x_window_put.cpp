@@ -60,10 +60,11 @@ bool takesQtPixels(xcb_connection_t* connection, xcb_visualid_t visual) {
 XWindowPut::~XWindowPut() { release(); }
 
 void XWindowPut::release() {
-    xcb_connection_t* connection = xConnection();
-    if (context_ != 0 && connection != nullptr) {
-        xcb_free_gc(connection, context_);
+    // The connection outlives no application object.
+    if (context_ != 0 && xConnection() == connection_) {
+        xcb_free_gc(connection_, context_);
     }
+    connection_ = nullptr;
     context_ = 0;
     window_ = 0;
     usable_ = false;
@@ -80,6 +81,7 @@ bool XWindowPut::prepare(std::uint32_t window) {
     if (connection == nullptr) {
         return false;
     }
+    connection_ = connection;
     const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
                                         nullptr),
@@ -104,7 +106,7 @@ bool XWindowPut::put(const QWidget& window, const QImage& pixels, const QRegion&
         !prepare(static_cast<std::uint32_t>(window.winId()))) {
         return false;
     }
-    xcb_connection_t* connection = xConnection();
+    xcb_connection_t* connection = connection_;
     const std::uint64_t largestRequest =
         std::uint64_t{4} * xcb_get_maximum_request_length(connection);
     const QRect bounds = pixels.rect();

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace zentavo {
 
@@ -30,6 +31,7 @@ class XWindowPut {
     bool prepare(std::uint32_t window);
     void release();
 
+    xcb_connection_t* connection_ = nullptr;
     std::uint32_t window_ = 0;
     std::uint32_t context_ = 0;  // the graphics context of the requests, 0 while none
     bool usable_ = false;
