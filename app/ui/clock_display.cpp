@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "app/ui/accessible_widgets.h"
@@ -102,23 +103,113 @@ void ClockDisplay::showFrames(std::initializer_list<ClockDisplay*> displays) {
     QBackingStore* store = window->backingStore();
     store->beginPaint(region);
     QPaintDevice* device = store->paintDevice();
-    {
+    auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (image == nullptr || !copyAreaPixels(painted, *window, *image)) {
         QPainter painter(device);
         for (const auto& [display, area] : painted) {
             painter.save();
             painter.translate(display->mapTo(window, QPoint(0, 0)));
             display->paintArea(painter, area);
             painter.restore();
-            display->sincePaint_.start();
         }
     }
+    for (const auto& [display, area] : painted) {
+        display->sincePaint_.start();
+    }
     const bool put =
-        device->devType() == QInternal::Image &&
-        painted.front().first->windowPut_.put(*window, *static_cast<const QImage*>(device), region);
+        image != nullptr && painted.front().first->windowPut_.put(*window, *image, region);
     store->endPaint();
     if (!put) {
         store->flush(region, window->windowHandle());
     }
+}
+
+// The areas' pixels as frames painted them before, or painted now, copied into the window's
+// backing store |image| without a painter; false, with nothing copied, where they cannot be
+// kept (a scaled screen, a text not drawn from the looked-up glyphs).
+bool ClockDisplay::copyAreaPixels(
+    const QVarLengthArray<std::pair<ClockDisplay*, QRect>, 2>& painted, const QWidget& window,
+    QImage& image) {
+    if (image.devicePixelRatio() != 1 || image.depth() != 32) {
+        return false;
+    }
+    QVarLengthArray<const QImage*, 2> pixels;
+    for (const auto& [display, area] : painted) {
+        const QImage* kept = display->areaPixels(area, image.format());
+        if (kept == nullptr) {
+            return false;
+        }
+        pixels.append(kept);
+    }
+    for (qsizetype i = 0; i < painted.size(); ++i) {
+        const auto& [display, area] = painted[i];
+        const QPoint place = area.topLeft() + display->mapTo(&window, QPoint(0, 0));
+        const auto rowBytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = 0; y < area.height(); ++y) {
+            std::memcpy(image.scanLine(place.y() + y) + std::ptrdiff_t{4} * place.x(),
+                        pixels[i]->constScanLine(y), rowBytes);
+        }
+    }
+    return true;
+}
+
+std::size_t ClockDisplay::AreaKeyHash::operator()(const AreaKey& key) const {
+    std::size_t hash = qHashMulti(0, key.area.x(), key.area.y(), key.area.width(),
+                                  key.area.height(), key.firstGlyphX);
+    for (qsizetype i = 0; i < key.count; ++i) {
+        hash = hash * 31 + key.characters[static_cast<std::size_t>(i)];
+    }
+    return hash;
+}
+
+// The characters before the key's first one end, ink and all, left of |area|, with two pixels
+// to spare for where a glyph is put on the pixels; those from it on decide every pixel of it.
+std::optional<ClockDisplay::AreaKey> ClockDisplay::areaKey(const QRect& area) const {
+    if (!drawnFromGlyphs(text_) || devicePixelRatioF() != 1) {
+        return std::nullopt;
+    }
+    qreal x = baseline_.x();
+    qsizetype first = 0;
+    for (; first < text_.size(); ++first) {
+        const qreal next =
+            x + advances_[static_cast<std::size_t>(kClockCharacters.indexOf(text_[first]))];
+        if (next + inkRightOfAdvance_ + 2 >= area.left()) {
+            break;
+        }
+        x = next;
+    }
+    AreaKey key;
+    key.count = text_.size() - first;
+    if (key.count > static_cast<qsizetype>(key.characters.size())) {
+        return std::nullopt;
+    }
+    key.area = area;
+    key.firstGlyphX = qRound(x * 64);
+    std::copy(text_.utf16() + first, text_.utf16() + text_.size(), key.characters.begin());
+    return key;
+}
+
+// Painted into a picture of their own the first time, as they would be into the window.
+const QImage* ClockDisplay::areaPixels(const QRect& area, QImage::Format format) {
+    const std::optional<AreaKey> key = areaKey(area);
+    if (!key) {
+        return nullptr;
+    }
+    if (const auto kept = areaPixels_.find(*key); kept != areaPixels_.end()) {
+        return &kept->second;
+    }
+    // Enough for the last two digits of a running clock at every place they take.
+    constexpr std::size_t kMostKept = 400;
+    if (areaPixels_.size() >= kMostKept) {
+        areaPixels_.clear();
+    }
+    QImage pixels(area.size(), format);
+    {
+        QPainter painter(&pixels);
+        painter.translate(-area.topLeft());
+        paintArea(painter, area);
+    }
+    return &areaPixels_.emplace(*key, std::move(pixels)).first->second;
 }
 
 // Whether |area| of this display shows on the screen exactly as the window's backing store
@@ -375,6 +466,7 @@ void ClockDisplay::focusOutEvent(QFocusEvent* event) {
 void ClockDisplay::forgetPrepared() {
     frame_ = QPixmap();
     screenText_.reset();
+    areaPixels_.clear();
 }
 
 void ClockDisplay::copy() const {

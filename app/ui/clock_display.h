@@ -2,14 +2,18 @@
 
 #include <QElapsedTimer>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPixmap>
 #include <QRawFont>
 #include <QString>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWidget>
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "app/ui/x_window_put.h"
 
@@ -59,8 +63,25 @@ class ClockDisplay : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // What an area of a frame shows: its place, where the first glyph that may reach into it
+    // starts (in 64ths of a pixel), and the characters from that one on.
+    struct AreaKey {
+        QRect area;
+        int firstGlyphX = 0;
+        std::array<char16_t, 12> characters{};
+        qsizetype count = 0;
+        bool operator==(const AreaKey& other) const = default;
+    };
+    struct AreaKeyHash {
+        std::size_t operator()(const AreaKey& key) const;
+    };
+
+    static bool copyAreaPixels(const QVarLengthArray<std::pair<ClockDisplay*, QRect>, 2>& painted,
+                               const QWidget& window, QImage& image);
     bool paintsIntoTheWindow(const QRect& area) const;
     void paintArea(QPainter& painter, const QRect& area) const;
+    std::optional<AreaKey> areaKey(const QRect& area) const;
+    const QImage* areaPixels(const QRect& area, QImage::Format format);
     void requestTextPaint();
     void paintTextArea();
     QRect textArea() const;
@@ -94,6 +115,9 @@ class ClockDisplay : public QWidget {
     bool shownInFrames_ = false;
     // A frame's pixels to the X server, where its flush would take twice the requests.
     XWindowPut windowPut_;
+    // The pixels frames painted, for the frames that show the same glyphs at the same place:
+    // a running clock's last digits come round again and again.
+    std::unordered_map<AreaKey, QImage, AreaKeyHash> areaPixels_;
 };
 
 }  // namespace zentavo

@@ -153,6 +153,8 @@ class TestLeanWidgets : public QObject {
     void clockFramesShowTheNewestText_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("hundredths") << QStringList{"12.34", "12.35", "12.36"};
+        QTest::newRow("digits shown before at the same place")
+            << QStringList{"12.34", "12.35", "12.34", "12.35", "1.35", "12.35", "19.35"};
         QTest::newRow("a digit more") << QStringList{"9.98", "9.99", "10", "10.01"};
         QTest::newRow("lap clock starting afresh") << QStringList{"83.45", "0.01", "0.02"};
         QTest::newRow("shorter, then empty") << QStringList{"5999.99", "1.5", ""};
