@@ -196,7 +196,10 @@ const QImage* ClockDisplay::areaPixels(const QRect& area, QImage::Format format)
         return nullptr;
     }
     if (const auto kept = areaPixels_.find(*key); kept != areaPixels_.end()) {
-        return &kept->second;
+        if (kept->second.format() == format) {
+            return &kept->second;
+        }
+        areaPixels_.erase(kept);
     }
     // Enough for the last two digits of a running clock at every place they take.
     constexpr std::size_t kMostKept = 400;
