@@ -1,5 +1,6 @@
 #include "app/ui/clock_display.h"
 
+#include <QBackingStore>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -11,8 +12,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVarLengthArray>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "app/ui/accessible_widgets.h"
 
@@ -67,11 +72,164 @@ void ClockDisplay::setShownInFrames(bool shown) {
     }
 }
 
-void ClockDisplay::showFrame() {
-    nextFrame_.stop();
-    if (!paintRequested_ && text_ != screenText_) {
-        paintTextArea();
+// A frame paints the changed glyphs straight into the window's backing store and flushes them
+// at once: asking Qt for a paint would post an update request, wake the event loop for it and
+// go through the window's dirty widgets and paint events, several times the frame's own work.
+// A display that cannot be painted so (hidden, not painted whole since a change of its looks,
+// covered, or in a window that is not shown as it stands) asks for a paint as before.
+void ClockDisplay::showFrames(std::initializer_list<ClockDisplay*> displays) {
+    QWidget* window = nullptr;
+    QRegion region;
+    QVarLengthArray<std::pair<ClockDisplay*, QRect>, 2> painted;
+    for (ClockDisplay* display : displays) {
+        display->nextFrame_.stop();
+        if (display->paintRequested_ || display->text_ == display->screenText_) {
+            continue;
+        }
+        const QRect area = display->frame_.isNull() ? QRect() : display->changedArea();
+        if (area.isEmpty() || !display->paintsIntoTheWindow(area) ||
+            (window != nullptr && display->window() != window)) {
+            display->paintTextArea();
+            continue;
+        }
+        window = display->window();
+        display->screenText_ = display->text_;
+        painted.append({display, area});
+        region += area.translated(display->mapTo(window, QPoint(0, 0)));
     }
+    if (painted.isEmpty()) {
+        return;
+    }
+    QBackingStore* store = window->backingStore();
+    store->beginPaint(region);
+    QPaintDevice* device = store->paintDevice();
+    auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (image == nullptr || !copyAreaPixels(painted, *window, *image)) {
+        QPainter painter(device);
+        for (const auto& [display, area] : painted) {
+            painter.save();
+            painter.translate(display->mapTo(window, QPoint(0, 0)));
+            display->paintArea(painter, area);
+            painter.restore();
+        }
+    }
+    for (const auto& [display, area] : painted) {
+        display->sincePaint_.start();
+    }
+    const bool put =
+        image != nullptr && painted.front().first->windowPut_.put(*window, *image, region);
+    store->endPaint();
+    if (!put) {
+        store->flush(region, window->windowHandle());
+    }
+}
+
+// The areas' pixels as frames painted them before, or painted now, copied into the window's
+// backing store |image| without a painter; false, with nothing copied, where they cannot be
+// kept (a scaled screen, a text not drawn from the looked-up glyphs).
+bool ClockDisplay::copyAreaPixels(
+    const QVarLengthArray<std::pair<ClockDisplay*, QRect>, 2>& painted, const QWidget& window,
+    QImage& image) {
+    if (image.devicePixelRatio() != 1 || image.depth() != 32) {
+        return false;
+    }
+    QVarLengthArray<const QImage*, 2> pixels;
+    for (const auto& [display, area] : painted) {
+        const QImage* kept = display->areaPixels(area, image.format());
+        if (kept == nullptr) {
+            return false;
+        }
+        pixels.append(kept);
+    }
+    for (qsizetype i = 0; i < painted.size(); ++i) {
+        const auto& [display, area] = painted[i];
+        const QPoint place = area.topLeft() + display->mapTo(&window, QPoint(0, 0));
+        const auto rowBytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = 0; y < area.height(); ++y) {
+            std::memcpy(image.scanLine(place.y() + y) + std::ptrdiff_t{4} * place.x(),
+                        pixels[i]->constScanLine(y), rowBytes);
+        }
+    }
+    return true;
+}
+
+std::size_t ClockDisplay::AreaKeyHash::operator()(const AreaKey& key) const {
+    std::size_t hash = qHashMulti(0, key.area.x(), key.area.y(), key.area.width(),
+                                  key.area.height(), key.firstGlyphX);
+    for (qsizetype i = 0; i < key.count; ++i) {
+        hash = hash * 31 + key.characters[static_cast<std::size_t>(i)];
+    }
+    return hash;
+}
+
+// The characters before the key's first one end, ink and all, left of |area|, with two pixels
+// to spare for where a glyph is put on the pixels; those from it on decide every pixel of it.
+std::optional<ClockDisplay::AreaKey> ClockDisplay::areaKey(const QRect& area) const {
+    if (!drawnFromGlyphs(text_) || devicePixelRatioF() != 1) {
+        return std::nullopt;
+    }
+    qreal x = baseline_.x();
+    qsizetype first = 0;
+    for (; first < text_.size(); ++first) {
+        const qreal next =
+            x + advances_[static_cast<std::size_t>(kClockCharacters.indexOf(text_[first]))];
+        if (next + inkRightOfAdvance_ + 2 >= area.left()) {
+            break;
+        }
+        x = next;
+    }
+    AreaKey key;
+    key.count = text_.size() - first;
+    if (key.count > static_cast<qsizetype>(key.characters.size())) {
+        return std::nullopt;
+    }
+    key.area = area;
+    key.firstGlyphX = qRound(x * 64);
+    std::copy(text_.utf16() + first, text_.utf16() + text_.size(), key.characters.begin());
+    return key;
+}
+
+// Painted into a picture of their own the first time, as they would be into the window.
+const QImage* ClockDisplay::areaPixels(const QRect& area, QImage::Format format) {
+    const std::optional<AreaKey> key = areaKey(area);
+    if (!key) {
+        return nullptr;
+    }
+    if (const auto kept = areaPixels_.find(*key); kept != areaPixels_.end()) {
+        if (kept->second.format() == format) {
+            return &kept->second;
+        }
+        areaPixels_.erase(kept);
+    }
+    // Enough for the last two digits of a running clock at every place they take.
+    constexpr std::size_t kMostKept = 400;
+    if (areaPixels_.size() >= kMostKept) {
+        areaPixels_.clear();
+    }
+    QImage pixels(area.size(), format);
+    {
+        QPainter painter(&pixels);
+        painter.translate(-area.topLeft());
+        paintArea(painter, area);
+    }
+    return &areaPixels_.emplace(*key, std::move(pixels)).first->second;
+}
+
+// Whether |area| of this display shows on the screen exactly as the window's backing store
+// holds it, and nothing of another widget lies over it there.
+bool ClockDisplay::paintsIntoTheWindow(const QRect& area) const {
+    if (!isVisible() || !updatesEnabled()) {
+        return false;
+    }
+    const QWidget* shown = window();
+    const QWindow* handle = shown->windowHandle();
+    const QBackingStore* store = shown->backingStore();
+    if (handle == nullptr || !handle->isExposed() || store == nullptr ||
+        store->size() != shown->size()) {
+        return false;
+    }
+    const QRegion visible = visibleRegion();
+    return visible.rectCount() == 1 && visible.boundingRect().contains(area);
 }
 
 // A new text waits for the next frame of the screen; texts set in between are never painted.
@@ -121,9 +279,10 @@ QRect ClockDisplay::textArea() const {
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
 }
 
-// From the first character that changed to the end of the text area: the characters before
-// it keep their glyphs and places. The whole text area when a text is not drawn from the
-// looked-up glyphs, or the screen's text is not known.
+// From the first character that changed to where the ink of the longer of the two texts ends:
+// the characters before it keep their glyphs and places, and nothing is drawn after it. The
+// whole text area when a text is not drawn from the looked-up glyphs, or the screen's text is
+// not known.
 QRect ClockDisplay::changedArea() const {
     if (frame_.isNull()) {
         return textArea();
@@ -140,9 +299,21 @@ QRect ClockDisplay::changedArea() const {
     for (qsizetype i = 0; i < shorter && shown[i] == text_[i]; ++i) {
         x += advances_[static_cast<std::size_t>(kClockCharacters.indexOf(text_[i]))];
     }
-    // A pixel more for the edge of an antialiased glyph.
+    // A pixel more on each side for the edge of an antialiased glyph.
     const int left = static_cast<int>(std::floor(x - inkLeftOfOrigin_)) - 1;
-    return {QPoint(std::max(left, contents_.left()), contents_.top()), contents_.bottomRight()};
+    const qreal end = std::max(endOfText(shown), endOfText(text_));
+    const int right = static_cast<int>(std::ceil(end + inkRightOfAdvance_)) + 1;
+    return QRect(QPoint(left, contents_.top()), QPoint(right, contents_.bottom()))
+        .intersected(contents_);
+}
+
+// Where the advance of the last character of |text| ends; the text is drawn from the glyphs.
+qreal ClockDisplay::endOfText(const QString& text) const {
+    qreal x = baseline_.x();
+    for (const QChar character : text) {
+        x += advances_[static_cast<std::size_t>(kClockCharacters.indexOf(character))];
+    }
+    return x;
 }
 
 // The frame, the text area and where the text starts, for this size, palette, font and style.
@@ -189,10 +360,13 @@ void ClockDisplay::lookUpGlyphs() {
         return;
     }
     inkLeftOfOrigin_ = 0;
+    inkRightOfAdvance_ = 0;
     for (qsizetype i = 0; i < kClockCharacters.size(); ++i) {
         glyphs_[static_cast<std::size_t>(i)] = indexes[i];
         advances_[static_cast<std::size_t>(i)] = advances[i].x();
-        inkLeftOfOrigin_ = std::max(inkLeftOfOrigin_, -rawFont_.boundingRect(indexes[i]).left());
+        const QRectF ink = rawFont_.boundingRect(indexes[i]);
+        inkLeftOfOrigin_ = std::max(inkLeftOfOrigin_, -ink.left());
+        inkRightOfAdvance_ = std::max(inkRightOfAdvance_, ink.right() - advances[i].x());
     }
 }
 
@@ -236,7 +410,12 @@ void ClockDisplay::paintEvent(QPaintEvent* event) {
     paintRequested_ = false;
     prepare();
     QPainter painter(this);
-    const QRect area = event->rect();
+    paintArea(painter, event->rect());
+}
+
+// The frame and the text as they show in |area|, with the painter in this display's coordinates.
+void ClockDisplay::paintArea(QPainter& painter, const QRect& area) const {
+    painter.setClipRect(area, Qt::IntersectClip);
     const qreal ratio = frame_.devicePixelRatio();
     painter.drawPixmap(
         area, frame_,
@@ -244,7 +423,7 @@ void ClockDisplay::paintEvent(QPaintEvent* event) {
     if (text_.isEmpty()) {
         return;
     }
-    painter.setClipRect(contents_);
+    painter.setClipRect(contents_, Qt::IntersectClip);
     painter.setPen(palette().text().color());
     painter.setFont(font());
     if (!drawFromGlyphs(painter)) {
@@ -290,6 +469,7 @@ void ClockDisplay::focusOutEvent(QFocusEvent* event) {
 void ClockDisplay::forgetPrepared() {
     frame_ = QPixmap();
     screenText_.reset();
+    areaPixels_.clear();
 }
 
 void ClockDisplay::copy() const {

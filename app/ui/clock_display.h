@@ -2,13 +2,20 @@
 
 #include <QElapsedTimer>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPixmap>
 #include <QRawFont>
 #include <QString>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "app/ui/x_window_put.h"
 
 namespace zentavo {
 
@@ -39,7 +46,9 @@ class ClockDisplay : public QWidget {
     // While shown in frames, a new text waits for the next showFrame(), which paints it at
     // once; otherwise the display paints it itself, a frame interval after the last at most.
     void setShownInFrames(bool shown);
-    void showFrame();
+    void showFrame() { showFrames({this}); }
+    // The frame of several displays of one window, put on the screen with one flush.
+    static void showFrames(std::initializer_list<ClockDisplay*> displays);
 
     // The whole text to the clipboard, as Ctrl+C and the context menu's Copy give it.
     void copy() const;
@@ -54,10 +63,30 @@ class ClockDisplay : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // What an area of a frame shows: its place, where the first glyph that may reach into it
+    // starts (in 64ths of a pixel), and the characters from that one on.
+    struct AreaKey {
+        QRect area;
+        int firstGlyphX = 0;
+        std::array<char16_t, 12> characters{};
+        qsizetype count = 0;
+        bool operator==(const AreaKey& other) const = default;
+    };
+    struct AreaKeyHash {
+        std::size_t operator()(const AreaKey& key) const;
+    };
+
+    static bool copyAreaPixels(const QVarLengthArray<std::pair<ClockDisplay*, QRect>, 2>& painted,
+                               const QWidget& window, QImage& image);
+    bool paintsIntoTheWindow(const QRect& area) const;
+    void paintArea(QPainter& painter, const QRect& area) const;
+    std::optional<AreaKey> areaKey(const QRect& area) const;
+    const QImage* areaPixels(const QRect& area, QImage::Format format);
     void requestTextPaint();
     void paintTextArea();
     QRect textArea() const;
     QRect changedArea() const;
+    qreal endOfText(const QString& text) const;
     void prepare();
     void drawFrame();
     void lookUpGlyphs();
@@ -74,15 +103,21 @@ class ClockDisplay : public QWidget {
     QPointF baseline_;
     QRawFont rawFont_;
     // The glyph and advance of "0" to "9", "." and "-", the characters of a clock, and how far
-    // left of its origin the ink of any of them reaches.
+    // left of its origin and right of its advance the ink of any of them reaches.
     std::array<quint32, 12> glyphs_{};
     std::array<qreal, 12> advances_{};
     qreal inkLeftOfOrigin_ = 0;
+    qreal inkRightOfAdvance_ = 0;
     bool glyphsKnown_ = false;
     QElapsedTimer sincePaint_;
     QTimer nextFrame_;
     bool paintRequested_ = false;
     bool shownInFrames_ = false;
+    // A frame's pixels to the X server, where its flush would take twice the requests.
+    XWindowPut windowPut_;
+    // The pixels frames painted, for the frames that show the same glyphs at the same place:
+    // a running clock's last digits come round again and again.
+    std::unordered_map<AreaKey, QImage, AreaKeyHash> areaPixels_;
 };
 
 }  // namespace zentavo

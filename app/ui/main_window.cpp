@@ -295,8 +295,7 @@ void MainWindow::onPassTaken() { applyTick(); }
 // Each tick is a frame of both clocks, painted and flushed together.
 void MainWindow::onTick() {
     race_.lapTimer().tick();
-    lapClock_->showFrame();
-    raceClock_->showFrame();
+    ClockDisplay::showFrames({lapClock_, raceClock_});
 }
 
 void MainWindow::onLapTimeDoubleClicked() { race_.lapLists().linkLapTimeSelection(); }

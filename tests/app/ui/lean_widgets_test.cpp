@@ -1,8 +1,10 @@
 #include <QAccessible>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -70,20 +72,35 @@ QImage shownPixels(QWidget& widget) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// The regions |widget| was asked to paint.
-class PaintedRegions final : public QObject {
-  public:
-    explicit PaintedRegions(QWidget& widget) { widget.installEventFilter(this); }
-    std::vector<QRegion> regions;
+const QColor kScribble(255, 0, 255);
 
-  protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        }
-        return false;
+// Covers the screen's pixels under |widget| with a colour no widget paints, straight in the
+// window's backing store and without a paint of the widget, so that a test sees which of them
+// a paint then changes.
+void scribbleOver(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    QBackingStore* store = window->backingStore();
+    store->beginPaint(area);
+    {
+        QPainter painter(store->paintDevice());
+        painter.fillRect(area, kScribble);
     }
-};
+    store->endPaint();
+}
+
+// Where |shown| differs from a scribbled screen.
+QRect paintedOverScribble(const QImage& shown) {
+    QRect painted;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixelColor(x, y) != kScribble) {
+                painted |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return painted;
+}
 
 }  // namespace
 
@@ -136,6 +153,8 @@ class TestLeanWidgets : public QObject {
     void clockFramesShowTheNewestText_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("hundredths") << QStringList{"12.34", "12.35", "12.36"};
+        QTest::newRow("digits shown before at the same place")
+            << QStringList{"12.34", "12.35", "12.34", "12.35", "1.35", "12.35", "19.35"};
         QTest::newRow("a digit more") << QStringList{"9.98", "9.99", "10", "10.01"};
         QTest::newRow("lap clock starting afresh") << QStringList{"83.45", "0.01", "0.02"};
         QTest::newRow("shorter, then empty") << QStringList{"5999.99", "1.5", ""};
@@ -178,9 +197,47 @@ class TestLeanWidgets : public QObject {
         }
     }
 
-    // The last digit of a running clock costs a repaint of its own glyph, not of the text; a
-    // clock shown in frames waits for its frame, however long.
+    // The last digit of a running clock costs a repaint of its own glyph, not of the text,
+    // and is on the screen when the frame returns; a clock shown in frames waits for its frame,
+    // however long.
     void clockFramePaintsOnlyWhatChanged() {
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        for (QWidget* widget : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&clock)}) {
+            widget->setGeometry(0, 0, 121, 25);
+            widget->setFont(clockFont());
+        }
+        edit.setReadOnly(true);
+        edit.setText(QStringLiteral("12.35"));
+        const QImage expected = picture(edit);
+        clock.show();
+        clock.setShownInFrames(true);
+        clock.setText(QStringLiteral("12.34"));
+        clock.showFrame();
+        QTest::qWait(5);
+        scribbleOver(clock);
+        clock.setText(QStringLiteral("12.35"));
+        QTest::qWait(2 * clock.frameInterval());
+        QVERIFY(paintedOverScribble(shownPixels(clock)).isEmpty());
+        clock.showFrame();
+        const QImage shown = shownPixels(clock);
+        const QRect area = paintedOverScribble(shown);
+        const QFontMetrics metrics(clockFont());
+        const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+        QVERIFY2(area.left() > metrics.horizontalAdvance(QStringLiteral("12.")) &&
+                     area.width() < 2 * digit,
+                 qPrintable(QDebug::toString(area)));
+        QVERIFY2(shown.copy(area) == expected.copy(area),
+                 qPrintable(firstDifference(shown.copy(area), expected.copy(area))));
+        // Out of frames, a waiting text is painted by the clock itself.
+        scribbleOver(clock);
+        clock.setText(QStringLiteral("12.36"));
+        clock.setShownInFrames(false);
+        QTRY_VERIFY(!paintedOverScribble(shownPixels(clock)).isEmpty());
+    }
+
+    // A frame of a clock that another widget partly covers leaves that widget on the screen.
+    void clockFrameLeavesWhatCoversTheClock() {
         ClockDisplay clock(window_.get());
         clock.setGeometry(0, 0, 121, 25);
         clock.setFont(clockFont());
@@ -188,22 +245,16 @@ class TestLeanWidgets : public QObject {
         clock.setShownInFrames(true);
         clock.setText(QStringLiteral("12.34"));
         clock.showFrame();
+        QWidget cover(window_.get());
+        cover.setGeometry(30, 0, 91, 25);
+        cover.setAutoFillBackground(true);
+        cover.show();
         QTest::qWait(5);
-        const PaintedRegions painted(clock);
+        scribbleOver(cover);
         clock.setText(QStringLiteral("12.35"));
-        QTest::qWait(2 * clock.frameInterval());
-        QVERIFY(painted.regions.empty());
         clock.showFrame();
         QTest::qWait(5);
-        QCOMPARE(painted.regions.size(), std::size_t{1});
-        const QRect area = painted.regions.front().boundingRect();
-        const QFontMetrics metrics(clockFont());
-        QVERIFY2(area.width() < clock.width() - metrics.horizontalAdvance(QStringLiteral("12.")),
-                 qPrintable(QDebug::toString(area)));
-        // Out of frames, a waiting text is painted by the clock itself.
-        clock.setText(QStringLiteral("12.36"));
-        clock.setShownInFrames(false);
-        QTRY_COMPARE(painted.regions.size(), std::size_t{2});
+        QVERIFY(paintedOverScribble(shownPixels(cover)).isEmpty());
     }
 
     // What the finish test reads is the text set last, whether or not it was painted yet.

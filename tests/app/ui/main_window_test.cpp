@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -567,26 +568,26 @@ class TestMainWindow : public QObject {
         QCOMPARE(clock("Text2")->text(), QStringLiteral("2.25"));
     }
 
-    // A tick of a running race is a frame of both clocks, painted in one update of the window;
-    // the texts Stop freezes reach the screen without a tick.
-    void ticksPaintBothClocksInOneUpdate() {
+    // A tick of a running race is a frame of both clocks, on the screen when the tick returns,
+    // painted without a repaint of the window; the texts Stop freezes reach the screen without
+    // a tick.
+    void ticksPaintBothClocksInOneFrame() {
         press();
         clock_.advance(1'230'000);
         QTest::qWait(10);
         auto watch = std::make_unique<PaintWatch>(window_.get());
         tickOnce();
-        QTest::qWait(10);
-        std::set<QWidget*> clocks;
-        std::set<int> flushes;
-        for (const PaintWatch::Paint& paint : watch->painted) {
-            if (qobject_cast<zentavo::ClockDisplay*>(paint.widget) != nullptr) {
-                clocks.insert(paint.widget);
-                flushes.insert(paint.flush);
-            }
-        }
+        const std::vector<PaintWatch::Paint> painted = watch->painted;
         watch.reset();
-        QCOMPARE(clocks.size(), std::size_t{2});
-        QCOMPARE(flushes.size(), std::size_t{1});
+        for (const char* name : {"Text1", "Text2"}) {
+            zentavo::ClockDisplay* shown = clock(name);
+            QCOMPARE(shown->text(), QStringLiteral("1.23"));
+            const QImage onScreen = shownPixels(*shown);
+            QVERIFY2(onScreen == shown->grab().toImage().convertToFormat(onScreen.format()), name);
+        }
+        QVERIFY(std::none_of(painted.begin(), painted.end(), [](const PaintWatch::Paint& paint) {
+            return qobject_cast<zentavo::ClockDisplay*>(paint.widget) != nullptr;
+        }));
 
         clock_.advance(3'450'000);
         command("M_stop")->trigger();
