@@ -14,25 +14,15 @@
 #include <memory>
 
 #include "app/ui/figure_texts.h"
+#include "support/widget_pixels.h"
 
 using zentavo::LapListBox;
+using zentavo::testing::picture;
+using zentavo::testing::shownPixels;
 
 namespace {
 
 QString lapTimeText(int row) { return QString::number(10 + row * 0.37, 'f', 2); }
-
-// What the window shows on the screen: the backing store's pixels under |widget|, as the
-// repaints left them (a grab() would paint the widget afresh).
-QImage shownPixels(QWidget& widget) {
-    QWidget* window = widget.window();
-    const qreal ratio = window->devicePixelRatioF();
-    const QImage whole = window->screen()
-                             ->grabWindow(window->winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
-    return whole.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect());
-}
 
 int differingPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) {
@@ -45,10 +35,6 @@ int differingPixels(const QImage& a, const QImage& b) {
         }
     }
     return differing;
-}
-
-QImage picture(QWidget& widget) {
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QFont pixelFont(int pixels) {

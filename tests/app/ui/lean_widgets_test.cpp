@@ -14,10 +14,14 @@
 #include "app/ui/clock_display.h"
 #include "app/ui/display_tick.h"
 #include "app/ui/lap_list_box.h"
+#include "support/widget_pixels.h"
 
 using zentavo::ClockDisplay;
 using zentavo::DisplayTick;
 using zentavo::LapListBox;
+using zentavo::testing::picture;
+using zentavo::testing::pixelDifference;
+using zentavo::testing::shownPixels;
 
 namespace {
 
@@ -34,42 +38,6 @@ QStringList texts(const LapListBox& list) {
         result << list.text(row);
     }
     return result;
-}
-
-// The first pixel where two pictures differ, for the failure message.
-QString firstDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return QStringLiteral("sizes differ");
-    }
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                return QStringLiteral("at %1,%2: %3 against %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y), 8, 16)
-                    .arg(b.pixel(x, y), 8, 16);
-            }
-        }
-    }
-    return {};
-}
-
-QImage picture(QWidget& widget) {
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What the screen shows under |widget|: the backing store's pixels as the paints left them (a
-// grab() would paint the widget afresh).
-QImage shownPixels(QWidget& widget) {
-    QWidget* window = widget.window();
-    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
-    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
-    return whole
-        .copy(QRectF(QPointF(area.topLeft()) * window->devicePixelRatioF(),
-                     QSizeF(area.size()) * window->devicePixelRatioF())
-                  .toAlignedRect())
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 const QColor kScribble(255, 0, 255);
@@ -143,7 +111,7 @@ class TestLeanWidgets : public QObject {
         clock.setText(text);
         const QImage expected = picture(edit);
         const QImage shown = picture(clock);
-        QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
+        QVERIFY2(expected == shown, qPrintable(pixelDifference(expected, shown)));
     }
 
     // A frame repaints a clock only from its first changed character on, and what the screen
@@ -193,7 +161,7 @@ class TestLeanWidgets : public QObject {
             const QImage expected = picture(edit);
             const QImage shown = shownPixels(clock);
             QVERIFY2(expected == shown,
-                     qPrintable(text + QStringLiteral(": ") + firstDifference(expected, shown)));
+                     qPrintable(text + QStringLiteral(": ") + pixelDifference(expected, shown)));
         }
     }
 
@@ -228,7 +196,7 @@ class TestLeanWidgets : public QObject {
                      area.width() < 2 * digit,
                  qPrintable(QDebug::toString(area)));
         QVERIFY2(shown.copy(area) == expected.copy(area),
-                 qPrintable(firstDifference(shown.copy(area), expected.copy(area))));
+                 qPrintable(pixelDifference(shown.copy(area), expected.copy(area))));
         // Out of frames, a waiting text is painted by the clock itself.
         scribbleOver(clock);
         clock.setText(QStringLiteral("12.36"));
@@ -287,7 +255,7 @@ class TestLeanWidgets : public QObject {
         QTest::mouseClick(&clock, Qt::LeftButton);
         QVERIFY(clock.hasFocus());
         QVERIFY2(picture(clock) == focusedEdit,
-                 qPrintable(firstDifference(picture(clock), focusedEdit)));
+                 qPrintable(pixelDifference(picture(clock), focusedEdit)));
         QGuiApplication::clipboard()->clear();
         edit.setFocus();
         edit.selectAll();
@@ -369,7 +337,7 @@ class TestLeanWidgets : public QObject {
         QCoreApplication::processEvents();
         const QImage expected = picture(reference);
         const QImage shown = picture(list);
-        QVERIFY2(expected == shown, qPrintable(firstDifference(expected, shown)));
+        QVERIFY2(expected == shown, qPrintable(pixelDifference(expected, shown)));
     }
 
     // Assistive technology hears of a lap list what it hears of a list box: a list of items

@@ -27,10 +27,12 @@
 #include "support/control.h"
 #include "support/quiet_main_window.h"
 #include "support/recording_clip_slot.h"
+#include "support/widget_pixels.h"
 
 using zentavo::MainWindow;
 using zentavo::Micros;
 using zentavo::testing::control;
+using zentavo::testing::shownPixels;
 
 namespace {
 
@@ -93,17 +95,6 @@ class PaintWatch final : public QObject {
   private:
     QWidget* window_;
 };
-
-// What the window shows on the screen under |widget|: the backing store's pixels as the
-// repaints left them (a grab() would paint the widget afresh).
-QImage shownPixels(QWidget& widget) {
-    QWidget* window = widget.window();
-    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
-    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
-    return whole.copy(QRectF(QPointF(area.topLeft()) * window->devicePixelRatioF(),
-                             QSizeF(area.size()) * window->devicePixelRatioF())
-                          .toAlignedRect());
-}
 
 QString describe(QWidget* widget) {
     QString name = widget->objectName();

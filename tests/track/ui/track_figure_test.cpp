@@ -8,7 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "support/widget_pixels.h"
+
 using zentavo::TrackFigure;
+using zentavo::testing::picture;
+using zentavo::testing::pixelDifference;
+using zentavo::testing::shownPixels;
 
 namespace {
 
@@ -23,47 +28,6 @@ QFont figureFont(int pixelSize) {
 // order: an antialiased edge pixel may differ by a level or two of 255 from the label's, which
 // no one sees; a glyph not repainted or misplaced differs by far more.
 constexpr int kUnseenDifference = 2;
-
-// Where two pictures differ by more than an edge pixel's rounding, for the failure message;
-// empty when they are alike.
-QString visibleDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return QStringLiteral("sizes differ");
-    }
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > kUnseenDifference ||
-                std::abs(qGreen(p) - qGreen(q)) > kUnseenDifference ||
-                std::abs(qBlue(p) - qBlue(q)) > kUnseenDifference) {
-                return QStringLiteral("at %1,%2: %3 against %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(p, 8, 16)
-                    .arg(q, 8, 16);
-            }
-        }
-    }
-    return {};
-}
-
-QImage picture(QWidget& widget) {
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What the screen shows under |widget|: the backing store's pixels as the paints left them (a
-// grab() would paint the widget afresh).
-QImage shownPixels(QWidget& widget) {
-    QWidget* window = widget.window();
-    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
-    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
-    return whole
-        .copy(QRectF(QPointF(area.topLeft()) * window->devicePixelRatioF(),
-                     QSizeF(area.size()) * window->devicePixelRatioF())
-                  .toAlignedRect())
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 // The regions |widget| was asked to paint.
 class PaintedRegions final : public QObject {
@@ -138,7 +102,7 @@ class TestTrackFigure : public QObject {
         lookAlike(label, figure, pixelSize);
         const QImage expected = picture(label);
         const QImage shown = picture(figure);
-        const QString difference = visibleDifference(expected, shown);
+        const QString difference = pixelDifference(expected, shown, kUnseenDifference);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
@@ -183,7 +147,7 @@ class TestTrackFigure : public QObject {
             label.setText(text);
             const QImage expected = picture(label);
             const QImage shown = shownPixels(figure);
-            const QString difference = visibleDifference(expected, shown);
+            const QString difference = pixelDifference(expected, shown, kUnseenDifference);
             QVERIFY2(difference.isEmpty(), qPrintable(text + QStringLiteral(": ") + difference));
         }
     }
