@@ -152,6 +152,10 @@ void BM_LapChartDrawing(benchmark::State& state) {
             lapTimes = static_cast<const QXYSeries*>(series);
         }
     }
+    if (lapTimes == nullptr) {
+        state.SkipWithError("the chart has no series of lap times");
+        return;
+    }
     for (auto _ : state) {
         laps.push_back({std::to_string(laps.size() + 1), "", 12.5F, true, 12.34F, 0});
         draw();
