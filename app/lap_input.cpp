@@ -1,6 +1,7 @@
 #include "app/lap_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -185,12 +186,18 @@ namespace zentavo {
 namespace {
 
 constexpr unsigned char kButtonPress = 4;
+constexpr unsigned char kButtonRelease = 5;
 constexpr unsigned char kGenericEvent = 35;
 constexpr std::uint16_t kInputButtonPress = 4;
+constexpr std::uint16_t kInputButtonRelease = 5;
 constexpr std::uint32_t kRightButton = 3;
 constexpr std::size_t kEventBytes = 32;
-// The source device of an input-extension device event, after the 32 bytes, the four of the
-// full sequence number xcb puts in, and 20 of positions and lengths.
+// Offsets in an input-extension device event: the event window, its place in that window in
+// 16.16 fixed point (after the four bytes of the full sequence number xcb puts in after the
+// first 32), and the source device.
+constexpr std::size_t kInputWindowOffset = 24;
+constexpr std::size_t kInputXOffset = 44;
+constexpr std::size_t kInputYOffset = 48;
 constexpr std::size_t kSourceOffset = 56;
 
 template <typename Number>
@@ -200,31 +207,68 @@ Number readAt(const unsigned char* bytes, std::size_t offset) {
     return number;
 }
 
+// The whole pixel a 16.16 fixed-point place lies in, left of or above the place.
+std::int32_t wholePixel(std::int32_t fixedPoint) {
+    constexpr int kFractionBits = 16;
+    return static_cast<std::int32_t>(
+        std::floor(fixedPoint / static_cast<double>(1 << kFractionBits)));
+}
+
+std::optional<PointerButtonEvent> coreButtonEvent(const unsigned char* event) {
+    PointerButtonEvent button;
+    button.press = event[0] == kButtonPress;
+    button.button = event[1];
+    button.stamp = readAt<std::uint32_t>(event, 4);
+    button.window = readAt<std::uint32_t>(event, 12);
+    button.x = readAt<std::int16_t>(event, 24);
+    button.y = readAt<std::int16_t>(event, 26);
+    return button;
+}
+
+// The input extension sends a press once for the master pointer and once more for the device
+// it came from, when that is selected too; the master's event names that device as its source,
+// the device's own names itself.
+std::optional<PointerButtonEvent> inputButtonEvent(const unsigned char* event, std::size_t size) {
+    const auto type = readAt<std::uint16_t>(event, 8);
+    if (size < kSourceOffset + 2 || (type != kInputButtonPress && type != kInputButtonRelease) ||
+        readAt<std::uint16_t>(event, 10) == readAt<std::uint16_t>(event, kSourceOffset)) {
+        return std::nullopt;
+    }
+    PointerButtonEvent button;
+    button.press = type == kInputButtonPress;
+    button.button = readAt<std::uint32_t>(event, 16);
+    button.stamp = readAt<std::uint32_t>(event, 12);
+    button.window = readAt<std::uint32_t>(event, kInputWindowOffset);
+    button.x = wholePixel(readAt<std::int32_t>(event, kInputXOffset));
+    button.y = wholePixel(readAt<std::int32_t>(event, kInputYOffset));
+    return button;
+}
+
 }  // namespace
 
-std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
-                                             int inputOpcode) {
+std::optional<PointerButtonEvent> pointerButtonEvent(const unsigned char* event, std::size_t size,
+                                                     int inputOpcode) {
     if (event == nullptr || size < kEventBytes) {
         return std::nullopt;
     }
-    // The top bit marks an event another client sent; a pass comes from the server only.
+    // The top bit marks an event another client sent; a press comes from the server only.
     const unsigned char type = event[0];
-    if (type == kButtonPress) {
-        if (event[1] != kRightButton) {
-            return std::nullopt;
-        }
-        return readAt<std::uint32_t>(event, 4);
+    if (type == kButtonPress || type == kButtonRelease) {
+        return coreButtonEvent(event);
     }
-    // The input extension sends a press once for the master pointer and once more for the
-    // device it came from, when that is selected too; the master's event names that device as
-    // its source, the device's own names itself.
-    if (type == kGenericEvent && inputOpcode != 0 && event[1] == inputOpcode &&
-        size >= kSourceOffset + 2 && readAt<std::uint16_t>(event, 8) == kInputButtonPress &&
-        readAt<std::uint32_t>(event, 16) == kRightButton &&
-        readAt<std::uint16_t>(event, 10) != readAt<std::uint16_t>(event, kSourceOffset)) {
-        return readAt<std::uint32_t>(event, 12);
+    if (type == kGenericEvent && inputOpcode != 0 && event[1] == inputOpcode) {
+        return inputButtonEvent(event, size);
     }
     return std::nullopt;
+}
+
+std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
+                                             int inputOpcode) {
+    const std::optional<PointerButtonEvent> button = pointerButtonEvent(event, size, inputOpcode);
+    if (!button || !button->press || button->button != kRightButton) {
+        return std::nullopt;
+    }
+    return button->stamp;
 }
 
 }  // namespace zentavo

@@ -125,12 +125,25 @@ class LapInputs {
 
 namespace zentavo {
 
-// The stamp of a right-button press among the X server's events as xcb hands them over (its
-// layout, host byte order, |size| bytes): a core ButtonPress, or the input extension's
-// ButtonPress of a master pointer (a generic event of the extension |inputOpcode|; 0 when the
-// server has none). Nothing for any other event, and nothing for the same press sent again
-// for the device it came from. Read before Qt sees the event, so a window a modal dialog blocks
-// still gives its presses.
+// A pointer button's press or release among the X server's events as xcb hands them over (its
+// layout, host byte order, |size| bytes): a core ButtonPress or ButtonRelease, or the input
+// extension's of a master pointer (a generic event of the extension |inputOpcode|; 0 when the
+// server has none). Nothing for any other event, for one another client sent, and for the same
+// event sent again for the device it came from.
+struct PointerButtonEvent {
+    bool press = false;
+    std::uint32_t button = 0;
+    std::uint32_t stamp = 0;
+    // The X window it is reported to, and where in that window, in whole pixels.
+    std::uint32_t window = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+std::optional<PointerButtonEvent> pointerButtonEvent(const unsigned char* event, std::size_t size,
+                                                     int inputOpcode);
+
+// The stamp of a right-button press among those events. Read before Qt sees the event, so a
+// window a modal dialog blocks still gives its presses.
 std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
                                              int inputOpcode);
 

@@ -70,6 +70,8 @@ LapSensors::LapSensors(LapTimer& timer, const MonotonicClock& clock, QWidget* wi
     connect(serial_, &SerialLapSensor::passed, this, &LapSensors::onSerialPass);
 }
 
+void LapSensors::setTrigger(QWidget* trigger) { catcher_->setTrigger(trigger); }
+
 void LapSensors::arm(const std::filesystem::path& settingsFile) {
     file_ = extraSettingsFileBeside(settingsFile);
     settings_ = readLapSensorSettings(ExtraSettings::load(file_));

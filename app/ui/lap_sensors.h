@@ -29,6 +29,8 @@ class LapSensors final : public QObject {
     void arm(const std::filesystem::path& settingsFile);
 
     void showDialog();
+    // The big button: its right-button presses go to the lap inputs without Qt's delivery.
+    void setTrigger(QWidget* trigger);
 
     const LapInputs& inputs() const { return inputs_; }
     const LapSensorSettings& settings() const { return settings_; }

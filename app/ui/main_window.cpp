@@ -236,6 +236,7 @@ void MainWindow::nameMenusForScreenReaders() {
 void MainWindow::connectHandlers() {
     connect(tick_, &DisplayTick::timeout, this, &MainWindow::onTick);
     connect(lapSensors_, &LapSensors::passTaken, this, &MainWindow::onPassTaken);
+    lapSensors_->setTrigger(trigger_);
     connect(lapTimes_, &LapListBox::rowDoubleClicked, this, &MainWindow::onLapTimeDoubleClicked);
     connect(lapNumbers_, &LapListBox::rowDoubleClicked, this,
             &MainWindow::onLapNumberDoubleClicked);

@@ -2,13 +2,17 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace zentavo {
 namespace {
@@ -27,6 +31,8 @@ int inputExtensionOpcode() {
         xcb_query_extension_reply(connection, cookie, nullptr), &std::free);
     return reply && reply->present != 0 ? reply->major_opcode : 0;
 }
+
+constexpr std::uint32_t kRightButton = 3;
 
 bool isRightPress(const QEvent* event) {
     return (event->type() == QEvent::MouseButtonPress ||
@@ -112,10 +118,46 @@ bool PassCatcher::nativeEventFilter(const QByteArray& eventType, void* message,
     if ((event->response_type & 0x7FU) == XCB_GE_GENERIC) {
         size += std::size_t{4} * static_cast<const xcb_ge_generic_event_t*>(message)->length;
     }
-    if (const auto stamp = rightPressStamp(bytes, size, inputOpcode_)) {
-        signal(PassSource::Mouse, *stamp, LapInputs::Route::Native);
+    const std::optional<PointerButtonEvent> button = pointerButtonEvent(bytes, size, inputOpcode_);
+    if (!button || button->button != kRightButton) {
+        return false;
     }
-    return false;
+    if (button->press) {
+        signal(PassSource::Mouse, button->stamp, LapInputs::Route::Native);
+    }
+    return takenFromQt(*button);
+}
+
+// A release goes where its press went.
+bool PassCatcher::takenFromQt(const PointerButtonEvent& button) {
+    if (!button.press) {
+        return std::exchange(rightPressTaken_, false);
+    }
+    rightPressTaken_ = isOnTrigger(button);
+    if (rightPressTaken_ && (trigger_->focusPolicy() & Qt::ClickFocus) != 0 &&
+        trigger_->isEnabled() && !trigger_->hasFocus()) {
+        // As a click gives it.
+        trigger_->setFocus(Qt::MouseFocusReason);
+    }
+    return rightPressTaken_;
+}
+
+// On the trigger itself, in its window, with no popup open and no widget holding the mouse:
+// a popup closes at a press outside it, and a grabbing widget is owed every press.
+bool PassCatcher::isOnTrigger(const PointerButtonEvent& button) const {
+    if (trigger_ == nullptr || !trigger_->isVisible() ||
+        QApplication::activePopupWidget() != nullptr || QWidget::mouseGrabber() != nullptr) {
+        return false;
+    }
+    QWidget* window = trigger_->window();
+    const QWindow* handle = window->windowHandle();
+    if (handle == nullptr || handle->winId() != button.window) {
+        return false;
+    }
+    const qreal ratio = handle->devicePixelRatio();
+    const QPoint place(static_cast<int>(std::floor(button.x / ratio)),
+                       static_cast<int>(std::floor(button.y / ratio)));
+    return window->childAt(place) == trigger_;
 }
 
 void PassCatcher::signal(PassSource source, std::uint64_t stamp, LapInputs::Route route) {

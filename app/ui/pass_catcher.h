@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QKeyCombination>
 #include <QObject>
+#include <QPointer>
 #include <optional>
 
 #include "app/lap_input.h"
@@ -26,6 +27,10 @@ class PassCatcher final : public QObject, public QAbstractNativeEventFilter {
     // From now on every press is a pass: once the main window is up.
     void arm();
     void setLapKey(std::optional<QKeyCombination> key) { lapKey_ = key; }
+    // A right-button press on |trigger|, and its release, go to the lap inputs alone: for Qt
+    // the button ignores them, and their journey through the widgets, a context-menu event
+    // and the window's properties cost more than the lap itself.
+    void setTrigger(QWidget* trigger) { trigger_ = trigger; }
 
     // A widget with this property set takes every key itself: the box the lap key is chosen in.
     static constexpr const char* kTakesLapKey = "zentavoTakesLapKey";
@@ -40,12 +45,17 @@ class PassCatcher final : public QObject, public QAbstractNativeEventFilter {
   private:
     bool isLapKey(const QEvent* event) const;
     void signal(PassSource source, std::uint64_t stamp, LapInputs::Route route);
+    bool takenFromQt(const PointerButtonEvent& button);
+    bool isOnTrigger(const PointerButtonEvent& button) const;
 
     LapInputs& inputs_;
     std::optional<QKeyCombination> lapKey_;
     // The stamps of the press last seen at a window, and at a widget until its release.
     std::optional<quint64> windowPressStamp_;
     std::optional<quint64> widgetPressStamp_;
+    QPointer<QWidget> trigger_;
+    // Whether the right button's press went past Qt, so that its release goes too.
+    bool rightPressTaken_ = false;
     int inputOpcode_ = 0;
     bool armed_ = false;
 };

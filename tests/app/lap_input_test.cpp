@@ -257,5 +257,65 @@ TEST(RightPressStamp, readTheRightButtonOfTheServersPresses) {
     }
 }
 
+template <typename Number>
+void writeAt(std::array<unsigned char, 60>& event, std::size_t offset, Number number) {
+    std::memcpy(&event[offset], &number, sizeof number);
+}
+
+// Where a press or release lands decides whether the trigger takes it: the window it is
+// reported to and its place there, whole pixels, for a place left of or above the window too.
+TEST(PointerButtonEvent, readsTheButtonTheWindowAndThePlace) {
+    auto corePress = xEvent(4, 3, 0, 0, 0);
+    writeAt<std::uint32_t>(corePress, 4, 4'000'000'123U);
+    writeAt<std::uint32_t>(corePress, 12, 0x1a00007U);
+    writeAt<std::int16_t>(corePress, 24, 290);
+    writeAt<std::int16_t>(corePress, 26, -3);
+    auto coreRelease = corePress;
+    coreRelease[0] = 5;
+    coreRelease[1] = 1;
+
+    auto inputPress = xEvent(35, kInputOpcode, 4, 777, 3);
+    writeAt<std::uint32_t>(inputPress, 24, 0x1a00007U);
+    writeAt<std::int32_t>(inputPress, 44, 290 * 65536 + 32768);   // 290.5
+    writeAt<std::int32_t>(inputPress, 48, -(2 * 65536 + 16384));  // -2.25
+    auto inputRelease = inputPress;
+    writeAt<std::uint16_t>(inputRelease, 8, 5);
+
+    struct Case {
+        const char* name;
+        std::array<unsigned char, 60> event;
+        PointerButtonEvent expected;
+    };
+    const Case cases[] = {
+        {"core press", corePress, {true, 3, 4'000'000'123U, 0x1a00007U, 290, -3}},
+        {"core release", coreRelease, {false, 1, 4'000'000'123U, 0x1a00007U, 290, -3}},
+        {"input press", inputPress, {true, 3, 777, 0x1a00007U, 290, -3}},
+        {"input release", inputRelease, {false, 3, 777, 0x1a00007U, 290, -3}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto button = pointerButtonEvent(each.event.data(), each.event.size(), kInputOpcode);
+        ASSERT_TRUE(button.has_value());
+        EXPECT_EQ(button->press, each.expected.press);
+        EXPECT_EQ(button->button, each.expected.button);
+        EXPECT_EQ(button->stamp, each.expected.stamp);
+        EXPECT_EQ(button->window, each.expected.window);
+        EXPECT_EQ(button->x, each.expected.x);
+        EXPECT_EQ(button->y, each.expected.y);
+    }
+    EXPECT_EQ(rightPressStamp(inputRelease.data(), inputRelease.size(), kInputOpcode),
+              std::nullopt);
+
+    auto deviceCopy = inputRelease;
+    writeAt<std::uint16_t>(deviceCopy, 10, kDevice);
+    EXPECT_EQ(pointerButtonEvent(deviceCopy.data(), deviceCopy.size(), kInputOpcode), std::nullopt);
+    auto motion = inputPress;
+    writeAt<std::uint16_t>(motion, 8, 6);
+    EXPECT_EQ(pointerButtonEvent(motion.data(), motion.size(), kInputOpcode), std::nullopt);
+    auto sent = coreRelease;
+    sent[0] |= 0x80U;
+    EXPECT_EQ(pointerButtonEvent(sent.data(), sent.size(), kInputOpcode), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zentavo

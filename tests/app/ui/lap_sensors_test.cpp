@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -10,11 +11,14 @@
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -67,6 +71,28 @@ void sendPress(QWidget* widget, std::uint64_t stampMillis,
                         Qt::NoButton, Qt::NoModifier);
     release.setTimestamp(stampMillis + 1);
     QApplication::sendEvent(widget, &release);
+}
+
+// A core button event as xcb hands it over: 32 bytes of the X protocol's layout.
+std::array<unsigned char, 32> xButtonEvent(bool press, std::uint32_t stamp, std::uint32_t window,
+                                           QPoint place) {
+    std::array<unsigned char, 32> event{};
+    event[0] = press ? 4 : 5;
+    event[1] = 3;
+    const auto x = static_cast<std::int16_t>(place.x());
+    const auto y = static_cast<std::int16_t>(place.y());
+    std::memcpy(&event[4], &stamp, sizeof stamp);
+    std::memcpy(&event[12], &window, sizeof window);
+    std::memcpy(&event[24], &x, sizeof x);
+    std::memcpy(&event[26], &y, sizeof y);
+    return event;
+}
+
+// Whether the program kept the event from Qt.
+bool takenFromQt(std::array<unsigned char, 32> event) {
+    qintptr result = 0;
+    return QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t",
+                                                                   event.data(), &result);
 }
 
 void sendKey(QWidget* widget, QEvent::Type type, Qt::Key key, bool autoRepeat = false) {
@@ -158,6 +184,40 @@ class TestLapSensors : public QObject {
             sendPress(trackWindow, nowStamp());
         }
         QCOMPARE(lapTimes(*window_), QStringList({"2", "2", "1"}));
+    }
+
+    // The X server's right press on the trigger, and its release wherever it comes, never reach
+    // Qt: the press gives the trigger the focus as a click does. Elsewhere, on another window
+    // and while a menu is open, Qt still gets them; each press is a pass all the same.
+    void triggerPressIsTakenBeforeQt() {
+        startWindow(clock_);
+        auto* trigger = control<QPushButton>(*window_, "Command1");
+        auto* list = control<zentavo::LapListBox>(*window_, "List1");
+        list->setFocus();
+        const auto window = static_cast<std::uint32_t>(window_->windowHandle()->winId());
+        const QPoint onTrigger = trigger->mapTo(window_.get(), trigger->rect().center());
+        const QPoint onList = list->mapTo(window_.get(), list->rect().center());
+        const auto stamp = [this] { return static_cast<std::uint32_t>(nowStamp()); };
+
+        QVERIFY(takenFromQt(xButtonEvent(true, stamp(), window, onTrigger)));
+        QVERIFY(trigger->hasFocus());
+        QVERIFY(takenFromQt(xButtonEvent(false, stamp(), window, onList)));
+        clock_.advance(2 * kSecond);
+        QVERIFY(!takenFromQt(xButtonEvent(true, stamp(), window, onList)));
+        QVERIFY(!takenFromQt(xButtonEvent(false, stamp(), window, onTrigger)));
+        clock_.advance(kSecond);
+        QVERIFY(!takenFromQt(xButtonEvent(true, stamp(), window + 1, onTrigger)));
+        QVERIFY(!takenFromQt(xButtonEvent(false, stamp(), window + 1, onTrigger)));
+        {
+            QMenu menu(window_.get());
+            menu.addAction(QStringLiteral("Open"));
+            menu.popup(window_->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            clock_.advance(kSecond);
+            QVERIFY(!takenFromQt(xButtonEvent(true, stamp(), window, onTrigger)));
+            QVERIFY(!takenFromQt(xButtonEvent(false, stamp(), window, onTrigger)));
+        }
+        QCOMPARE(lapTimes(*window_), QStringList({"2", "1", "1"}));
     }
 
     // The lap key on the main window and on a modal dialog; its repeats and its release are not
