@@ -257,6 +257,30 @@ measure_plain_window() {
     program_pid=
 }
 
+# Prints "plain_window_press_ms" and "plain_window_label_press_ms" with their X server's shares:
+# the main thread's CPU a right-button press on the plain Qt window costs, measured as the
+# program's presses are, once counted only and once shown in a label it repaints. The count the
+# window prints at the end must be the presses made.
+measure_plain_window_presses() {
+    local folder=$1 mode name event_moment event_window started main_window counted
+    for mode in count show; do
+        name=plain_window_press_ms
+        [[ $mode == show ]] && name=plain_window_label_press_ms
+        local -a program_command=("$plain_window" "--$mode-presses")
+        mkdir "$folder/plain-$mode"
+        program_files=$folder/plain-$mode start_program "$folder"
+        wait_window_event map '^Plain Qt window$'
+        main_window=$event_window
+        sleep 1
+        press_point="230 150" measure_press_cpu "$name" 4 40
+        keys_to "$main_window" q
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=
+        counted=$(awk '$1 == "presses" { print $2 }' "$folder/plain-$mode/program.log")
+        [[ $counted == 160 ]] || fail "the plain window counted ${counted:-no} presses, not 160"
+    done
+}
+
 # The CPU the program has used so far, in clock ticks (user + system): the whole process
 # (WHAT all), threads that have ended included (an audio device closed after a quiet spell takes
 # its thread with it), or its main thread alone (WHAT main).
@@ -368,10 +392,11 @@ measure_press_cpu() {
         }'
 }
 
-# Moves the pointer onto the middle of the trigger button.
+# Moves the pointer onto the middle of the trigger button, or to press_point ("X Y") in the
+# window.
 point_at_trigger() {
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$main_window" $(trigger_point)
+    # shellcheck disable=SC2046,SC2086
+    xdotool mousemove --window "$main_window" ${press_point:-$(trigger_point)}
 }
 
 # Clicks the trigger COUNT times as fast as xdotool sends the clicks, and waits until the
@@ -620,6 +645,7 @@ both_voices_rss() {
 measure_run() {
     local folder=$1 started event_moment event_window
     measure_plain_window "$folder"
+    measure_plain_window_presses "$folder"
     start_measured_program "$folder"
     answer_start_up "$started"
 
