@@ -356,7 +356,8 @@ void ClipCache::readWatch() {
     if (watch_ < 0) {
         return;
     }
-    alignas(inotify_event) std::array<char, 16 << 10> buffer{};
+    // Not cleared first: an announcement opens a dozen clips, and read() fills what it returns.
+    alignas(inotify_event) std::array<char, 16 << 10> buffer;
     for (;;) {
         const ssize_t got = ::read(watch_, buffer.data(), buffer.size());
         if (got <= 0) {
