@@ -3,6 +3,8 @@
 // With "--count-presses" it counts its right-button presses, with "--show-presses" it also
 // shows the count in a label, so that a press in any Qt Widgets program, and a press that
 // repaints one label, can be measured beside the program's; a "q" prints the count and ends it.
+// Then it puts its pixels as the program does, with the requests rather than through shared
+// memory, so that a repaint does not wait for the X server first.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,8 +53,12 @@ class PlainWindow final : public QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const bool countPresses = argc > 1 && std::strcmp(argv[1], "--count-presses") == 0;
     const bool showPresses = argc > 1 && std::strcmp(argv[1], "--show-presses") == 0;
+    if (countPresses || showPresses) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+    QApplication application(argc, argv);
     PlainWindow window(showPresses);
     window.setWindowTitle(QStringLiteral("Plain Qt window"));
     window.resize(462, 226);
