@@ -35,6 +35,23 @@ int clockCharacterIndex(QChar character) {
     return code == u'.' ? 10 : (code == u'-' ? 11 : -1);
 }
 
+// Room for any clock's text, so that a buffer kept from text to text is seldom made anew.
+constexpr qsizetype kTextRoom = 16;
+
+// |to| holds |from| in a buffer of its own, the one it had where it can: two texts sharing one
+// buffer would make the next text written in place take a new one.
+void copyInto(std::optional<QString>& to, const QString& from) {
+    if (to && to->isDetached() && to->capacity() >= from.size()) {
+        to->resize(from.size());
+        std::copy(from.cbegin(), from.cend(), to->begin());
+        return;
+    }
+    QString copy;
+    copy.reserve(std::max(from.size(), kTextRoom));
+    copy.append(from);
+    to = std::move(copy);
+}
+
 // The gaps a line edit leaves between its contents area and its text.
 constexpr int kHorizontalMargin = 2;
 
@@ -64,6 +81,35 @@ void ClockDisplay::setText(const QString& text) {
         return;
     }
     text_ = text;
+    textChanged();
+}
+
+// A text of ASCII characters is written into the buffer of the text before where no copy of
+// that one is held, without a new one: a running clock takes two texts a frame.
+void ClockDisplay::setUtf8Text(std::string_view text) {
+    const auto size = static_cast<qsizetype>(text.size());
+    if (!std::all_of(text.begin(), text.end(),
+                     [](char character) { return static_cast<unsigned char>(character) < 0x80; })) {
+        setText(QString::fromUtf8(text.data(), size));
+        return;
+    }
+    const QLatin1StringView ascii(text.data(), size);
+    if (text_ == ascii) {
+        return;
+    }
+    if (text_.isDetached() && text_.capacity() >= size) {
+        text_.resize(size);
+        std::copy(ascii.begin(), ascii.end(), text_.begin());
+    } else {
+        QString fresh;
+        fresh.reserve(std::max(size, kTextRoom));
+        fresh.append(ascii);
+        text_ = std::move(fresh);
+    }
+    textChanged();
+}
+
+void ClockDisplay::textChanged() {
     if (paintRequested_) {
         // The paint asked for shows this text: it must reach what this change adds.
         paintTextArea();
@@ -102,7 +148,7 @@ void ClockDisplay::showFrames(std::initializer_list<ClockDisplay*> displays) {
             continue;
         }
         window = display->window();
-        display->screenText_ = display->text_;
+        copyInto(display->screenText_, display->text_);
         painted.append({display, area});
         region += area.translated(display->mapTo(window, QPoint(0, 0)));
     }
@@ -440,7 +486,7 @@ void ClockDisplay::paintTextArea() {
         return;
     }
     const QRect area = changedArea();
-    screenText_ = text_;
+    copyInto(screenText_, text_);
     if (!area.isEmpty()) {
         paintRequested_ = true;
         update(area);

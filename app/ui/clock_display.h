@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -35,6 +36,8 @@ class ClockDisplay : public QWidget {
     explicit ClockDisplay(QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    // setText(QString::fromUtf8(text)), mostly without a new buffer.
+    void setUtf8Text(std::string_view text);
     const QString& text() const { return text_; }
     // A display only: nothing can be typed into it.
     bool isReadOnly() const { return true; }
@@ -102,6 +105,7 @@ class ClockDisplay : public QWidget {
     void placesOf(const QString& text, QVarLengthArray<int, 16>& places) const;
     Columns columnsAt(int place);
     void drawGlyphs(QPainter& painter, QStringView characters, qreal firstX) const;
+    void textChanged();
     void requestTextPaint();
     void paintTextArea();
     QRect textArea() const;
