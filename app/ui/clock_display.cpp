@@ -449,7 +449,10 @@ ClockDisplay::Columns ClockDisplay::columnsAt(int place) {
 }
 
 // Whether |area| of this display shows on the screen exactly as the window's backing store
-// holds it, and nothing of another widget lies over it there.
+// holds it: inside every widget it lies in, none of them masked or with an effect, and nothing
+// of another widget over it there, whether that one paints a background of its own or not.
+// Walked up the widgets rather than asked of visibleRegion(), which is dearer and leaves out
+// the widgets above that do not paint a background.
 bool ClockDisplay::paintsIntoTheWindow(const QRect& area) const {
     if (!isVisible() || !updatesEnabled()) {
         return false;
@@ -461,8 +464,37 @@ bool ClockDisplay::paintsIntoTheWindow(const QRect& area) const {
         store->size() != shown->size()) {
         return false;
     }
-    const QRegion visible = visibleRegion();
-    return visible.rectCount() == 1 && visible.boundingRect().contains(area);
+    const auto coversPlace = [](const QObjectList& widgets, qsizetype from, const QRect& place) {
+        for (qsizetype i = from; i < widgets.size(); ++i) {
+            if (!widgets[i]->isWidgetType()) {
+                continue;
+            }
+            const auto* widget = static_cast<const QWidget*>(widgets[i]);
+            if (!widget->isWindow() && widget->isVisible() &&
+                widget->geometry().intersects(place)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QRect place = area;
+    if (coversPlace(children(), 0, place)) {
+        return false;
+    }
+    for (const QWidget* widget = this; widget != shown; widget = widget->parentWidget()) {
+        if (!widget->mask().isEmpty() || widget->graphicsEffect() != nullptr) {
+            return false;
+        }
+        place.translate(widget->pos());
+        const QWidget* parent = widget->parentWidget();
+        const QObjectList& siblings = parent->children();
+        // Later children lie over earlier ones.
+        if (!parent->rect().contains(place) ||
+            coversPlace(siblings, siblings.indexOf(widget) + 1, place)) {
+            return false;
+        }
+    }
+    return shown->graphicsEffect() == nullptr;
 }
 
 // A new text waits for the next frame of the screen; texts set in between are never painted.

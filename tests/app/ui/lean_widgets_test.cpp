@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QBackingStore>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -223,6 +224,29 @@ class TestLeanWidgets : public QObject {
         clock.showFrame();
         QTest::qWait(5);
         QVERIFY(paintedOverScribble(shownPixels(cover)).isEmpty());
+    }
+
+    // A widget over the clock that paints no background of its own, a label, stays over the
+    // clock's new text on the screen, as a paint of the whole window shows them.
+    void clockFrameLeavesASeeThroughWidgetOverTheClock() {
+        ClockDisplay clock(window_.get());
+        clock.setGeometry(0, 0, 121, 25);
+        clock.setFont(clockFont());
+        clock.show();
+        clock.setShownInFrames(true);
+        clock.setText(QStringLiteral("12.34"));
+        clock.showFrame();
+        QLabel label(QStringLiteral("8888"), window_.get());
+        label.setGeometry(30, 0, 60, 25);
+        label.setFont(clockFont());
+        label.show();
+        QTest::qWait(5);
+        clock.setText(QStringLiteral("12.35"));
+        clock.showFrame();
+        QTest::qWait(5);
+        const QImage shown = shownPixels(clock);
+        const QImage painted = picture(*window_).copy(clock.geometry());
+        QVERIFY2(shown == painted, qPrintable(pixelDifference(shown, painted)));
     }
 
     // A running clock's frames, many of them from areas kept from earlier frames, in several
