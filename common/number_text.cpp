@@ -143,8 +143,7 @@ std::string clockHundredthsText(std::int64_t hundredths) {
         return plainNumberText(static_cast<float>(hundredths) / 100.0F);
     }
     std::array<char, 16> buffer{};
-    auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100);
+    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
     const auto fraction = static_cast<int>(hundredths % 100);
     if (fraction != 0) {
         *end++ = '.';

@@ -68,7 +68,7 @@ class ClockDisplay : public QWidget {
 
   private:
     // What an area of a frame shows: its place, where the first glyph that may reach into it
-    // starts (in 64ths of a pixel), and the characters from that one on.
+    // starts (in 64ths of a pixel), and the characters from that one on that decide its pixels.
     struct AreaKey {
         QRect area;
         int firstGlyphX = 0;
