@@ -159,18 +159,21 @@ void ClockDisplay::showFrames(std::initializer_list<ClockDisplay*> displays) {
     store->beginPaint(region);
     QPaintDevice* device = store->paintDevice();
     auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    // The columns are measured in the store's format; one of a store made afresh in another
-    // may have left out pixels of this frame, so such a display is painted whole next.
+    // The columns are measured in the store's format, where it has 32 bits a pixel at a pixel
+    // ratio of 1; an area measured in another may have left out pixels of this frame, so such a
+    // display is painted whole next.
+    const std::optional<QImage::Format> format =
+        image != nullptr && image->depth() == 32 && image->devicePixelRatio() == 1
+            ? std::optional(image->format())
+            : std::nullopt;
     QVarLengthArray<ClockDisplay*, 2> lookedAgain;
-    if (image != nullptr) {
-        for (const auto& [display, area] : painted) {
-            if (display->storeFormat_ != image->format()) {
-                if (display->storeFormat_) {
-                    lookedAgain.append(display);
-                }
-                display->forgetMeasured();
-                display->storeFormat_ = image->format();
+    for (const auto& [display, area] : painted) {
+        if (display->storeFormat_ != format) {
+            if (display->storeFormat_) {
+                lookedAgain.append(display);
             }
+            display->forgetMeasured();
+            display->storeFormat_ = format;
         }
     }
     if (image == nullptr || !lookedAgain.isEmpty() || !copyAreaPixels(painted, *window, *image)) {

@@ -145,7 +145,7 @@ class ClockDisplay : public QWidget {
     // a running clock's last digits come round again and again.
     std::unordered_map<AreaKey, QImage, AreaKeyHash> areaPixels_;
     // The backing store's format at the last frame, in which the columns are measured; none
-    // before the first frame painted straight into it.
+    // before the first frame painted straight into it, or where it is not 32 bits a pixel.
     std::optional<QImage::Format> storeFormat_;
     // By place of the glyph's origin in 64ths of a pixel, as the frames met them.
     std::unordered_map<int, Columns> columns_;
