@@ -191,8 +191,8 @@ void LapTimer::writeClocksAt(Micros reading) {
     if (reading - raceStart_ < kTickMilliseconds * Micros{1000}) {
         return;
     }
-    view_.setLapClockText(plainNumberText(hundredthsSince(lapStart_, reading)));
-    view_.setRaceClockText(plainNumberText(hundredthsSince(raceStart_, reading)));
+    view_.setLapClockText(clockHundredthsText(wholeHundredthsSince(lapStart_, reading)));
+    view_.setRaceClockText(clockHundredthsText(wholeHundredthsSince(raceStart_, reading)));
 }
 
 // Best2 and Best3 last for the whole run.

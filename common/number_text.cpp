@@ -134,6 +134,27 @@ std::string plainNumberText(float value) { return positionalText(static_cast<dou
 
 std::string plainNumberText(double value) { return positionalText(value, 15); }
 
+// Below 100,000 seconds a whole number of hundredths has at most seven significant digits, and
+// the single nearest to it lies within half a unit of the seventh: its seven digits are those
+// of the hundredths. The text fits in the string's own buffer.
+std::string clockHundredthsText(std::int64_t hundredths) {
+    constexpr std::int64_t kSevenDigits = 10'000'000;
+    if (hundredths < 0 || hundredths >= kSevenDigits) {
+        return plainNumberText(static_cast<float>(hundredths) / 100.0F);
+    }
+    std::array<char, 16> buffer{};
+    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
+    const auto fraction = static_cast<int>(hundredths % 100);
+    if (fraction != 0) {
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            *end++ = static_cast<char>('0' + fraction % 10);
+        }
+    }
+    return std::string(buffer.data(), end);
+}
+
 double numericPrefixValue(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && isBlank(text[start])) {

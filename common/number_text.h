@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace zentavo {
 // no leading space, "0." before fractions of magnitude below one.
 std::string plainNumberText(float value);
 std::string plainNumberText(double value);
+
+// plainNumberText(hundredths / 100.0F), as a running clock shows its whole hundredths many times
+// a second: written from the digits of |hundredths| where they give the same text.
+std::string clockHundredthsText(std::int64_t hundredths);
 
 // The value of the number at the start of a text: leading blanks are skipped, the longest
 // leading run forming a decimal number is read, anything else counts as 0.

@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <array>
 #include <initializer_list>
+#include <limits>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -34,6 +36,8 @@ class ClockDisplay : public QWidget {
     explicit ClockDisplay(QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    // setText(QString::fromUtf8(text)), mostly without a new buffer.
+    void setUtf8Text(std::string_view text);
     const QString& text() const { return text_; }
     // A display only: nothing can be typed into it.
     bool isReadOnly() const { return true; }
@@ -64,7 +68,7 @@ class ClockDisplay : public QWidget {
 
   private:
     // What an area of a frame shows: its place, where the first glyph that may reach into it
-    // starts (in 64ths of a pixel), and the characters from that one on.
+    // starts (in 64ths of a pixel), and the characters from that one on that decide its pixels.
     struct AreaKey {
         QRect area;
         int firstGlyphX = 0;
@@ -75,13 +79,33 @@ class ClockDisplay : public QWidget {
     struct AreaKeyHash {
         std::size_t operator()(const AreaKey& key) const;
     };
+    // A part of a frame's area and what decides its pixels.
+    struct AreaPart {
+        QRect area;
+        AreaKey key;
+    };
+    using AreaParts = QVarLengthArray<AreaPart, 4>;
+    // The columns that the glyph of a clock's character, drawn alone at a place over the
+    // frame, changes: the first any of them changes and the last (first > last where none does).
+    struct Columns {
+        int first = std::numeric_limits<int>::max();
+        int last = std::numeric_limits<int>::min();
+    };
 
     static bool copyAreaPixels(const QVarLengthArray<std::pair<ClockDisplay*, QRect>, 2>& painted,
                                const QWidget& window, QImage& image);
     bool paintsIntoTheWindow(const QRect& area) const;
     void paintArea(QPainter& painter, const QRect& area) const;
+    bool measuresColumns() const;
+    QRect frameArea();
+    // None where the area cannot be kept.
+    AreaParts areaParts(const QRect& area);
     std::optional<AreaKey> areaKey(const QRect& area) const;
-    const QImage* areaPixels(const QRect& area, QImage::Format format);
+    const QImage* areaPixels(const AreaPart& part, QImage::Format format);
+    void placesOf(const QString& text, QVarLengthArray<int, 16>& places) const;
+    Columns columnsAt(int place);
+    void drawGlyphs(QPainter& painter, QStringView characters, qreal firstX) const;
+    void textChanged();
     void requestTextPaint();
     void paintTextArea();
     QRect textArea() const;
@@ -90,9 +114,11 @@ class ClockDisplay : public QWidget {
     void prepare();
     void drawFrame();
     void lookUpGlyphs();
-    bool drawnFromGlyphs(const QString& text) const;
-    bool drawFromGlyphs(QPainter& painter) const;
+    bool drawnFromGlyphs(QStringView text) const;
+    void paintCharacters(QPainter& painter, const QRect& area, QStringView characters,
+                         qreal firstX) const;
     void forgetPrepared();
+    void forgetMeasured();
 
     QString text_;
     // The text the screen shows once the paints asked for are done; none when a paint for
@@ -118,6 +144,14 @@ class ClockDisplay : public QWidget {
     // The pixels frames painted, for the frames that show the same glyphs at the same place:
     // a running clock's last digits come round again and again.
     std::unordered_map<AreaKey, QImage, AreaKeyHash> areaPixels_;
+    // The backing store's format at the last frame, in which the columns are measured; none
+    // before the first frame painted straight into it, or where it is not 32 bits a pixel.
+    std::optional<QImage::Format> storeFormat_;
+    // By place of the glyph's origin in 64ths of a pixel, as the frames met them.
+    std::unordered_map<int, Columns> columns_;
+    // Whether an area's parts, each keyed by the characters whose glyphs reach it alone, gave
+    // the pixels of the whole text at every part painted so far with these looks.
+    bool partsExact_ = true;
 };
 
 }  // namespace zentavo

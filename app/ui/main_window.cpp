@@ -390,13 +390,9 @@ void MainWindow::setFigureCaption(int index, const std::string& caption) {
     }
 }
 
-void MainWindow::setLapClockText(const std::string& text) {
-    lapClock_->setText(QString::fromStdString(text));
-}
+void MainWindow::setLapClockText(const std::string& text) { lapClock_->setUtf8Text(text); }
 
-void MainWindow::setRaceClockText(const std::string& text) {
-    raceClock_->setText(QString::fromStdString(text));
-}
+void MainWindow::setRaceClockText(const std::string& text) { raceClock_->setUtf8Text(text); }
 
 std::string MainWindow::raceClockText() const { return raceClock_->text().toStdString(); }
 

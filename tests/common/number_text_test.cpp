@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "support/comma_decimal_locale.h"
@@ -45,6 +47,44 @@ TEST(PlainNumberText, DoublePrecisionKeepsFifteenDigits) {
     EXPECT_EQ(plainNumberText(123456789.123456), "123456789.123456");
     EXPECT_EQ(plainNumberText(1.0 / 3.0), "0.333333333333333");
     EXPECT_EQ(plainNumberText(-2.5), "-2.5");
+}
+
+// Every clock reading up to 100,000 s, and some beyond, where the text is plainNumberText's own.
+TEST(ClockHundredthsText, IsThePlainTextOfTheHundredthsInSinglePrecision) {
+    std::int64_t differing = 0;
+    std::int64_t first = -1;
+    const auto check = [&](std::int64_t hundredths) {
+        if (clockHundredthsText(hundredths) !=
+            plainNumberText(static_cast<float>(hundredths) / 100.0F)) {
+            first = differing++ == 0 ? hundredths : first;
+        }
+    };
+    // Every hundredth of the first 10,000 s, then every seventh, and all of them about each
+    // second where the singles' spacing doubles and about the last one written from the digits.
+    for (std::int64_t hundredths = 0; hundredths < 1'000'000; ++hundredths) {
+        check(hundredths);
+    }
+    for (std::int64_t hundredths = 1'000'000; hundredths < 10'000'000; hundredths += 7) {
+        check(hundredths);
+    }
+    for (std::int64_t seconds = 1; seconds <= 100'000; seconds *= 2) {
+        for (std::int64_t hundredths = seconds * 100 - 1000; hundredths < seconds * 100 + 1000;
+             ++hundredths) {
+            check(std::max<std::int64_t>(hundredths, 0));
+        }
+    }
+    for (std::int64_t hundredths = 9'999'000; hundredths < 10'001'000; ++hundredths) {
+        check(hundredths);
+    }
+    for (const std::int64_t hundredths :
+         {10'000'000LL, 10'000'001LL, 16'777'217LL, 123'456'789LL}) {
+        check(hundredths);
+    }
+    EXPECT_EQ(differing, 0) << "first at " << first;
+    EXPECT_EQ(clockHundredthsText(0), "0");
+    EXPECT_EQ(clockHundredthsText(5), "0.05");
+    EXPECT_EQ(clockHundredthsText(1230), "12.3");
+    EXPECT_EQ(clockHundredthsText(9'999'999), "99999.99");
 }
 
 TEST(NumericPrefixValue, ReadsTheLeadingNumber) {

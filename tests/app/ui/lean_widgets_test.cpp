@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QBackingStore>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -223,6 +224,85 @@ class TestLeanWidgets : public QObject {
         clock.showFrame();
         QTest::qWait(5);
         QVERIFY(paintedOverScribble(shownPixels(cover)).isEmpty());
+    }
+
+    // A widget over the clock that paints no background of its own, a label, stays over the
+    // clock's new text on the screen, as a paint of the whole window shows them.
+    void clockFrameLeavesASeeThroughWidgetOverTheClock() {
+        ClockDisplay clock(window_.get());
+        clock.setGeometry(0, 0, 121, 25);
+        clock.setFont(clockFont());
+        clock.show();
+        clock.setShownInFrames(true);
+        clock.setText(QStringLiteral("12.34"));
+        clock.showFrame();
+        QLabel label(QStringLiteral("8888"), window_.get());
+        label.setGeometry(30, 0, 60, 25);
+        label.setFont(clockFont());
+        label.show();
+        QTest::qWait(5);
+        clock.setText(QStringLiteral("12.35"));
+        clock.showFrame();
+        QTest::qWait(5);
+        const QImage shown = shownPixels(clock);
+        const QImage painted = picture(*window_).copy(clock.geometry());
+        QVERIFY2(shown == painted, qPrintable(pixelDifference(shown, painted)));
+    }
+
+    // A running clock's frames, many of them from areas kept from earlier frames, in several
+    // types: every frame shows exactly what a line edit of its text shows.
+    void clockFramesOfARunningRaceShowTheNewestText_data() {
+        QTest::addColumn<QFont>("font");
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPointSizeF(8);
+        QFont italic(QStringLiteral("DejaVu Serif"));
+        italic.setPointSizeF(17);
+        italic.setItalic(true);
+        QFont large(QStringLiteral("DejaVu Sans"));
+        large.setPixelSize(60);
+        large.setBold(true);
+        QFont outlined(QStringLiteral("DejaVu Sans"));
+        outlined.setPixelSize(90);
+        QTest::newRow("the clocks' type") << clockFont();
+        QTest::newRow("small") << small;
+        QTest::newRow("italic") << italic;
+        QTest::newRow("large") << large;
+        QTest::newRow("larger than the glyph cache takes") << outlined;
+    }
+    void clockFramesOfARunningRaceShowTheNewestText() {
+        QFETCH(QFont, font);
+        window_->resize(700, 300);
+        QLineEdit edit(window_.get());
+        ClockDisplay clock(window_.get());
+        const QFontMetrics metrics(font);
+        const QRect place(0, 40, metrics.horizontalAdvance(QStringLiteral("0000.00")) + 20,
+                          metrics.height() + 8);
+        for (QWidget* widget : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&clock)}) {
+            widget->setFont(font);
+            widget->setGeometry(place);
+        }
+        edit.setReadOnly(true);
+        clock.show();
+        clock.setShownInFrames(true);
+        QTest::qWait(10);
+        // A race clock from 8.5 s on, then a lap clock from a new lap on, a frame every 4 to 6
+        // hundredths.
+        QStringList texts;
+        for (int frame = 0; frame < 70; ++frame) {
+            texts << QString::number((850 + 5 * frame + (frame * 37) % 3 - 1) / 100.0);
+        }
+        for (int frame = 0; frame < 30; ++frame) {
+            texts << QString::number((3 + 5 * frame + (frame * 11) % 3 - 1) / 100.0);
+        }
+        for (const QString& text : texts) {
+            clock.setText(text);
+            clock.showFrame();
+            edit.setText(text);
+            const QImage expected = picture(edit);
+            const QImage shown = shownPixels(clock);
+            QVERIFY2(expected == shown,
+                     qPrintable(text + QStringLiteral(": ") + pixelDifference(expected, shown)));
+        }
     }
 
     // What the finish test reads is the text set last, whether or not it was painted yet.
