@@ -33,6 +33,16 @@ QFont clockFont() {
     return font;
 }
 
+// A clock at the window's top left that has shown "12.34" in a frame of its own.
+void showInFrames(ClockDisplay& clock) {
+    clock.setGeometry(0, 0, 121, 25);
+    clock.setFont(clockFont());
+    clock.show();
+    clock.setShownInFrames(true);
+    clock.setText(QStringLiteral("12.34"));
+    clock.showFrame();
+}
+
 QStringList texts(const LapListBox& list) {
     QStringList result;
     for (int row = 0; row < list.count(); ++row) {
@@ -208,12 +218,7 @@ class TestLeanWidgets : public QObject {
     // A frame of a clock that another widget partly covers leaves that widget on the screen.
     void clockFrameLeavesWhatCoversTheClock() {
         ClockDisplay clock(window_.get());
-        clock.setGeometry(0, 0, 121, 25);
-        clock.setFont(clockFont());
-        clock.show();
-        clock.setShownInFrames(true);
-        clock.setText(QStringLiteral("12.34"));
-        clock.showFrame();
+        showInFrames(clock);
         QWidget cover(window_.get());
         cover.setGeometry(30, 0, 91, 25);
         cover.setAutoFillBackground(true);
@@ -230,12 +235,7 @@ class TestLeanWidgets : public QObject {
     // clock's new text on the screen, as a paint of the whole window shows them.
     void clockFrameLeavesASeeThroughWidgetOverTheClock() {
         ClockDisplay clock(window_.get());
-        clock.setGeometry(0, 0, 121, 25);
-        clock.setFont(clockFont());
-        clock.show();
-        clock.setShownInFrames(true);
-        clock.setText(QStringLiteral("12.34"));
-        clock.showFrame();
+        showInFrames(clock);
         QLabel label(QStringLiteral("8888"), window_.get());
         label.setGeometry(30, 0, 60, 25);
         label.setFont(clockFont());
