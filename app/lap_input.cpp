@@ -190,7 +190,6 @@ constexpr unsigned char kButtonRelease = 5;
 constexpr unsigned char kGenericEvent = 35;
 constexpr std::uint16_t kInputButtonPress = 4;
 constexpr std::uint16_t kInputButtonRelease = 5;
-constexpr std::uint32_t kRightButton = 3;
 constexpr std::size_t kEventBytes = 32;
 // Offsets in an input-extension device event: the event window, its place in that window in
 // 16.16 fixed point (after the four bytes of the full sequence number xcb puts in after the
@@ -265,7 +264,7 @@ std::optional<PointerButtonEvent> pointerButtonEvent(const unsigned char* event,
 std::optional<std::uint32_t> rightPressStamp(const unsigned char* event, std::size_t size,
                                              int inputOpcode) {
     const std::optional<PointerButtonEvent> button = pointerButtonEvent(event, size, inputOpcode);
-    if (!button || !button->press || button->button != kRightButton) {
+    if (!button || !button->press || !button->isRightButton()) {
         return std::nullopt;
     }
     return button->stamp;

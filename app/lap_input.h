@@ -138,6 +138,10 @@ struct PointerButtonEvent {
     std::uint32_t window = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
+
+    // The button whose presses are passes.
+    bool isRightButton() const { return button == kRightButton; }
+    static constexpr std::uint32_t kRightButton = 3;
 };
 std::optional<PointerButtonEvent> pointerButtonEvent(const unsigned char* event, std::size_t size,
                                                      int inputOpcode);

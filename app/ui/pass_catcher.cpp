@@ -32,8 +32,6 @@ int inputExtensionOpcode() {
     return reply && reply->present != 0 ? reply->major_opcode : 0;
 }
 
-constexpr std::uint32_t kRightButton = 3;
-
 bool isRightPress(const QEvent* event) {
     return (event->type() == QEvent::MouseButtonPress ||
             event->type() == QEvent::MouseButtonDblClick) &&
@@ -119,7 +117,7 @@ bool PassCatcher::nativeEventFilter(const QByteArray& eventType, void* message,
         size += std::size_t{4} * static_cast<const xcb_ge_generic_event_t*>(message)->length;
     }
     const std::optional<PointerButtonEvent> button = pointerButtonEvent(bytes, size, inputOpcode_);
-    if (!button || button->button != kRightButton) {
+    if (!button || !button->isRightButton()) {
         return false;
     }
     if (button->press) {
