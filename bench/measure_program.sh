@@ -30,6 +30,7 @@ readonly source_dir=${script%/bench/*}
 readonly build_dir=$source_dir/build/default
 zentavo=$build_dir/zentavo
 readonly plain_window=$build_dir/bench/plain_qt_window
+readonly press_floor_window=$build_dir/bench/press_floor_window
 readonly voice_dir=$build_dir/voices/ja
 readonly english_voice_dir=$build_dir/voices/en
 
@@ -63,7 +64,7 @@ for tool in Xvfb xdotool python3 strace; do
         exit 1
     }
 done
-[[ -x $zentavo && -x $plain_window && -d $voice_dir ]] || {
+[[ -x $zentavo && -x $plain_window && -x $press_floor_window && -d $voice_dir ]] || {
     echo "${0##*/}: build the default preset first:" \
         "cmake --preset default && cmake --build --preset default" >&2
     exit 1
@@ -257,19 +258,26 @@ measure_plain_window() {
     program_pid=
 }
 
-# Prints "plain_window_press_ms" and "plain_window_label_press_ms" with their X server's shares:
-# the main thread's CPU a right-button press on the plain Qt window costs, measured as the
-# program's presses are, once counted only and once shown in a label it repaints. The count the
-# window prints at the end must be the presses made.
+# Prints "plain_window_press_ms" and its X server's share: the main thread's CPU a right-button
+# press costs the press floor window, measured as the program's presses are, for each way it
+# takes a press (bench/press_floor_window.cpp): delivered by Qt and counted only (no suffix),
+# shown in a label it repaints ("label"), taken before Qt ("taken"), drawn straight into the
+# backing store from glyphs looked up once ("painted"), that and written to a journal flushed to
+# the disk ("journal"), and drawn so in two windows ("painted_twice"). The count the window
+# prints at the end must be the presses made, and the journal must hold them all.
 measure_plain_window_presses() {
-    local folder=$1 mode name event_moment event_window started main_window counted
-    for mode in count show; do
-        name=plain_window_press_ms
-        [[ $mode == show ]] && name=plain_window_label_press_ms
-        local -a program_command=("$plain_window" "--$mode-presses")
+    local folder=$1 mode name event_moment event_window started main_window counted journalled
+    local -A names=([count]=plain_window_press_ms [show]=plain_window_label_press_ms
+        [take]=plain_window_taken_press_ms [paint]=plain_window_painted_press_ms
+        [journal]=plain_window_journal_press_ms [twice]=plain_window_painted_twice_press_ms)
+    local -A arguments=([count]=--count-presses [show]=--show-presses [take]=--take-presses
+        [paint]=--paint-presses [journal]=--journal-presses [twice]=--paint-presses-twice)
+    for mode in count show take paint journal twice; do
+        name=${names[$mode]}
+        local -a program_command=("$press_floor_window" "${arguments[$mode]}")
         mkdir "$folder/plain-$mode"
         program_files=$folder/plain-$mode start_program "$folder"
-        wait_window_event map '^Plain Qt window$'
+        wait_window_event map '^Press floor window$'
         main_window=$event_window
         sleep 1
         press_point="230 150" measure_press_cpu "$name" 4 40
@@ -277,7 +285,13 @@ measure_plain_window_presses() {
         wait "$program_pid" 2>/dev/null || true
         program_pid=
         counted=$(awk '$1 == "presses" { print $2 }' "$folder/plain-$mode/program.log")
-        [[ $counted == 160 ]] || fail "the plain window counted ${counted:-no} presses, not 160"
+        [[ $counted == 160 ]] ||
+            fail "the press floor window ($mode) counted ${counted:-no} presses, not 160"
+        if [[ $mode == journal ]]; then
+            journalled=$(awk '$1 == "journalled" { print $2 }' "$folder/plain-$mode/program.log")
+            [[ $journalled == 160 ]] ||
+                fail "the press floor window's journal holds ${journalled:-no} presses, not 160"
+        fi
     done
 }
 
