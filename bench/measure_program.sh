@@ -261,10 +261,12 @@ measure_plain_window() {
 # Prints "plain_window_press_ms" and its X server's share: the main thread's CPU a right-button
 # press costs the press floor window, measured as the program's presses are, for each way it
 # takes a press (bench/press_floor_window.cpp): delivered by Qt and counted only (no suffix),
-# shown in a label it repaints ("label"), taken before Qt ("taken"), drawn straight into the
-# backing store from glyphs looked up once ("painted"), that and written to a journal flushed to
-# the disk ("journal"), and drawn so in two windows ("painted_twice"). The count the window
-# prints at the end must be the presses made, and the journal must hold them all.
+# shown in a label it repaints ("label"), taken before Qt ("taken"), shown in one of the
+# program's clocks, whose frames go straight to the screen ("painted"), that and written to a
+# journal flushed to the disk ("journal"), and shown so in two windows ("painted_twice"); and
+# the CPU of a window that shows one running clock as the program's clocks show a running race
+# ("plain_window_frames_cpu_percent"). The count the window prints at the end must be the
+# presses made, and the journal must hold them all.
 measure_plain_window_presses() {
     local folder=$1 mode name event_moment event_window started main_window counted journalled
     local -A names=([count]=plain_window_press_ms [show]=plain_window_label_press_ms
@@ -293,6 +295,20 @@ measure_plain_window_presses() {
                 fail "the press floor window's journal holds ${journalled:-no} presses, not 160"
         fi
     done
+    local -a program_command=("$press_floor_window" --paint-frames)
+    mkdir "$folder/plain-frames"
+    program_files=$folder/plain-frames start_program "$folder"
+    wait_window_event map '^Press floor window$'
+    main_window=$event_window
+    sleep 1
+    measure_cpu plain_window_frames_cpu_percent "$race_cpu_seconds"
+    keys_to "$main_window" q
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+    counted=$(awk '$1 == "frames" { print $2 }' "$folder/plain-frames/program.log")
+    # Every other frame of a 60 Hz screen: some 29 a second.
+    ((${counted:-0} >= 25 * race_cpu_seconds)) ||
+        fail "the press floor window showed ${counted:-no} frames in ${race_cpu_seconds} s"
 }
 
 # The CPU the program has used so far, in clock ticks (user + system): the whole process

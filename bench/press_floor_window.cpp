@@ -1,19 +1,22 @@
 // A window of the main window's size that counts its right-button presses, so that what a press
 // costs any Qt Widgets program on this machine, and the least a press that shows and keeps
 // anything can cost, are measured beside the program's presses by measure_program.sh. A "q"
-// prints the count and ends it. The first argument says how a press is taken:
+// prints the count and ends it. The first argument says how a press is taken (or that the
+// window shows a running clock instead):
 //   --count-presses    Qt delivers each press; nothing is drawn.
 //   --show-presses     Qt delivers each press; a label shows the count.
 //   --take-presses     each press is taken from the X server's events before Qt delivers it,
 //                      as the program takes those on its trigger; nothing is drawn.
-//   --paint-presses    taken so, and the count drawn from glyphs looked up once straight into
-//                      the window's backing store and put on the screen with one request, as
-//                      the program's clocks are drawn.
+//   --paint-presses    taken so, and the count shown in one of the program's clocks, whose
+//                      frames go straight into the window's backing store and to the screen
+//                      with one request an area.
 //   --journal-presses  as --paint-presses, with each press also written to a journal file that
 //                      the journal's own thread flushes to the disk, as the program's laps are;
 //                      "q" then also prints the laps the journal holds.
 //   --paint-presses-twice  as --paint-presses, in this window and in a second one beside it,
 //                      as a press shows in the main window and the track display.
+//   --paint-frames     no press: a running clock's hundredths drawn so at every other frame of
+//                      the screen, as the program's clocks show a running race.
 // It puts its pixels as the program does, with the requests rather than through shared memory,
 // so that a repaint does not wait for the X server first.
 #include <xcb/xcb.h>
@@ -21,14 +24,16 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QBackingStore>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -39,13 +44,12 @@
 
 #include "app/lap_input.h"
 #include "app/race_journal.h"
-#include "app/ui/figure_texts.h"
-#include "app/ui/x_window_put.h"
+#include "app/ui/clock_display.h"
 #include "common/atomic_file.h"
 
 namespace {
 
-enum class Mode { None, Count, Show, Take, Paint, Journal, PaintTwice };
+enum class Mode { None, Count, Show, Take, Paint, Journal, PaintTwice, Frames };
 
 Mode modeOf(int argc, char** argv) {
     if (argc < 2) {
@@ -56,7 +60,8 @@ Mode modeOf(int argc, char** argv) {
          {std::pair{"--count-presses", Mode::Count}, std::pair{"--show-presses", Mode::Show},
           std::pair{"--take-presses", Mode::Take}, std::pair{"--paint-presses", Mode::Paint},
           std::pair{"--journal-presses", Mode::Journal},
-          std::pair{"--paint-presses-twice", Mode::PaintTwice}}) {
+          std::pair{"--paint-presses-twice", Mode::PaintTwice},
+          std::pair{"--paint-frames", Mode::Frames}}) {
         if (argument == name) {
             return mode;
         }
@@ -69,53 +74,25 @@ bool takesPresses(Mode mode) {
            mode == Mode::PaintTwice;
 }
 
-// The count drawn at the top left of a window, as a figure of the program is drawn.
-class StraightCount {
+// A number shown at the top left of a window in one of the program's clocks, whose frames are
+// painted straight into the window's backing store, from kept pictures where they can, and put
+// on the screen with one request an area: the cheapest way the program knows to show a new
+// number.
+class ClockCount {
   public:
-    explicit StraightCount(QWidget& window)
-        : window_(window), figures_(window.font()), area_(8, 8, 120, 24) {}
+    explicit ClockCount(QWidget& window) : clock_(new zentavo::ClockDisplay(&window)) {
+        clock_->setShownInFrames(true);
+        clock_->setGeometry(8, 8, 120, clock_->sizeHint().height());
+        clock_->show();
+    }
 
-    // Painted straight into the backing store and put on the screen; false where the window
-    // cannot take it so (not shown yet, or a store that is no 32-bit image).
-    bool show(int count) {
-        const QWindow* handle = window_.windowHandle();
-        QBackingStore* store = window_.backingStore();
-        if (handle == nullptr || !handle->isExposed() || store == nullptr) {
-            return false;
-        }
-        const QRegion region(area_);
-        store->beginPaint(region);
-        auto* image = store->paintDevice()->devType() == QInternal::Image
-                          ? static_cast<QImage*>(store->paintDevice())
-                          : nullptr;
-        if (image == nullptr) {
-            store->endPaint();
-            return false;
-        }
-        {
-            QPainter painter(image);
-            painter.fillRect(area_, window_.palette().window());
-            painter.setPen(window_.palette().windowText().color());
-            const QString text = QString::number(count);
-            const QPointF origin(area_.left(), area_.top() + 18);
-            if (!figures_.draw(painter, origin, text)) {
-                painter.setFont(window_.font());
-                painter.drawText(origin, text);
-            }
-        }
-        const bool put = windowPut_.put(window_, *image, region);
-        store->endPaint();
-        if (!put) {
-            store->flush(region, window_.windowHandle());
-        }
-        return true;
+    void show(const QString& text) {
+        clock_->setText(text);
+        clock_->showFrame();
     }
 
   private:
-    QWidget& window_;
-    zentavo::FigureTexts figures_;
-    QRect area_;
-    zentavo::XWindowPut windowPut_;
+    zentavo::ClockDisplay* clock_;  // owned by its window
 };
 
 // A journal of the presses, kept as the program keeps its laps'.
@@ -154,12 +131,15 @@ class PressJournal {
 
 class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
   public:
-    explicit PressWindow(Mode mode) : mode_(mode) {
+    explicit PressWindow(Mode mode) {
         if (mode == Mode::Show) {
             auto* layout = new QVBoxLayout(this);
             count_ = new QLabel(QStringLiteral("0"), this);
             layout->addWidget(count_);
             layout->addStretch();
+        }
+        if (mode == Mode::Paint || mode == Mode::Journal || mode == Mode::PaintTwice) {
+            straight_ = std::make_unique<ClockCount>(*this);
         }
         if (mode == Mode::Journal) {
             journal_ = std::make_unique<PressJournal>();
@@ -169,8 +149,27 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
         }
     }
 
+    // A clock's frames as the program times them, at every other frame of the screen, each
+    // showing the seconds and hundredths since the start.
+    void startFrames() {
+        clock_ = std::make_unique<ClockCount>(*this);
+        const qreal rate = screen() != nullptr ? screen()->refreshRate() : 0;
+        const int screenFrame = rate >= 1 ? static_cast<int>(std::ceil(1000 / rate)) : 0;
+        frames_.setTimerType(Qt::PreciseTimer);
+        frames_.setInterval(std::max(2 * screenFrame, 16));
+        QObject::connect(&frames_, &QTimer::timeout, this, [this] {
+            const qint64 hundredths = sinceStart_.elapsed() / 10;
+            clock_->show(QStringLiteral("%1.%2")
+                             .arg(hundredths / 100)
+                             .arg(hundredths % 100, 2, 10, QLatin1Char('0')));
+            ++framesShown_;
+        });
+        sinceStart_.start();
+        frames_.start();
+    }
+
     void addSecondWindow(QWidget& second) {
-        seconds_.push_back(std::make_unique<StraightCount>(second));
+        seconds_.push_back(std::make_unique<ClockCount>(second));
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message,
@@ -208,6 +207,9 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
         if (journal_ != nullptr) {
             std::printf("journalled %d\n", journal_->laps());
         }
+        if (clock_ != nullptr) {
+            std::printf("frames %d\n", framesShown_);
+        }
         std::fflush(stdout);
         QApplication::quit();
     }
@@ -232,13 +234,10 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
         if (count_ != nullptr) {
             count_->setText(QString::number(presses_));
         }
-        if (mode_ == Mode::Paint || mode_ == Mode::Journal || mode_ == Mode::PaintTwice) {
-            if (!straight_) {
-                straight_ = std::make_unique<StraightCount>(*this);
-            }
-            straight_->show(presses_);
+        if (straight_ != nullptr) {
+            straight_->show(QString::number(presses_));
             for (const auto& second : seconds_) {
-                second->show(presses_);
+                second->show(QString::number(presses_));
             }
         }
         if (journal_ != nullptr) {
@@ -246,13 +245,16 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
         }
     }
 
-    Mode mode_;
     QLabel* count_ = nullptr;
     int presses_ = 0;
     int inputOpcode_ = 0;
-    std::unique_ptr<StraightCount> straight_;
-    std::vector<std::unique_ptr<StraightCount>> seconds_;
+    std::unique_ptr<ClockCount> straight_;
+    std::vector<std::unique_ptr<ClockCount>> seconds_;
     std::unique_ptr<PressJournal> journal_;
+    std::unique_ptr<ClockCount> clock_;
+    QTimer frames_;
+    QElapsedTimer sinceStart_;
+    int framesShown_ = 0;
 };
 
 }  // namespace
@@ -263,7 +265,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: press_floor_window --count-presses|--show-presses|"
                      "--take-presses|--paint-presses|--journal-presses|"
-                     "--paint-presses-twice\n");
+                     "--paint-presses-twice|--paint-frames\n");
         return 2;
     }
     qputenv("QT_XCB_NO_MITSHM", "1");
@@ -282,6 +284,9 @@ int main(int argc, char** argv) {
     }
     if (takesPresses(mode)) {
         application.installNativeEventFilter(&window);
+    }
+    if (mode == Mode::Frames) {
+        window.startFrames();
     }
     return QApplication::exec();
 }
