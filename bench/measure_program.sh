@@ -266,7 +266,8 @@ measure_plain_window() {
 # journal flushed to the disk ("journal"), and shown so in two windows ("painted_twice"); and
 # the CPU of a window that shows one running clock as the program's clocks show a running race
 # ("plain_window_frames_cpu_percent"). The count the window prints at the end must be the
-# presses made, and the journal must hold them all.
+# presses made, the journal must hold them all, and the clocks must have gone straight to the
+# screen.
 measure_plain_window_presses() {
     local folder=$1 mode name event_moment event_window started main_window counted journalled
     local -A names=([count]=plain_window_press_ms [show]=plain_window_label_press_ms
@@ -289,6 +290,7 @@ measure_plain_window_presses() {
         counted=$(awk '$1 == "presses" { print $2 }' "$folder/plain-$mode/program.log")
         [[ $counted == 160 ]] ||
             fail "the press floor window ($mode) counted ${counted:-no} presses, not 160"
+        check_straight_clocks "$folder/plain-$mode/program.log"
         if [[ $mode == journal ]]; then
             journalled=$(awk '$1 == "journalled" { print $2 }' "$folder/plain-$mode/program.log")
             [[ $journalled == 160 ]] ||
@@ -306,9 +308,19 @@ measure_plain_window_presses() {
     wait "$program_pid" 2>/dev/null || true
     program_pid=
     counted=$(awk '$1 == "frames" { print $2 }' "$folder/plain-frames/program.log")
+    check_straight_clocks "$folder/plain-frames/program.log"
     # Every other frame of a 60 Hz screen: some 29 a second.
     ((${counted:-0} >= 25 * race_cpu_seconds)) ||
         fail "the press floor window showed ${counted:-no} frames in ${race_cpu_seconds} s"
+}
+
+# Fails unless the press floor window's clocks, whose log is LOG, took only their first paints
+# from Qt: every new number went straight to the screen, as the measure names it.
+check_straight_clocks() {
+    local paints
+    paints=$(awk '$1 == "clock_paints" { print $2 }' "$1")
+    ((${paints:-99} < 10)) ||
+        fail "the press floor window's clocks took ${paints:-no count of} paints from Qt"
 }
 
 # The CPU the program has used so far, in clock ticks (user + system): the whole process

@@ -19,21 +19,15 @@
 //                      the screen, as the program's clocks show a running race.
 // It puts its pixels as the program does, with the requests rather than through shared memory,
 // so that a repaint does not wait for the X server first.
-#include <xcb/xcb.h>
-#include <xcb/xproto.h>
-
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -42,9 +36,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/lap_input.h"
 #include "app/race_journal.h"
 #include "app/ui/clock_display.h"
+#include "app/ui/pass_catcher.h"
 #include "common/atomic_file.h"
 
 namespace {
@@ -78,11 +72,12 @@ bool takesPresses(Mode mode) {
 // painted straight into the window's backing store, from kept pictures where they can, and put
 // on the screen with one request an area: the cheapest way the program knows to show a new
 // number.
-class ClockCount {
+class ClockCount final : public QObject {
   public:
     explicit ClockCount(QWidget& window) : clock_(new zentavo::ClockDisplay(&window)) {
         clock_->setShownInFrames(true);
         clock_->setGeometry(8, 8, 120, clock_->sizeHint().height());
+        clock_->installEventFilter(this);
         clock_->show();
     }
 
@@ -90,9 +85,20 @@ class ClockCount {
         clock_->setText(text);
         clock_->showFrame();
     }
+    int frameInterval() const { return clock_->frameInterval(); }
+    // The paints Qt gave the clock: its first ones alone when its frames went straight to the
+    // screen.
+    int paints() const { return paints_; }
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints_ += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
 
   private:
     zentavo::ClockDisplay* clock_;  // owned by its window
+    int paints_ = 0;
 };
 
 // A journal of the presses, kept as the program keeps its laps'.
@@ -145,7 +151,7 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
             journal_ = std::make_unique<PressJournal>();
         }
         if (takesPresses(mode)) {
-            inputOpcode_ = inputExtensionOpcode();
+            inputOpcode_ = zentavo::inputExtensionOpcode();
         }
     }
 
@@ -153,10 +159,8 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
     // showing the seconds and hundredths since the start.
     void startFrames() {
         clock_ = std::make_unique<ClockCount>(*this);
-        const qreal rate = screen() != nullptr ? screen()->refreshRate() : 0;
-        const int screenFrame = rate >= 1 ? static_cast<int>(std::ceil(1000 / rate)) : 0;
         frames_.setTimerType(Qt::PreciseTimer);
-        frames_.setInterval(std::max(2 * screenFrame, 16));
+        frames_.setInterval(clock_->frameInterval());
         QObject::connect(&frames_, &QTimer::timeout, this, [this] {
             const qint64 hundredths = sinceStart_.elapsed() / 10;
             clock_->show(QStringLiteral("%1.%2")
@@ -174,16 +178,8 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
 
     bool nativeEventFilter(const QByteArray& eventType, void* message,
                            qintptr* /*result*/) override {
-        if (eventType != "xcb_generic_event_t" || message == nullptr) {
-            return false;
-        }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        std::size_t size = sizeof(xcb_generic_event_t);
-        if ((event->response_type & 0x7FU) == XCB_GE_GENERIC) {
-            size += std::size_t{4} * static_cast<const xcb_ge_generic_event_t*>(message)->length;
-        }
-        const std::optional<zentavo::PointerButtonEvent> button = zentavo::pointerButtonEvent(
-            static_cast<const unsigned char*>(message), size, inputOpcode_);
+        const std::optional<zentavo::PointerButtonEvent> button =
+            zentavo::xcbPointerButtonEvent(eventType, message, inputOpcode_);
         if (!button || !button->isRightButton()) {
             return false;
         }
@@ -210,25 +206,19 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
         if (clock_ != nullptr) {
             std::printf("frames %d\n", framesShown_);
         }
+        int clockPaints = 0;
+        for (const ClockCount* clock : {straight_.get(), clock_.get()}) {
+            clockPaints += clock != nullptr ? clock->paints() : 0;
+        }
+        for (const auto& second : seconds_) {
+            clockPaints += second->paints();
+        }
+        std::printf("clock_paints %d\n", clockPaints);
         std::fflush(stdout);
         QApplication::quit();
     }
 
   private:
-    static int inputExtensionOpcode() {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (x11 == nullptr || x11->connection() == nullptr) {
-            return 0;
-        }
-        constexpr std::string_view kName = "XInputExtension";
-        xcb_connection_t* connection = x11->connection();
-        const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
-            xcb_query_extension_reply(
-                connection, xcb_query_extension(connection, kName.size(), kName.data()), nullptr),
-            &std::free);
-        return reply && reply->present != 0 ? reply->major_opcode : 0;
-    }
-
     void pressed() {
         ++presses_;
         if (count_ != nullptr) {

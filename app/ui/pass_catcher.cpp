@@ -17,7 +17,19 @@
 namespace zentavo {
 namespace {
 
-// The opcode of the X input extension, whose generic events carry the presses Qt selects.
+bool isRightPress(const QEvent* event) {
+    return (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick) &&
+           static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+}
+
+bool focusTakesLapKey() {
+    const QObject* focus = QGuiApplication::focusObject();
+    return focus != nullptr && focus->property(PassCatcher::kTakesLapKey).toBool();
+}
+
+}  // namespace
+
 int inputExtensionOpcode() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) {
@@ -32,18 +44,20 @@ int inputExtensionOpcode() {
     return reply && reply->present != 0 ? reply->major_opcode : 0;
 }
 
-bool isRightPress(const QEvent* event) {
-    return (event->type() == QEvent::MouseButtonPress ||
-            event->type() == QEvent::MouseButtonDblClick) &&
-           static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+std::optional<PointerButtonEvent> xcbPointerButtonEvent(const QByteArray& eventType,
+                                                        const void* message, int inputOpcode) {
+    if (eventType != "xcb_generic_event_t" || message == nullptr) {
+        return std::nullopt;
+    }
+    // xcb hands over each event whole: 32 bytes, a generic event's length in words beyond
+    // them, and the full sequence number it puts in after the first 32.
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    std::size_t size = sizeof(xcb_generic_event_t);
+    if ((event->response_type & 0x7FU) == XCB_GE_GENERIC) {
+        size += std::size_t{4} * static_cast<const xcb_ge_generic_event_t*>(message)->length;
+    }
+    return pointerButtonEvent(static_cast<const unsigned char*>(message), size, inputOpcode);
 }
-
-bool focusTakesLapKey() {
-    const QObject* focus = QGuiApplication::focusObject();
-    return focus != nullptr && focus->property(PassCatcher::kTakesLapKey).toBool();
-}
-
-}  // namespace
 
 PassCatcher::PassCatcher(LapInputs& inputs, QObject* parent) : QObject(parent), inputs_(inputs) {}
 
@@ -105,18 +119,8 @@ bool PassCatcher::eventFilter(QObject* watched, QEvent* event) {
 
 bool PassCatcher::nativeEventFilter(const QByteArray& eventType, void* message,
                                     qintptr* /*result*/) {
-    if (eventType != "xcb_generic_event_t" || message == nullptr) {
-        return false;
-    }
-    // xcb hands over each event whole: 32 bytes, a generic event's length in words beyond
-    // them, and the full sequence number it puts in after the first 32.
-    const auto* bytes = static_cast<const unsigned char*>(message);
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    std::size_t size = sizeof(xcb_generic_event_t);
-    if ((event->response_type & 0x7FU) == XCB_GE_GENERIC) {
-        size += std::size_t{4} * static_cast<const xcb_ge_generic_event_t*>(message)->length;
-    }
-    const std::optional<PointerButtonEvent> button = pointerButtonEvent(bytes, size, inputOpcode_);
+    const std::optional<PointerButtonEvent> button =
+        xcbPointerButtonEvent(eventType, message, inputOpcode_);
     if (!button || !button->isRightButton()) {
         return false;
     }

@@ -10,6 +10,14 @@
 
 namespace zentavo {
 
+// The opcode of the X input extension, whose generic events carry the presses Qt selects; 0 off
+// X or without the extension.
+int inputExtensionOpcode();
+// The pointer-button press or release in an event that Qt hands a native event filter; none for
+// any other event.
+std::optional<PointerButtonEvent> xcbPointerButtonEvent(const QByteArray& eventType,
+                                                        const void* message, int inputOpcode);
+
 // Catches the passes of every window of the program for the lap inputs: a right-button press
 // anywhere, the lap key in whichever window has the focus. Qt drops the input of a window
 // that a modal dialog blocks before any event filter sees it, so on X the server's own events
