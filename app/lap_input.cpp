@@ -213,7 +213,7 @@ std::int32_t wholePixel(std::int32_t fixedPoint) {
         std::floor(fixedPoint / static_cast<double>(1 << kFractionBits)));
 }
 
-std::optional<PointerButtonEvent> coreButtonEvent(const unsigned char* event) {
+PointerButtonEvent coreButtonEvent(const unsigned char* event) {
     PointerButtonEvent button;
     button.press = event[0] == kButtonPress;
     button.button = event[1];
