@@ -308,9 +308,11 @@ measure_plain_window_presses() {
     wait "$program_pid" 2>/dev/null || true
     program_pid=
     counted=$(awk '$1 == "frames" { print $2 }' "$folder/plain-frames/program.log")
+    local interval
+    interval=$(awk '$1 == "frame_interval_ms" { print $2 }' "$folder/plain-frames/program.log")
     check_straight_clocks "$folder/plain-frames/program.log"
-    # Every other frame of a 60 Hz screen: some 29 a second.
-    ((${counted:-0} >= 25 * race_cpu_seconds)) ||
+    # At least nine in ten of the frames its interval gives over the measured span.
+    ((${counted:-0} * ${interval:-1000} * 10 >= race_cpu_seconds * 1000 * 9)) ||
         fail "the press floor window showed ${counted:-no} frames in ${race_cpu_seconds} s"
 }
 

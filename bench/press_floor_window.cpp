@@ -15,8 +15,8 @@
 //                      "q" then also prints the laps the journal holds.
 //   --paint-presses-twice  as --paint-presses, in this window and in a second one beside it,
 //                      as a press shows in the main window and the track display.
-//   --paint-frames     no press: a running clock's hundredths drawn so at every other frame of
-//                      the screen, as the program's clocks show a running race.
+//   --paint-frames     no press: a running clock's hundredths shown so at the clock's own frame
+//                      interval, as the program's clocks show a running race.
 // It puts its pixels as the program does, with the requests rather than through shared memory,
 // so that a repaint does not wait for the X server first.
 #include <QAbstractNativeEventFilter>
@@ -155,7 +155,7 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
         }
     }
 
-    // A clock's frames as the program times them, at every other frame of the screen, each
+    // A clock's frames as the program times them, at the clock's own frame interval, each
     // showing the seconds and hundredths since the start.
     void startFrames() {
         clock_ = std::make_unique<ClockCount>(*this);
@@ -205,6 +205,7 @@ class PressWindow final : public QWidget, public QAbstractNativeEventFilter {
         }
         if (clock_ != nullptr) {
             std::printf("frames %d\n", framesShown_);
+            std::printf("frame_interval_ms %d\n", clock_->frameInterval());
         }
         int clockPaints = 0;
         for (const ClockCount* clock : {straight_.get(), clock_.get()}) {
